@@ -1,0 +1,39 @@
+# The two commands of the README. Each first installs what is missing, then configures and builds.
+JOBS ?= $(shell nproc)
+FRAMES ?= 90
+BUILD := build
+
+.PHONY: play test setup bench fuzz clean
+
+setup:
+	@scripts/setup
+
+$(BUILD)/release/build.ninja: CMakeLists.txt | setup
+	cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAYER_TESTS=OFF
+
+$(BUILD)/test/build.ninja: CMakeLists.txt | setup
+	cmake -S . -B $(BUILD)/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPLAYER_SANITIZE=ON
+
+$(BUILD)/fuzz/build.ninja: CMakeLists.txt | setup
+	cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLAYER_FUZZ=ON
+
+# Runs the player headless on its bundled default and prints what happened.
+play: setup $(BUILD)/release/build.ninja
+	cmake --build $(BUILD)/release -j $(JOBS) --target storyplayer
+	$(BUILD)/release/storyplayer --frames $(FRAMES) --out $(BUILD)/play
+
+# Builds everything with sanitizers and runs every test, then every fuzz target for a bounded time.
+test: setup $(BUILD)/test/build.ninja $(BUILD)/fuzz/build.ninja
+	cmake --build $(BUILD)/test -j $(JOBS)
+	cd $(BUILD)/test && ctest -j $(JOBS) --output-on-failure --timeout 600
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	cd $(BUILD)/fuzz && ctest -j $(JOBS) --output-on-failure -L fuzz
+
+bench: setup
+	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD)/bench -j $(JOBS)
+	for b in $(BUILD)/bench/bench/*_bench; do $$b; done
+
+clean:
+	rm -rf $(BUILD)

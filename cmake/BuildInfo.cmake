@@ -1,0 +1,25 @@
+# Writes the "build-info" JSON from git; falls back to "unknown" outside a checkout.
+execute_process(COMMAND git -C ${SOURCE_DIR} rev-parse HEAD
+  OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR commit STREQUAL "")
+  set(commit "unknown")
+endif()
+execute_process(COMMAND git -C ${SOURCE_DIR} rev-list --count HEAD
+  OUTPUT_VARIABLE count OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR count STREQUAL "")
+  set(count "0")
+endif()
+execute_process(COMMAND git -C ${SOURCE_DIR} log -1 --format=%cI
+  OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  set(date "")
+endif()
+set(content "{\"buildID\":\"${count}\",\"date\":\"${date}\",\"gitCommit\":\"${commit}\"}\n")
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+else()
+  set(old "")
+endif()
+if(NOT old STREQUAL content)
+  file(WRITE ${OUTPUT} "${content}")
+endif()

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+using Bytes = std::vector<uint8_t>;
+
+// The app's folders. Defaults follow the XDG base directories; the environment variables
+// STORYPLAYER_DATA_DIR, STORYPLAYER_CACHE_DIR and STORYPLAYER_BUILTIN_DIR, and the setters (command-line
+// options), take precedence.
+class Paths {
+public:
+    static std::string PersistentDataPath();  // $XDG_DATA_HOME/storyplayer (~/.local/share/storyplayer)
+    static std::string TemporaryCachePath();  // $XDG_CACHE_HOME/storyplayer (~/.cache/storyplayer)
+    static std::string BuiltinDataPath();     // read-only data shipped with the build
+
+    static void SetPersistentDataPath(std::string path);
+    static void SetTemporaryCachePath(std::string path);
+    static void SetBuiltinDataPath(std::string path);
+    static void Reset();  // back to the defaults (tests)
+
+    // A built-in text resource by name ("build-info" is "<builtin>/build-info.json"); nothing when missing.
+    static std::optional<std::string> LoadBuiltinText(std::string_view name);
+};
+
+// Whole-file operations. Writes go to a temporary file in the same folder, are flushed and then renamed
+// over the target, so a reader sees the old file or the new one, never a part.
+class Files {
+public:
+    static std::optional<Bytes> ReadAll(const std::string& path);
+    static std::optional<std::string> ReadText(const std::string& path);
+    static bool WriteAll(const std::string& path, const uint8_t* data, size_t size);
+    static bool WriteAll(const std::string& path, const Bytes& data) { return WriteAll(path, data.data(), data.size()); }
+    static bool WriteText(const std::string& path, std::string_view text);
+
+    static bool Exists(const std::string& path);  // a regular file
+    static bool DirectoryExists(const std::string& path);
+    static bool CreateDirectories(const std::string& path);
+    static bool Delete(const std::string& path);           // a file; true when it is gone
+    static bool DeleteDirectory(const std::string& path);  // with everything in it
+    static bool Move(const std::string& from, const std::string& to);  // replaces the target
+    static bool Copy(const std::string& from, const std::string& to);
+    static std::vector<std::string> List(const std::string& directory);  // names, sorted
+    static std::optional<int64_t> Size(const std::string& path);
+    static std::optional<int64_t> FreeSpaceMegabytes(const std::string& path);
+    static std::string Join(std::string_view a, std::string_view b);
+
+    // Tests simulate a crash: the hook is asked at each step of a write ("temp-written" after the temporary
+    // file is complete, before the rename); returning true makes the write stop there and fail.
+    using FaultHook = std::function<bool(std::string_view step, const std::string& path)>;
+    static void SetFaultHook(FaultHook hook);
+};
+
+}  // namespace platform

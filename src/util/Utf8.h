@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <vector>
+
+namespace player::utf8 {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one code point at `pos` and advances it; an ill-formed sequence gives U+FFFD and advances one byte.
+char32_t Next(std::string_view text, size_t& pos);
+
+void Append(std::string& out, char32_t codePoint);
+
+bool IsValid(std::string_view text);
+
+// The text with every ill-formed sequence replaced by U+FFFD.
+std::string Sanitize(std::string_view text);
+
+// Unicode code points (ill-formed bytes count one each).
+size_t CodePointCount(std::string_view text);
+
+// Length in UTF-16 code units, as a string of the original platform counts it.
+size_t Utf16Length(std::string_view text);
+
+std::u16string ToUtf16(std::string_view text);
+// Unpaired surrogates become U+FFFD.
+std::string FromUtf16(std::u16string_view text);
+
+std::vector<char32_t> ToCodePoints(std::string_view text);
+std::string FromCodePoints(const std::vector<char32_t>& codePoints);
+
+}  // namespace player::utf8

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "util/Base64.h"
+#include "util/Numbers.h"
+#include "util/OrderedMap.h"
+#include "util/Utf8.h"
+
+namespace player {
+
+TEST(Numbers, SaturatingConversionTruncatesTowardZero) {
+    struct Case {
+        double in;
+        int32_t out;
+    } cases[] = {{2.9, 2},
+                 {-2.9, -2},
+                 {0.0, 0},
+                 {2147483647.9, 2147483647},
+                 {3e9, 2147483647},
+                 {-3e9, -2147483647 - 1},
+                 {std::numeric_limits<double>::infinity(), 2147483647},
+                 {-std::numeric_limits<double>::infinity(), -2147483647 - 1},
+                 {std::nan(""), 0}};
+    for (auto& c : cases) EXPECT_EQ(ToInt32Saturated(c.in), c.out) << c.in;
+    EXPECT_TRUE(FitsInt32(-2147483648.5));
+    EXPECT_FALSE(FitsInt32(2147483648.0));
+    EXPECT_FALSE(FitsInt32(std::nan("")));
+}
+
+TEST(Numbers, TextIsLocaleFreeAndWhole) {
+    EXPECT_EQ(FormatFloat(0.1f), "0.1");
+    EXPECT_EQ(FormatFloat(1e20f), "1e+20");
+    EXPECT_EQ(FormatInt(-42), "-42");
+    EXPECT_EQ(ParseInt32("+12"), 12);
+    EXPECT_FALSE(ParseInt32("12a"));
+    EXPECT_FALSE(ParseInt32("2147483648"));
+    EXPECT_FALSE(ParseInt32(""));
+    EXPECT_EQ(ParseFloat("1.5"), 1.5f);
+}
+
+TEST(Utf8, CountsAndConversions) {
+    std::string text = "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80";  // a é 日 😀
+    EXPECT_EQ(utf8::CodePointCount(text), 4u);
+    EXPECT_EQ(utf8::Utf16Length(text), 5u);
+    EXPECT_EQ(utf8::FromUtf16(utf8::ToUtf16(text)), text);
+    EXPECT_TRUE(utf8::IsValid(text));
+    struct Bad {
+        const char* bytes;
+        const char* sanitized;
+    } bad[] = {{"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+               {"\xC3", "\xEF\xBF\xBD"},
+               {"\xE0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
+               {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}}; // surrogate
+    for (auto& b : bad) {
+        EXPECT_FALSE(utf8::IsValid(b.bytes));
+        EXPECT_EQ(utf8::Sanitize(b.bytes), b.sanitized);
+    }
+    EXPECT_TRUE(utf8::IsValid("\xEF\xBF\xBD"));
+}
+
+TEST(Base64, EncodesAndRefusesMalformed) {
+    struct Case {
+        const char* plain;
+        const char* encoded;
+    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}};
+    for (auto& c : cases) {
+        EXPECT_EQ(base64::Encode(std::string_view(c.plain)), c.encoded);
+        auto d = base64::Decode(c.encoded);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(std::string(d->begin(), d->end()), c.plain);
+    }
+    for (const char* bad : {"Zg=", "Z===", "Zm 9", "Zg==Zg==", "****"}) EXPECT_FALSE(base64::Decode(bad)) << bad;
+}
+
+TEST(OrderedMap, KeepsInsertionOrderAcrossErase) {
+    OrderedMap<std::string, int> m;
+    m.insert("b", 1);
+    m.insert("a", 2);
+    m["c"] = 3;
+    EXPECT_FALSE(m.insert("a", 9));
+    m.erase("b");
+    m.insert_or_assign("a", 5);
+    std::vector<std::pair<std::string, int>> seen(m.begin(), m.end());
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"a", 5}, {"c", 3}}));
+    EXPECT_EQ(m.find("b"), m.end());
+    EXPECT_EQ(m.at("c"), 3);
+}
+
+}  // namespace player
