@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Object;
+
+// Every object of every loaded scene.
+class World {
+public:
+    // An active object by name, or by a path of names from a root ("Canvas/Panel"); first match, roots in
+    // order, depth first.
+    static Object* Find(std::string_view nameOrPath);
+    static std::vector<Object*> RootObjects();           // of every scene, in order
+    static std::vector<Object*> RootObjects(int scene);  // of one scene (build index)
+
+    static size_t objectCount();     // objects not yet freed, destroyed ones waiting for the frame end too
+    static size_t behaviourCount();  // likewise for behaviours
+    static int routineCount();       // routines running
+
+    // Back to a new world for tests: every object destroyed (OnDisable, OnDestroy) and freed, routines
+    // stopped, scenes, input, screen, render hooks and start hooks cleared, time back to 0. Refused (with
+    // an error in the log) from inside a frame or a callback.
+    static void Reset();
+
+private:
+    friend class FrameLoop;
+    friend class Scenes;
+    static void RunStarts();
+    static void RunUpdates();
+    static void RunLateUpdates();
+    static void FreePending();
+    static void DeliverPause(bool paused);
+    static void DestroyEverything();
+};
+
+}  // namespace platform
