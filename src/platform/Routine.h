@@ -32,6 +32,13 @@ void StopRoutine(const Behaviour* owner, const RoutineHandle& handle);
 // A routine does nothing until it is started; StartRoutine runs it up to its first wait and then it moves
 // on by one step per frame. Prefer member functions or free functions taking their arguments by value: a
 // coroutine lambda's captures die with the lambda object, before the routine has run.
+//
+// g++ 12 destroys the by-value captures of a lambda written inside a co_await expression twice (a compiler
+// fault). Inside routines, capture by reference (the routine's locals outlive the wait), or name the lambda
+// first:
+//     co_await Wait::Until([op] { return op.isDone(); });    // wrong with g++ 12: `op` destroyed twice
+//     co_await Wait::Until([&op] { return op.isDone(); });   // fine
+//     co_await op;                                            // fine, and says it best
 class Routine {
 public:
     struct promise_type {
