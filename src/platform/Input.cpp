@@ -85,12 +85,33 @@ void Input::BeginFrame() {
         t.deltaPosition = {};
     }
 
-    // Apply events in order until one would change something a second time this frame; that one and the
-    // rest wait for the next frame, so no press or release goes unseen.
+    // Apply events in order. One that would change a button, key or finger a second time this frame waits
+    // for the next frame, and so does everything after it for the same pointer, key or finger, so no press
+    // or release goes unseen and each keeps its order; other events go on.
     std::set<int> buttonsChanged, keysChanged, fingersChanged;
+    std::set<std::pair<int, int>> blocked;  // (kind, code): 0 pointer, 1 key, 2 finger
+    std::deque<Event> waiting;
     while (!s.queue.empty()) {
-        Event& e = s.queue.front();
-        bool stop = false;
+        Event e = std::move(s.queue.front());
+        s.queue.pop_front();
+        std::pair<int, int> item{-1, 0};
+        switch (e.type) {
+            case EventType::PointerMove:
+            case EventType::PointerDown:
+            case EventType::PointerUp: item = {0, 0}; break;
+            case EventType::KeyDown:
+            case EventType::KeyUp: item = {1, e.code}; break;
+            case EventType::TouchDown:
+            case EventType::TouchMove:
+            case EventType::TouchUp:
+            case EventType::TouchCancel: item = {2, e.code}; break;
+            default: break;
+        }
+        if (item.first >= 0 && blocked.count(item)) {
+            waiting.push_back(std::move(e));
+            continue;
+        }
+        bool wait = false;
         switch (e.type) {
             case EventType::PointerMove: s.pointer = e.position; break;
             case EventType::PointerDown:
@@ -98,11 +119,10 @@ void Input::BeginFrame() {
                 bool down = e.type == EventType::PointerDown;
                 size_t b = static_cast<size_t>(e.code);
                 if (s.held[b] == down) break;  // no change: a repeated report
-                if (buttonsChanged.count(e.code)) {
-                    stop = true;
+                if (!buttonsChanged.insert(e.code).second) {
+                    wait = true;
                     break;
                 }
-                buttonsChanged.insert(e.code);
                 s.pointer = e.position;
                 s.held[b] = down;
                 (down ? s.pressed : s.released)[b] = true;
@@ -114,23 +134,25 @@ void Input::BeginFrame() {
                 bool down = e.type == EventType::KeyDown;
                 size_t k = static_cast<size_t>(e.code);
                 if (s.keyHeld[k] == down) break;
-                if (keysChanged.count(e.code)) {
-                    stop = true;
+                if (!keysChanged.insert(e.code).second) {
+                    wait = true;
                     break;
                 }
-                keysChanged.insert(e.code);
                 s.keyHeld[k] = down;
                 (down ? s.keyPressed : s.keyReleased)[k] = true;
                 break;
             }
             case EventType::Text: s.text += e.text; break;
             case EventType::TouchDown: {
-                if (FindTouch(e.code)) break;
-                if (fingersChanged.count(e.code)) {
-                    stop = true;
+                if (Touch* t = FindTouch(e.code)) {
+                    // The same finger again after it ended this frame: its new touch begins next frame.
+                    wait = t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled;
                     break;
                 }
-                fingersChanged.insert(e.code);
+                if (!fingersChanged.insert(e.code).second) {
+                    wait = true;
+                    break;
+                }
                 s.touches.push_back(Touch{e.code, e.position, {}, TouchPhase::Began});
                 break;
             }
@@ -138,7 +160,7 @@ void Input::BeginFrame() {
                 Touch* t = FindTouch(e.code);
                 if (!t) break;
                 if (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) {
-                    stop = true;
+                    wait = true;
                     break;
                 }
                 t->deltaPosition += e.position - t->position;
@@ -150,11 +172,10 @@ void Input::BeginFrame() {
             case EventType::TouchCancel: {
                 Touch* t = FindTouch(e.code);
                 if (!t) break;
-                if (fingersChanged.count(e.code)) {
-                    stop = true;
+                if (!fingersChanged.insert(e.code).second) {
+                    wait = true;
                     break;
                 }
-                fingersChanged.insert(e.code);
                 if (e.type == EventType::TouchUp) {
                     t->deltaPosition += e.position - t->position;
                     t->position = e.position;
@@ -163,9 +184,12 @@ void Input::BeginFrame() {
                 break;
             }
         }
-        if (stop) break;
-        s.queue.pop_front();
+        if (wait) {
+            blocked.insert(item);
+            waiting.push_back(std::move(e));
+        }
     }
+    s.queue = std::move(waiting);
     s.queueOverflowLogged = false;
 }
 
