@@ -161,7 +161,9 @@ void World::FreePending() {
 void World::DestroyEverything() {
     auto& w = detail::World();
     for (int round = 0; round < kMaxFreeRounds && !w.objects.empty(); ++round) {
-        for (Object* root : RootObjects()) Destroy(root);
+        std::vector<Object*> roots;
+        for (Transform* t : w.roots) roots.push_back(t->object());
+        for (Object* root : roots) Destroy(root);
         FreePending();
         detail::StopEveryRoutine();
     }
@@ -220,7 +222,8 @@ Object* World::Find(std::string_view nameOrPath) {
 
 std::vector<Object*> World::RootObjects() {
     std::vector<Object*> out;
-    for (Transform* t : detail::World().roots) out.push_back(t->object());
+    for (Transform* t : detail::World().roots)
+        if (!t->object()->destroyed()) out.push_back(t->object());
     return out;
 }
 

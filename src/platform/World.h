@@ -14,7 +14,8 @@ public:
     // An active object by name, or by a path of names from a root ("Canvas/Panel"); first match, roots in
     // order, depth first.
     static Object* Find(std::string_view nameOrPath);
-    static std::vector<Object*> RootObjects();           // of every scene, in order
+    // Objects without a parent, in order; destroyed ones left out.
+    static std::vector<Object*> RootObjects();           // of every scene
     static std::vector<Object*> RootObjects(int scene);  // of one scene (build index)
 
     static size_t objectCount();     // objects not yet freed, destroyed ones waiting for the frame end too
