@@ -82,6 +82,8 @@ public:
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return Fail("Unable to draw into the window: ");
+        // From here on SDL reports the mouse in screen pixels, whatever the window's size.
+        SDL_RenderSetLogicalSize(renderer_, Screen::width(), Screen::height());
         SDL_DisplayMode mode;
         if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
         return true;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/Object.h"
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
 namespace platform {
-
-class Object;
 
 // Every object of every loaded scene.
 class World {
@@ -17,6 +17,11 @@ public:
     // Objects without a parent, in order; destroyed ones left out.
     static std::vector<Object*> RootObjects();           // of every scene
     static std::vector<Object*> RootObjects(int scene);  // of one scene (build index)
+
+    // Every component of type T on objects of every scene (roots in order, depth first), skipping
+    // inactive objects unless asked: how a renderer finds its cameras.
+    template <class T>
+    static std::vector<T*> ComponentsOfType(bool includeInactive = false);
 
     static size_t objectCount();     // objects not yet freed, destroyed ones waiting for the frame end too
     static size_t behaviourCount();  // likewise for behaviours
@@ -37,5 +42,13 @@ private:
     static void DeliverPause(bool paused);
     static void DestroyEverything();
 };
+
+template <class T>
+std::vector<T*> World::ComponentsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (Object* root : RootObjects())
+        for (T* t : root->template GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+}
 
 }  // namespace platform

@@ -265,6 +265,10 @@ TEST_F(WorldTest, ComponentsAreFoundByTypeInOrder) {
     EXPECT_EQ(root->Find("a/a1"), a1);
     EXPECT_EQ(World::Find("a1"), nullptr);  // inactive
     EXPECT_EQ(World::Find("root/b"), b);
+    Object* other = Object::Create("other");
+    auto* otherDerived = other->AddComponent<Derived>();
+    EXPECT_EQ(World::ComponentsOfType<Derived>(), (std::vector<Derived*>{bDerived, otherDerived}));
+    EXPECT_EQ(World::ComponentsOfType<Derived>(true), (std::vector<Derived*>{a1Derived, bDerived, otherDerived}));
 }
 
 TEST_F(WorldTest, LayersAreZeroToThirtyOne) {
