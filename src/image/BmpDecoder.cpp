@@ -136,6 +136,7 @@ public:
         marks_.assign(count_, 0);
         const auto& palette = *image_.palette;
         uint64_t x = 0, y = 0;
+        bool ended = false;
         auto put = [&](uint32_t index) {
             if (index >= palette.size()) {
                 error_ = kBadIndex;
@@ -162,6 +163,7 @@ public:
                 x = 0;
                 ++y;
             } else if (value == 1) {
+                ended = true;
                 break;
             } else if (value == 2) {
                 uint8_t dx, dy;
@@ -184,8 +186,13 @@ public:
                 }
                 if ((bytes & 1) && !in_.Skip(1)) return EndOfData();
             }
-            if (y > uint64_t(height_)) break;
+            if (y >= uint64_t(height_)) {
+                ended = true;
+                break;
+            }
         }
+        // Data that stops before the end-of-bitmap mark and before the last pixel was cut short.
+        if (!ended && y * uint64_t(width_) + x < count_) return EndOfData();
         return true;
     }
 
