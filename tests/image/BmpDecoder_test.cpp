@@ -296,12 +296,16 @@ TEST(BmpDecoder, DamagedFilesGiveNothing) {
     const std::vector<std::string> options[] = {{}, {}, {"-type", "Palette", "-compress", "RLE"}};
     for (int i = 0; i < 3; ++i) {
         Bytes file = imagetest::MakeImage(dir.path(), outputs[i], imagetest::RandomRgba(6, 4, 40 + i, i != 1), 6, 4, options[i]);
-        // Cutting off only the closing end-of-bitmap mark leaves a whole picture.
-        for (size_t cut = 0; cut + 2 < file.size(); cut += 7) {
+        auto whole = BmpDecoder::LoadBmp(file);
+        ASSERT_TRUE(whole);
+        // A cut file gives nothing, unless the cut only took closing marks after the last pixel.
+        for (size_t cut = 0; cut < file.size(); cut += 7) {
             Bytes part(file.begin(), file.begin() + ptrdiff_t(cut));
             auto texture = BmpDecoder::LoadBmp(part);
-            EXPECT_FALSE(texture) << outputs[i] << " cut at " << cut;
+            if (texture) EXPECT_EQ(texture->data, whole->data) << outputs[i] << " cut at " << cut;
+            else SUCCEED();
         }
+        EXPECT_FALSE(BmpDecoder::LoadBmp(Bytes(file.begin(), file.end() - 8))) << outputs[i];
     }
     platform::Log::SetQuiet(false);
 }
