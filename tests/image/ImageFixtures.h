@@ -60,9 +60,13 @@ inline Bytes MakeImage(const std::filesystem::path& dir, const std::string& outp
     return ToBytes(testsupport::ReadFile(dir / name));
 }
 
-// ImageMagick's own decode of a file: RGBA, 8 bits, top row first.
-inline Bytes ReferenceRgba(const std::filesystem::path& file) {
-    return ToBytes(Convert({file.string(), "-depth", "8", "rgba:-"}));
+// ImageMagick's own decode of a file: RGBA, 8 bits, top row first. Some coders (TGA) only note the stored
+// row order; -auto-orient applies it.
+inline Bytes ReferenceRgba(const std::filesystem::path& file, bool autoOrient = false) {
+    std::vector<std::string> args = {file.string()};
+    if (autoOrient) args.push_back("-auto-orient");
+    for (const char* a : {"-depth", "8", "rgba:-"}) args.push_back(a);
+    return ToBytes(Convert(args));
 }
 
 inline Bytes WriteAndReference(const std::filesystem::path& dir, const std::string& name, const Bytes& bytes) {
