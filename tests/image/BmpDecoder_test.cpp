@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "image/ImageFixtures.h"
 #include "platform/Log.h"
 #include "util/Error.h"
