@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 namespace platform {
@@ -27,10 +28,15 @@ uint32_t BigEndian(std::span<const uint8_t> d, size_t at, int bytes) {
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool truncated;
 };
 
 void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-void JpegSilence(j_common_ptr, int) {}
+// libjpeg only warns when the data ends early and fills the rest of the picture with grey; a cut download
+// must not pass for a picture.
+void JpegWarning(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(info->err)->truncated = true;
+}
 void JpegNoOutput(j_common_ptr) {}
 
 struct JpegSession {
@@ -42,7 +48,8 @@ struct JpegSession {
 bool JpegReadHeader(JpegSession& s, const uint8_t* data, size_t size) {
     s.info.err = jpeg_std_error(&s.error.manager);
     s.error.manager.error_exit = JpegErrorExit;
-    s.error.manager.emit_message = JpegSilence;
+    s.error.manager.emit_message = JpegWarning;
+    s.error.truncated = false;
     s.error.manager.output_message = JpegNoOutput;
     if (setjmp(s.error.jump)) return false;
     jpeg_create_decompress(&s.info);
@@ -80,7 +87,7 @@ bool JpegReadPixels(JpegSession& s, uint8_t* pixels, int width, int height) {
         }
     }
     jpeg_finish_decompress(&s.info);
-    return true;
+    return !s.error.truncated;
 }
 
 }  // namespace

@@ -304,8 +304,9 @@ TEST(BmpDecoder, DamagedFilesGiveNothing) {
         for (size_t cut = 0; cut < file.size(); cut += 7) {
             Bytes part(file.begin(), file.begin() + ptrdiff_t(cut));
             auto texture = BmpDecoder::LoadBmp(part);
-            if (texture) EXPECT_EQ(texture->data, whole->data) << outputs[i] << " cut at " << cut;
-            else SUCCEED();
+            if (texture) {
+                EXPECT_EQ(texture->data, whole->data) << outputs[i] << " cut at " << cut;
+            }
         }
         EXPECT_FALSE(BmpDecoder::LoadBmp(Bytes(file.begin(), file.end() - 8))) << outputs[i];
     }
