@@ -1,6 +1,7 @@
 #include "wire/WireFormatters.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace player {
 
@@ -101,9 +102,10 @@ ListFormatter::ListFormatter(const ListType& type) : WireFormatterBase(type), ty
 
 int32_t ListFormatter::Serialize(WireBuffer& buffer, int32_t offset, const void* value,
                                  const FormatterResolver& resolver) const {
-    WireDepthGuard depth;
     const WireFormatterBase& element = FormatterLookup(resolver, type_.element);
     size_t count = type_.Size(value);
+    std::optional<WireDepthGuard> depth;  // only what holds something nests
+    if (count) depth.emplace();
     int32_t pos = offset + WireWriter::WriteArrayHeader(buffer, offset, count);
     for (size_t i = 0; i < count; ++i) pos += element.Serialize(buffer, pos, type_.At(value, i), resolver);
     return pos - offset;
@@ -113,11 +115,12 @@ int32_t ListFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value,
                                    const FormatterResolver& resolver) const {
     type_.Clear(value);
     if (WireWriter::IsNil(bytes, offset)) return 1;
-    WireDepthGuard depth;
     int32_t header = 0;
     int32_t count = WireWriter::ReadArrayHeader(bytes, offset, header);
     int32_t pos = offset + header;
     CheckCount(bytes, pos, static_cast<uint64_t>(count));
+    std::optional<WireDepthGuard> depth;
+    if (count) depth.emplace();
     const WireFormatterBase& element = FormatterLookup(resolver, type_.element);
     type_.Reserve(value, std::min(static_cast<size_t>(count), kMaxReserve));
     for (int32_t i = 0; i < count; ++i) pos += element.Deserialize(bytes, pos, type_.Append(value), resolver);
@@ -128,10 +131,12 @@ MapFormatter::MapFormatter(const MapType& type) : WireFormatterBase(type), type_
 
 int32_t MapFormatter::Serialize(WireBuffer& buffer, int32_t offset, const void* value,
                                 const FormatterResolver& resolver) const {
-    WireDepthGuard depth;
     const WireFormatterBase& key = FormatterLookup(resolver, type_.key);
     const WireFormatterBase& val = FormatterLookup(resolver, type_.value);
-    int32_t pos = offset + WireWriter::WriteMapHeader(buffer, offset, type_.Size(value));
+    size_t count = type_.Size(value);
+    std::optional<WireDepthGuard> depth;
+    if (count) depth.emplace();
+    int32_t pos = offset + WireWriter::WriteMapHeader(buffer, offset, count);
     type_.ForEach(value, [&](const void* k, const void* v) {
         pos += key.Serialize(buffer, pos, k, resolver);
         pos += val.Serialize(buffer, pos, v, resolver);
@@ -143,11 +148,12 @@ int32_t MapFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value,
                                   const FormatterResolver& resolver) const {
     type_.Clear(value);
     if (WireWriter::IsNil(bytes, offset)) return 1;
-    WireDepthGuard depth;
     int32_t header = 0;
     int32_t count = WireWriter::ReadMapHeader(bytes, offset, header);
     int32_t pos = offset + header;
     CheckCount(bytes, pos, 2 * static_cast<uint64_t>(count));
+    std::optional<WireDepthGuard> depth;
+    if (count) depth.emplace();
     const WireFormatterBase& key = FormatterLookup(resolver, type_.key);
     const WireFormatterBase& val = FormatterLookup(resolver, type_.value);
     TempValue k(type_.key), v(type_.value);  // reused: each read replaces the whole value
