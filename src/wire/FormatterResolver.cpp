@@ -35,12 +35,8 @@ const WireFormatterBase& FormatterLookup(const FormatterResolver& resolver, cons
     return *formatter;
 }
 
-const WireFormatterBase* FormatterSlots::Get(const TypeDesc& type, const Fill& fill) const {
-    auto it = slots_.find(&type);
-    if (it != slots_.end()) {
-        if (it->second.failure) std::rethrow_exception(it->second.failure);
-        return it->second.formatter;
-    }
+const WireFormatterBase* FormatterSlots::FillSlot(const TypeDesc& type,
+                                                  const std::function<const WireFormatterBase*(const TypeDesc&)>& fill) const {
     Slot slot;
     try {
         slot.formatter = fill(type);

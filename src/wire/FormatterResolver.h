@@ -12,6 +12,7 @@
 //   int32_t readSize = 0;
 //   auto back = f.Deserialize(out, 0, resolver, readSize);
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -109,16 +110,37 @@ WireFormatter<T> FormatterLookup(const FormatterResolver& resolver) {
 // FormatterInitError, on every later request. Main thread only, like every encode and decode.
 class FormatterSlots {
 public:
-    using Fill = std::function<const WireFormatterBase*(const TypeDesc&)>;
-    const WireFormatterBase* Get(const TypeDesc& type, const Fill& fill) const;
-    void Clear() { slots_.clear(); }
+    template <class Fill>  // const WireFormatterBase*(const TypeDesc&)
+    const WireFormatterBase* Get(const TypeDesc& type, Fill&& fill) const {
+        // Encoding asks for the same few types over and over: a small direct-mapped cache answers first.
+        Cached& c = cache_[(reinterpret_cast<uintptr_t>(&type) >> 4) % kCacheSize];
+        if (c.type == &type) return c.formatter;
+        auto it = slots_.find(&type);
+        if (it == slots_.end())
+            return FillSlot(type, std::function<const WireFormatterBase*(const TypeDesc&)>(std::forward<Fill>(fill)));
+        if (it->second.failure) std::rethrow_exception(it->second.failure);
+        c = {&type, it->second.formatter};
+        return it->second.formatter;
+    }
+    void Clear() {
+        slots_.clear();
+        cache_ = {};
+    }
 
 private:
     struct Slot {
         const WireFormatterBase* formatter = nullptr;
         std::exception_ptr failure;
     };
+    struct Cached {
+        const TypeDesc* type = nullptr;
+        const WireFormatterBase* formatter = nullptr;
+    };
+    static constexpr size_t kCacheSize = 64;
+    const WireFormatterBase* FillSlot(const TypeDesc& type,
+                                      const std::function<const WireFormatterBase*(const TypeDesc&)>& fill) const;
     mutable std::unordered_map<const TypeDesc*, Slot> slots_;
+    mutable std::array<Cached, kCacheSize> cache_{};
 };
 
 // Writes one value into a new buffer with the resolver; the buffer holds exactly its bytes.

@@ -78,14 +78,30 @@ int32_t SizeToInt32(uint64_t size) {
 
 // ---- Output ----
 
-uint8_t* Room(WireBuffer& buffer, int32_t offset, uint64_t n) {
+void CheckRoom(int32_t offset, uint64_t n) {
     if (offset < 0) throw Error("MessagePack write at a negative offset");
-    uint64_t end = static_cast<uint64_t>(offset) + n;
-    if (end > static_cast<uint64_t>(WireWriter::kMaxBufferSize))
+    if (static_cast<uint64_t>(offset) + n > static_cast<uint64_t>(WireWriter::kMaxBufferSize))
         throw Error("MessagePack output would exceed " + std::to_string(WireWriter::kMaxBufferSize) + " bytes");
-    if (buffer.size() < end) buffer.resize(static_cast<size_t>(end));
-    return buffer.data() + offset;
 }
+
+// Copies n bytes to the offset, growing the buffer as needed. Appending, the usual case, grows the vector
+// geometrically without first filling the new room with zeros.
+int32_t Put(WireBuffer& buffer, int32_t offset, const uint8_t* bytes, size_t n) {
+    CheckRoom(offset, n);
+    auto at = static_cast<size_t>(offset);
+    if (at == buffer.size()) {
+        if (n == 1)
+            buffer.push_back(*bytes);
+        else
+            buffer.insert(buffer.end(), bytes, bytes + n);
+    } else {
+        if (buffer.size() < at + n) buffer.resize(at + n);
+        std::memcpy(buffer.data() + at, bytes, n);
+    }
+    return static_cast<int32_t>(n);
+}
+
+int32_t PutByte(WireBuffer& buffer, int32_t offset, uint8_t byte) { return Put(buffer, offset, &byte, 1); }
 
 void PutBe16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v >> 8);
@@ -98,30 +114,23 @@ void PutBe32(uint8_t* p, uint32_t v) {
     p[3] = static_cast<uint8_t>(v);
 }
 
-// A header of one code byte for small counts, else a marker and a 16- or 32-bit count.
+// A code byte and a big-endian number of 0, 1, 2 or 4 bytes.
+int32_t PutCoded(WireBuffer& buffer, int32_t offset, uint8_t code, uint32_t value, int width) {
+    uint8_t b[5] = {code};
+    if (width == 1) b[1] = static_cast<uint8_t>(value);
+    if (width == 2) PutBe16(b + 1, static_cast<uint16_t>(value));
+    if (width == 4) PutBe32(b + 1, value);
+    return Put(buffer, offset, b, static_cast<size_t>(1 + width));
+}
+
+// A header of one code byte for small counts, else a marker and an 8- (texts only), 16- or 32-bit count.
 int32_t WriteSizedHeader(WireBuffer& buffer, int32_t offset, uint64_t count, uint8_t fixBase, uint64_t fixMax,
                          uint8_t code8, uint8_t code16, uint8_t code32) {
-    if (count <= fixMax) {
-        *Room(buffer, offset, 1) = static_cast<uint8_t>(fixBase | count);
-        return 1;
-    }
-    if (code8 != 0 && count <= 0xFF) {
-        uint8_t* p = Room(buffer, offset, 2);
-        p[0] = code8;
-        p[1] = static_cast<uint8_t>(count);
-        return 2;
-    }
-    if (count <= 0xFFFF) {
-        uint8_t* p = Room(buffer, offset, 3);
-        p[0] = code16;
-        PutBe16(p + 1, static_cast<uint16_t>(count));
-        return 3;
-    }
+    if (count <= fixMax) return PutByte(buffer, offset, static_cast<uint8_t>(fixBase | count));
+    if (code8 != 0 && count <= 0xFF) return PutCoded(buffer, offset, code8, static_cast<uint32_t>(count), 1);
+    if (count <= 0xFFFF) return PutCoded(buffer, offset, code16, static_cast<uint32_t>(count), 2);
     if (count > 0xFFFFFFFFu) throw Error("MessagePack length beyond 4294967295");
-    uint8_t* p = Room(buffer, offset, 5);
-    p[0] = code32;
-    PutBe32(p + 1, static_cast<uint32_t>(count));
-    return 5;
+    return PutCoded(buffer, offset, code32, static_cast<uint32_t>(count), 4);
 }
 
 }  // namespace
@@ -135,81 +144,41 @@ WireDepthGuard::~WireDepthGuard() { --wireDepth; }
 
 // ---- Writing --------------------------------------------------------------------------------------------
 
-int32_t WireWriter::WriteNil(WireBuffer& buffer, int32_t offset) {
-    *Room(buffer, offset, 1) = 0xC0;
-    return 1;
-}
+int32_t WireWriter::WriteNil(WireBuffer& buffer, int32_t offset) { return PutByte(buffer, offset, 0xC0); }
 
 int32_t WireWriter::WriteBoolean(WireBuffer& buffer, int32_t offset, bool value) {
-    *Room(buffer, offset, 1) = value ? 0xC3 : 0xC2;
-    return 1;
+    return PutByte(buffer, offset, value ? 0xC3 : 0xC2);
 }
 
 int32_t WireWriter::WriteInt32(WireBuffer& buffer, int32_t offset, int32_t value) {
+    auto bits = static_cast<uint32_t>(value);
     if (value >= 0) {
-        if (value <= 0x7F) {
-            *Room(buffer, offset, 1) = static_cast<uint8_t>(value);
-            return 1;
-        }
-        if (value <= 0xFF) {
-            uint8_t* p = Room(buffer, offset, 2);
-            p[0] = 0xCC;
-            p[1] = static_cast<uint8_t>(value);
-            return 2;
-        }
-        if (value <= 0xFFFF) {
-            uint8_t* p = Room(buffer, offset, 3);
-            p[0] = 0xCD;
-            PutBe16(p + 1, static_cast<uint16_t>(value));
-            return 3;
-        }
-        uint8_t* p = Room(buffer, offset, 5);
-        p[0] = 0xCE;
-        PutBe32(p + 1, static_cast<uint32_t>(value));
-        return 5;
+        if (value <= 0x7F) return PutByte(buffer, offset, static_cast<uint8_t>(value));
+        if (value <= 0xFF) return PutCoded(buffer, offset, 0xCC, bits, 1);
+        if (value <= 0xFFFF) return PutCoded(buffer, offset, 0xCD, bits, 2);
+        return PutCoded(buffer, offset, 0xCE, bits, 4);
     }
-    if (value >= -32) {
-        *Room(buffer, offset, 1) = static_cast<uint8_t>(value);
-        return 1;
-    }
-    if (value >= -128) {
-        uint8_t* p = Room(buffer, offset, 2);
-        p[0] = 0xD0;
-        p[1] = static_cast<uint8_t>(value);
-        return 2;
-    }
-    if (value >= -32768) {
-        uint8_t* p = Room(buffer, offset, 3);
-        p[0] = 0xD1;
-        PutBe16(p + 1, static_cast<uint16_t>(value));
-        return 3;
-    }
-    uint8_t* p = Room(buffer, offset, 5);
-    p[0] = 0xD2;
-    PutBe32(p + 1, static_cast<uint32_t>(value));
-    return 5;
+    if (value >= -32) return PutByte(buffer, offset, static_cast<uint8_t>(value));
+    if (value >= -128) return PutCoded(buffer, offset, 0xD0, bits, 1);
+    if (value >= -32768) return PutCoded(buffer, offset, 0xD1, bits, 2);
+    return PutCoded(buffer, offset, 0xD2, bits, 4);
 }
 
 int32_t WireWriter::WriteSingle(WireBuffer& buffer, int32_t offset, float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    uint8_t* p = Room(buffer, offset, 5);
-    p[0] = 0xCA;
-    PutBe32(p + 1, bits);
-    return 5;
+    return PutCoded(buffer, offset, 0xCA, bits, 4);
 }
 
 int32_t WireWriter::WriteFixMapHeader(WireBuffer& buffer, int32_t offset, int32_t count) {
     if (count < 0 || count > 15) throw Error("a one-byte map header holds 0 to 15 entries, not " + std::to_string(count));
-    *Room(buffer, offset, 1) = static_cast<uint8_t>(0x80 | count);
-    return 1;
+    return PutByte(buffer, offset, static_cast<uint8_t>(0x80 | count));
 }
 
 int32_t WireWriter::WriteFixArrayHeader(WireBuffer& buffer, int32_t offset, int32_t count) {
     if (count < 0 || count > 15)
         throw Error("a one-byte array header holds 0 to 15 elements, not " + std::to_string(count));
-    *Room(buffer, offset, 1) = static_cast<uint8_t>(0x90 | count);
-    return 1;
+    return PutByte(buffer, offset, static_cast<uint8_t>(0x90 | count));
 }
 
 int32_t WireWriter::WriteMapHeader(WireBuffer& buffer, int32_t offset, size_t count) {
@@ -222,15 +191,13 @@ int32_t WireWriter::WriteArrayHeader(WireBuffer& buffer, int32_t offset, size_t 
 
 int32_t WireWriter::WriteRawBytes(WireBuffer& buffer, int32_t offset, std::span<const uint8_t> bytes) {
     if (bytes.empty()) return 0;
-    std::memcpy(Room(buffer, offset, bytes.size()), bytes.data(), bytes.size());
-    return static_cast<int32_t>(bytes.size());
+    return Put(buffer, offset, bytes.data(), bytes.size());
 }
 
 int32_t WireWriter::WriteString(WireBuffer& buffer, int32_t offset, std::string_view text) {
     int32_t header = WriteSizedHeader(buffer, offset, text.size(), 0xA0, 31, 0xD9, 0xDA, 0xDB);
     if (text.empty()) return header;
-    uint8_t* p = Room(buffer, offset + header, text.size());
-    std::memcpy(p, text.data(), text.size());
+    Put(buffer, offset + header, reinterpret_cast<const uint8_t*>(text.data()), text.size());
     return header + static_cast<int32_t>(text.size());
 }
 
