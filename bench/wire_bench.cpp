@@ -56,7 +56,10 @@ struct Status : Record {
     PLAYER_RECORD(Status)
 };
 PLAYER_DEFINE_RECORD(Status, "", Record) {
-    r.wireMap({{"point", &Status::point}, {"ticket", &Status::ticket}, {"ruby", &Status::ruby}, {"email", &Status::email}});
+    r.wireMap({{"point", &Status::point},
+               {"ticket", &Status::ticket},
+               {"ruby", &Status::ruby},
+               {"email", &Status::email}});
 }
 
 struct Response : Record {
@@ -66,7 +69,8 @@ struct Response : Record {
     PLAYER_RECORD(Response)
 };
 PLAYER_DEFINE_RECORD(Response, "", Record) {
-    r.wireMap({{"020004", &Response::dramas}, {"050001", &Response::status}, {"010006", &Response::constants}});
+    r.wireMap(
+        {{"020004", &Response::dramas}, {"050001", &Response::status}, {"010006", &Response::constants}});
 }
 
 // ---- The peer: the same data as msgpack-cxx structs with the same keys ----
@@ -98,7 +102,8 @@ struct CxxResponse {
     std::optional<std::vector<std::shared_ptr<CxxDrama>>> dramas;
     std::shared_ptr<CxxStatus> status;
     std::optional<std::map<std::string, std::string>> constants;
-    MSGPACK_DEFINE_MAP(MSGPACK_NVP("020004", dramas), MSGPACK_NVP("050001", status), MSGPACK_NVP("010006", constants));
+    MSGPACK_DEFINE_MAP(MSGPACK_NVP("020004", dramas), MSGPACK_NVP("050001", status),
+                       MSGPACK_NVP("010006", constants));
 };
 
 constexpr int kDramas = 40, kEpisodes = 12;

@@ -461,7 +461,8 @@ public:
         for (auto& k : keys) {
             if (k.key.empty()) throw Error("record " + info_.shortName + " declares an empty wire key");
             for (auto& e : layout.entries)
-                if (e.key == k.key) throw Error("record " + info_.shortName + " declares wire key " + k.key + " twice");
+                if (e.key == k.key)
+                    throw Error("record " + info_.shortName + " declares wire key " + k.key + " twice");
             layout.entries.push_back({k.resolve(*this), k.key, -1, k.flag == WireFlag::WriteOnly});
         }
         layout.count = static_cast<int32_t>(layout.entries.size());

@@ -3,7 +3,8 @@
 namespace player {
 
 FormatterNotRegistered::FormatterNotRegistered(const TypeDesc& type, const FormatterResolver& resolver)
-    : Error(TypeFullName(type) + " is not registered in this resolver. resolver:" + std::string(resolver.Name())) {}
+    : Error(TypeFullName(type) +
+            " is not registered in this resolver. resolver:" + std::string(resolver.Name())) {}
 
 FormatterInitError::FormatterInitError(const TypeDesc& type)
     : Error("The formatter of " + TypeFullName(type) + " could not be prepared") {}
@@ -35,8 +36,8 @@ const WireFormatterBase& FormatterLookup(const FormatterResolver& resolver, cons
     return *formatter;
 }
 
-const WireFormatterBase* FormatterSlots::FillSlot(const TypeDesc& type,
-                                                  const std::function<const WireFormatterBase*(const TypeDesc&)>& fill) const {
+const WireFormatterBase* FormatterSlots::FillSlot(
+    const TypeDesc& type, const std::function<const WireFormatterBase*(const TypeDesc&)>& fill) const {
     Slot slot;
     try {
         slot.formatter = fill(type);

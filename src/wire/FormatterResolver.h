@@ -56,11 +56,13 @@ class WireFormatter {
 public:
     explicit WireFormatter(const WireFormatterBase& formatter) : formatter_(&formatter) {}
 
-    int32_t Serialize(WireBuffer& buffer, int32_t offset, const T& value, const FormatterResolver& resolver) const {
+    int32_t Serialize(WireBuffer& buffer, int32_t offset, const T& value,
+                      const FormatterResolver& resolver) const {
         return formatter_->Serialize(buffer, offset, &value, resolver);
     }
     // A new value (absent for nil where T can be absent) and the bytes it occupied.
-    T Deserialize(WireBytes bytes, int32_t offset, const FormatterResolver& resolver, int32_t& readSize) const {
+    T Deserialize(WireBytes bytes, int32_t offset, const FormatterResolver& resolver,
+                  int32_t& readSize) const {
         T value{};
         readSize = formatter_->Deserialize(bytes, offset, &value, resolver);
         return value;
@@ -101,7 +103,8 @@ template <class T>
 WireFormatter<T> FormatterLookup(const FormatterResolver& resolver) {
     const TypeDesc& type = TypeOf<T>();
     const WireFormatterBase& f = FormatterLookup(resolver, type);
-    if (&f.type() != &type) throw Error("the formatter of " + TypeFullName(f.type()) + " stands for " + TypeFullName(type));
+    if (&f.type() != &type)
+        throw Error("the formatter of " + TypeFullName(f.type()) + " stands for " + TypeFullName(type));
     return WireFormatter<T>(f);
 }
 
@@ -117,7 +120,8 @@ public:
         if (c.type == &type) return c.formatter;
         auto it = slots_.find(&type);
         if (it == slots_.end())
-            return FillSlot(type, std::function<const WireFormatterBase*(const TypeDesc&)>(std::forward<Fill>(fill)));
+            return FillSlot(
+                type, std::function<const WireFormatterBase*(const TypeDesc&)>(std::forward<Fill>(fill)));
         if (it->second.failure) std::rethrow_exception(it->second.failure);
         c = {&type, it->second.formatter};
         return it->second.formatter;
@@ -137,8 +141,8 @@ private:
         const WireFormatterBase* formatter = nullptr;
     };
     static constexpr size_t kCacheSize = 64;
-    const WireFormatterBase* FillSlot(const TypeDesc& type,
-                                      const std::function<const WireFormatterBase*(const TypeDesc&)>& fill) const;
+    const WireFormatterBase* FillSlot(
+        const TypeDesc& type, const std::function<const WireFormatterBase*(const TypeDesc&)>& fill) const;
     mutable std::unordered_map<const TypeDesc*, Slot> slots_;
     mutable std::array<Cached, kCacheSize> cache_{};
 };

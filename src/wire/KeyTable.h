@@ -22,7 +22,8 @@ public:
     // Whether the bytes are exactly a registered key; index is -1 when not.
     bool TryGetValue(std::span<const uint8_t> key, int32_t& index) const;
     bool TryGetValue(WireBytes bytes, ByteSegment key, int32_t& index) const {
-        return TryGetValue(bytes.subspan(static_cast<size_t>(key.offset), static_cast<size_t>(key.length)), index);
+        return TryGetValue(bytes.subspan(static_cast<size_t>(key.offset), static_cast<size_t>(key.length)),
+                           index);
     }
 
     size_t size() const { return entries_.size(); }

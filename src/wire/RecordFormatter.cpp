@@ -46,15 +46,33 @@ int32_t DropMember(WireBytes bytes, int32_t pos, const TypeDesc& type, const For
 // The zero value of a member: what a key that never comes leaves behind.
 void ResetMember(const TypeDesc& type, void* value) {
     switch (type.kind) {
-        case ValueKind::Int32: *static_cast<int32_t*>(value) = 0; break;
-        case ValueKind::Bool: *static_cast<bool*>(value) = false; break;
-        case ValueKind::Float: *static_cast<float*>(value) = 0.0f; break;
-        case ValueKind::Enum: static_cast<const EnumType&>(type).Set(value, 0); break;
-        case ValueKind::String: static_cast<std::string*>(value)->clear(); break;
-        case ValueKind::Optional: static_cast<const OptionalType&>(type).Reset(value); break;
-        case ValueKind::List: static_cast<const ListType&>(type).Clear(value); break;
-        case ValueKind::Map: static_cast<const MapType&>(type).Clear(value); break;
-        case ValueKind::Record: static_cast<const RecordType&>(type).Set(value, nullptr); break;
+        case ValueKind::Int32:
+            *static_cast<int32_t*>(value) = 0;
+            break;
+        case ValueKind::Bool:
+            *static_cast<bool*>(value) = false;
+            break;
+        case ValueKind::Float:
+            *static_cast<float*>(value) = 0.0f;
+            break;
+        case ValueKind::Enum:
+            static_cast<const EnumType&>(type).Set(value, 0);
+            break;
+        case ValueKind::String:
+            static_cast<std::string*>(value)->clear();
+            break;
+        case ValueKind::Optional:
+            static_cast<const OptionalType&>(type).Reset(value);
+            break;
+        case ValueKind::List:
+            static_cast<const ListType&>(type).Clear(value);
+            break;
+        case ValueKind::Map:
+            static_cast<const MapType&>(type).Clear(value);
+            break;
+        case ValueKind::Record:
+            static_cast<const RecordType&>(type).Set(value, nullptr);
+            break;
     }
 }
 
@@ -72,7 +90,8 @@ void Store(const RecordType& type, void* value, std::shared_ptr<Record> record) 
 }
 
 void CheckCount(WireBytes bytes, int32_t pos, uint64_t values) {
-    if (values > bytes.size() - static_cast<size_t>(pos)) throw WireEndOfInputError(static_cast<int64_t>(bytes.size()));
+    if (values > bytes.size() - static_cast<size_t>(pos))
+        throw WireEndOfInputError(static_cast<int64_t>(bytes.size()));
 }
 
 }  // namespace
@@ -80,7 +99,9 @@ void CheckCount(WireBytes bytes, int32_t pos, uint64_t values) {
 // ---- Map form -------------------------------------------------------------------------------------------
 
 MapRecordFormatter::MapRecordFormatter(const RecordType& type)
-    : WireFormatterBase(type), type_(type), info_(type.Declared()),
+    : WireFormatterBase(type),
+      type_(type),
+      info_(type.Declared()),
       layout_(LayoutOf(info_, WireLayout::Form::Map)) {
     for (size_t i = 0; i < layout_.entries.size(); ++i) {
         keys_.Add(layout_.entries[i].key, static_cast<int32_t>(i));
@@ -118,7 +139,8 @@ int32_t MapRecordFormatter::Deserialize(WireBytes bytes, int32_t offset, void* v
         ByteSegment key = WireWriter::ReadStringSegment(bytes, pos, size);
         pos += size;
         int32_t index = -1;
-        if (keys_.TryGetValue(bytes, key, index) && index >= 0 && static_cast<size_t>(index) < layout_.entries.size()) {
+        if (keys_.TryGetValue(bytes, key, index) && index >= 0 &&
+            static_cast<size_t>(index) < layout_.entries.size()) {
             const WireEntry& e = layout_.entries[static_cast<size_t>(index)];
             if (e.writeOnly)
                 pos += DropMember(bytes, pos, *e.member->type, resolver);
@@ -135,7 +157,9 @@ int32_t MapRecordFormatter::Deserialize(WireBytes bytes, int32_t offset, void* v
 // ---- Array form -----------------------------------------------------------------------------------------
 
 ArrayRecordFormatter::ArrayRecordFormatter(const RecordType& type)
-    : WireFormatterBase(type), type_(type), info_(type.Declared()),
+    : WireFormatterBase(type),
+      type_(type),
+      info_(type.Declared()),
       layout_(LayoutOf(info_, WireLayout::Form::Array)),
       byPosition_(static_cast<size_t>(layout_.count), nullptr) {
     for (auto& e : layout_.entries) byPosition_[static_cast<size_t>(e.position)] = &e;
@@ -170,7 +194,8 @@ int32_t ArrayRecordFormatter::Deserialize(WireBytes bytes, int32_t offset, void*
     CheckCount(bytes, pos, static_cast<uint64_t>(count));
     auto record = NewRecord(info_, layout_);
     for (int32_t i = 0; i < count; ++i) {
-        const WireEntry* e = static_cast<size_t>(i) < byPosition_.size() ? byPosition_[static_cast<size_t>(i)] : nullptr;
+        const WireEntry* e =
+            static_cast<size_t>(i) < byPosition_.size() ? byPosition_[static_cast<size_t>(i)] : nullptr;
         if (!e)
             pos += WireWriter::SkipValue(bytes, pos);
         else if (e->writeOnly)

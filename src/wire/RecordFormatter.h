@@ -2,7 +2,21 @@
 
 // The two generic record formatters. A record's wire form is part of its declaration (`wireMap` or
 // `wireArray` in PLAYER_DEFINE_RECORD, util/Record.h); these walk that declaration and the member type
-// descriptions, so no record has a formatter of its own.
+// descriptions, so no record has a formatter of its own:
+//
+//   struct SetLanguageQuery : player::Record {
+//       std::optional<std::string> id = "050007";
+//       std::optional<std::string> languageId;
+//       PLAYER_RECORD(SetLanguageQuery)
+//   };
+//   PLAYER_DEFINE_RECORD(SetLanguageQuery, "", player::Record) {
+//       r.wireMap({{"id", &SetLanguageQuery::id, player::WireFlag::WriteOnly},  // fixed by the constructor
+//                  {"language_id", &SetLanguageQuery::languageId}});
+//   }
+//   // array form: r.wireArray({{0, &Request::command}, {1, &Request::userStatus}});
+//
+// The declaration registers the record, and the enumerations and containers its members use, with
+// RecordFormatterRegistry.
 //
 // Writing: nil for an absent record; else the header with the record's full count and every member, an
 // absent one as nil. Reading: nil gives no record; else a new record from its constructor whose read-back

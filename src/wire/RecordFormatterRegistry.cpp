@@ -73,22 +73,29 @@ std::unique_ptr<WireFormatterBase> RecordFormatterRegistry::GetFormatter(const T
     if (!Contains(type)) return nullptr;
     if (type.kind == ValueKind::Record) {
         auto& record = static_cast<const RecordType&>(type);
-        if (record.Declared().wire->form == WireLayout::Form::Map) return std::make_unique<MapRecordFormatter>(record);
+        if (record.Declared().wire->form == WireLayout::Form::Map)
+            return std::make_unique<MapRecordFormatter>(record);
         return std::make_unique<ArrayRecordFormatter>(record);
     }
     return MakeGenericFormatter(type);
 }
 
-bool RecordFormatterRegistry::Contains(const TypeDesc& type) { return TheTable().index.count(&type) != 0; }
+bool RecordFormatterRegistry::Contains(const TypeDesc& type) {
+    return TheTable().index.count(&type) != 0;
+}
 
-const std::vector<const TypeDesc*>& RecordFormatterRegistry::Types() { return TheTable().types; }
+const std::vector<const TypeDesc*>& RecordFormatterRegistry::Types() {
+    return TheTable().types;
+}
 
 RegistryResolver& RegistryResolver::Shared() {
     static RegistryResolver resolver;
     return resolver;
 }
 
-const RegistryResolver& RegistryResolver::Instance() { return Shared(); }
+const RegistryResolver& RegistryResolver::Instance() {
+    return Shared();
+}
 
 const WireFormatterBase* RegistryResolver::GetFormatter(const TypeDesc& type) const {
     return slots_.Get(type, [this](const TypeDesc& t) -> const WireFormatterBase* {

@@ -39,9 +39,13 @@ void ResolverChain::ResetForTests() {
     slots_.Clear();
 }
 
-const FormatterResolver* WireSerializer::DefaultResolver() { return defaultResolver; }
+const FormatterResolver* WireSerializer::DefaultResolver() {
+    return defaultResolver;
+}
 
-void WireSerializer::SetDefaultResolver(const FormatterResolver* resolver) { defaultResolver = resolver; }
+void WireSerializer::SetDefaultResolver(const FormatterResolver* resolver) {
+    defaultResolver = resolver;
+}
 
 void WireSerializer::ResetForTests() {
     defaultResolver = nullptr;

@@ -13,7 +13,8 @@ constexpr size_t kMaxReserve = 4096;
 
 // Fails at once when the input cannot hold `count` more values of at least one byte each.
 void CheckCount(WireBytes bytes, int32_t pos, uint64_t values) {
-    if (values > bytes.size() - static_cast<size_t>(pos)) throw WireEndOfInputError(static_cast<int64_t>(bytes.size()));
+    if (values > bytes.size() - static_cast<size_t>(pos))
+        throw WireEndOfInputError(static_cast<int64_t>(bytes.size()));
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ int32_t Int32Formatter::Serialize(WireBuffer& buffer, int32_t offset, const void
     return WireWriter::WriteInt32(buffer, offset, *static_cast<const int32_t*>(value));
 }
 
-int32_t Int32Formatter::Deserialize(WireBytes bytes, int32_t offset, void* value, const FormatterResolver&) const {
+int32_t Int32Formatter::Deserialize(WireBytes bytes, int32_t offset, void* value,
+                                    const FormatterResolver&) const {
     int32_t size = 0;
     *static_cast<int32_t*>(value) = WireWriter::ReadInt32(bytes, offset, size);
     return size;
@@ -40,7 +42,8 @@ int32_t BooleanFormatter::Serialize(WireBuffer& buffer, int32_t offset, const vo
     return WireWriter::WriteBoolean(buffer, offset, *static_cast<const bool*>(value));
 }
 
-int32_t BooleanFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value, const FormatterResolver&) const {
+int32_t BooleanFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value,
+                                      const FormatterResolver&) const {
     int32_t size = 0;
     *static_cast<bool*>(value) = WireWriter::ReadBoolean(bytes, offset, size);
     return size;
@@ -53,7 +56,8 @@ int32_t SingleFormatter::Serialize(WireBuffer& buffer, int32_t offset, const voi
     return WireWriter::WriteSingle(buffer, offset, *static_cast<const float*>(value));
 }
 
-int32_t SingleFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value, const FormatterResolver&) const {
+int32_t SingleFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value,
+                                     const FormatterResolver&) const {
     int32_t size = 0;
     *static_cast<float*>(value) = WireWriter::ReadSingle(bytes, offset, size);
     return size;
@@ -66,7 +70,8 @@ int32_t TextFormatter::Serialize(WireBuffer& buffer, int32_t offset, const void*
     return WireWriter::WriteString(buffer, offset, *static_cast<const std::string*>(value));
 }
 
-int32_t TextFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value, const FormatterResolver&) const {
+int32_t TextFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value,
+                                   const FormatterResolver&) const {
     auto& text = *static_cast<std::string*>(value);
     if (WireWriter::IsNil(bytes, offset)) {
         text.clear();
@@ -162,7 +167,8 @@ int32_t MapFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value,
         pos += val.Deserialize(bytes, pos, v.get(), resolver);
         if (!type_.Insert(value, k.get(), v.get())) {
             std::string message = "An item with the same key has already been added.";
-            if (type_.key.kind == ValueKind::String) message += " Key: " + *static_cast<const std::string*>(k.get());
+            if (type_.key.kind == ValueKind::String)
+                message += " Key: " + *static_cast<const std::string*>(k.get());
             throw Error(message);
         }
     }
@@ -176,7 +182,8 @@ int32_t EnumFormatter::Serialize(WireBuffer& buffer, int32_t offset, const void*
     return WireWriter::WriteInt32(buffer, offset, type_.Get(value));
 }
 
-int32_t EnumFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value, const FormatterResolver&) const {
+int32_t EnumFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value,
+                                   const FormatterResolver&) const {
     int32_t size = 0;
     type_.Set(value, WireWriter::ReadInt32(bytes, offset, size));
     return size;
@@ -231,11 +238,21 @@ const WireFormatterBase* StandardResolver::GetFormatter(const TypeDesc& type) co
         if (!IsStandard(t)) return nullptr;
         std::unique_ptr<WireFormatterBase> made;
         switch (t.kind) {
-            case ValueKind::Int32: made = std::make_unique<Int32Formatter>(); break;
-            case ValueKind::Bool: made = std::make_unique<BooleanFormatter>(); break;
-            case ValueKind::Float: made = std::make_unique<SingleFormatter>(); break;
-            case ValueKind::String: made = std::make_unique<TextFormatter>(); break;
-            default: made = MakeGenericFormatter(t); break;
+            case ValueKind::Int32:
+                made = std::make_unique<Int32Formatter>();
+                break;
+            case ValueKind::Bool:
+                made = std::make_unique<BooleanFormatter>();
+                break;
+            case ValueKind::Float:
+                made = std::make_unique<SingleFormatter>();
+                break;
+            case ValueKind::String:
+                made = std::make_unique<TextFormatter>();
+                break;
+            default:
+                made = MakeGenericFormatter(t);
+                break;
         }
         owned_.push_back(std::move(made));
         return owned_.back().get();

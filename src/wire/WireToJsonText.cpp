@@ -28,14 +28,24 @@ public:
             case 0xC1:  // never used by MessagePack; shown as null rather than failing the report
                 out += "null";
                 return;
-            case 0xC2: out += "false"; return;
-            case 0xC3: out += "true"; return;
-            case 0xC4: return Bin(out, Uint(1));
-            case 0xC5: return Bin(out, Uint(2));
-            case 0xC6: return Bin(out, Uint(4));
-            case 0xC7: return Ext(out, Uint(1));
-            case 0xC8: return Ext(out, Uint(2));
-            case 0xC9: return Ext(out, Uint(4));
+            case 0xC2:
+                out += "false";
+                return;
+            case 0xC3:
+                out += "true";
+                return;
+            case 0xC4:
+                return Bin(out, Uint(1));
+            case 0xC5:
+                return Bin(out, Uint(2));
+            case 0xC6:
+                return Bin(out, Uint(4));
+            case 0xC7:
+                return Ext(out, Uint(1));
+            case 0xC8:
+                return Ext(out, Uint(2));
+            case 0xC9:
+                return Ext(out, Uint(4));
             case 0xCA: {
                 uint32_t bits = static_cast<uint32_t>(Uint(4));
                 float f;
@@ -48,26 +58,46 @@ public:
                 std::memcpy(&d, &bits, sizeof d);
                 return Number(out, d);
             }
-            case 0xCC: return Unsigned(out, Uint(1));
-            case 0xCD: return Unsigned(out, Uint(2));
-            case 0xCE: return Unsigned(out, Uint(4));
-            case 0xCF: return Unsigned(out, Uint(8));
-            case 0xD0: return Decimal(out, static_cast<int8_t>(Uint(1)));
-            case 0xD1: return Decimal(out, static_cast<int16_t>(Uint(2)));
-            case 0xD2: return Decimal(out, static_cast<int32_t>(Uint(4)));
-            case 0xD3: return Decimal(out, static_cast<int64_t>(Uint(8)));
-            case 0xD4: return ExtData(out, 1);
-            case 0xD5: return ExtData(out, 2);
-            case 0xD6: return ExtData(out, 4);
-            case 0xD7: return ExtData(out, 8);
-            case 0xD8: return ExtData(out, 16);
-            case 0xD9: return Text(out, Uint(1));
-            case 0xDA: return Text(out, Uint(2));
-            case 0xDB: return Text(out, Uint(4));
-            case 0xDC: return Array(out, Uint(2));
-            case 0xDD: return Array(out, Uint(4));
-            case 0xDE: return Map(out, Uint(2));
-            default: return Map(out, Uint(4));  // DF
+            case 0xCC:
+                return Unsigned(out, Uint(1));
+            case 0xCD:
+                return Unsigned(out, Uint(2));
+            case 0xCE:
+                return Unsigned(out, Uint(4));
+            case 0xCF:
+                return Unsigned(out, Uint(8));
+            case 0xD0:
+                return Decimal(out, static_cast<int8_t>(Uint(1)));
+            case 0xD1:
+                return Decimal(out, static_cast<int16_t>(Uint(2)));
+            case 0xD2:
+                return Decimal(out, static_cast<int32_t>(Uint(4)));
+            case 0xD3:
+                return Decimal(out, static_cast<int64_t>(Uint(8)));
+            case 0xD4:
+                return ExtData(out, 1);
+            case 0xD5:
+                return ExtData(out, 2);
+            case 0xD6:
+                return ExtData(out, 4);
+            case 0xD7:
+                return ExtData(out, 8);
+            case 0xD8:
+                return ExtData(out, 16);
+            case 0xD9:
+                return Text(out, Uint(1));
+            case 0xDA:
+                return Text(out, Uint(2));
+            case 0xDB:
+                return Text(out, Uint(4));
+            case 0xDC:
+                return Array(out, Uint(2));
+            case 0xDD:
+                return Array(out, Uint(4));
+            case 0xDE:
+                return Map(out, Uint(2));
+            default:
+                return Map(out, Uint(4));  // DF
         }
     }
 
@@ -129,13 +159,27 @@ private:
         for (char ch : text) {
             auto c = static_cast<unsigned char>(ch);
             switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\b': out += "\\b"; break;
-                case '\t': out += "\\t"; break;
-                case '\n': out += "\\n"; break;
-                case '\f': out += "\\f"; break;
-                case '\r': out += "\\r"; break;
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
                 default:
                     if (c < 0x20) {
                         out += "\\u00";
@@ -214,9 +258,10 @@ private:
         int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
         char buf[96];
         std::snprintf(buf, sizeof buf, "\"%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%07lluZ\"",
-                      static_cast<long long>(year), static_cast<long long>(month), static_cast<long long>(day),
-                      static_cast<long long>(secondOfDay / 3600), static_cast<long long>(secondOfDay / 60 % 60),
-                      static_cast<long long>(secondOfDay % 60), static_cast<unsigned long long>(nanos / 100));
+                      static_cast<long long>(year), static_cast<long long>(month),
+                      static_cast<long long>(day), static_cast<long long>(secondOfDay / 3600),
+                      static_cast<long long>(secondOfDay / 60 % 60), static_cast<long long>(secondOfDay % 60),
+                      static_cast<unsigned long long>(nanos / 100));
         out += buf;
     }
 
@@ -246,7 +291,8 @@ private:
     // compound key still gives valid JSON).
     void Key(std::string& out) {
         uint8_t code = Peek();
-        bool textual = (code >= 0xA0 && code <= 0xBF) || (code >= 0xD9 && code <= 0xDB) || (code >= 0xC4 && code <= 0xC6);
+        bool textual = (code >= 0xA0 && code <= 0xBF) || (code >= 0xD9 && code <= 0xDB) ||
+                       (code >= 0xC4 && code <= 0xC6);
         if (textual) return Value(out);
         std::string inner;
         Value(inner);

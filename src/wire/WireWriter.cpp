@@ -11,7 +11,8 @@ namespace player {
 // ---- Errors ---------------------------------------------------------------------------------------------
 
 WireFormatError::WireFormatError(uint8_t code)
-    : Error("code is invalid. code:" + std::to_string(code) + " format:" + std::string(WireWriter::FormatName(code))) {}
+    : Error("code is invalid. code:" + std::to_string(code) +
+            " format:" + std::string(WireWriter::FormatName(code))) {}
 
 WireFormatError::WireFormatError() : Error("code is invalid.") {}
 
@@ -31,7 +32,8 @@ thread_local int wireDepth = 0;
 
 // Fails unless n bytes are there at the offset.
 void Need(WireBytes bytes, int64_t offset, uint64_t n) {
-    if (offset < 0 || static_cast<uint64_t>(offset) > bytes.size() || n > bytes.size() - static_cast<uint64_t>(offset))
+    if (offset < 0 || static_cast<uint64_t>(offset) > bytes.size() ||
+        n > bytes.size() - static_cast<uint64_t>(offset))
         throw WireEndOfInputError(offset < 0 ? offset : static_cast<int64_t>(bytes.size()));
 }
 
@@ -41,12 +43,16 @@ uint8_t Byte(WireBytes bytes, int64_t offset) {
 }
 
 // Big-endian numbers; the caller has checked the bounds.
-uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint16_t Be16(const uint8_t* p) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 uint32_t Be32(const uint8_t* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
            (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
-uint64_t Be64(const uint8_t* p) { return (static_cast<uint64_t>(Be32(p)) << 32) | Be32(p + 4); }
+uint64_t Be64(const uint8_t* p) {
+    return (static_cast<uint64_t>(Be32(p)) << 32) | Be32(p + 4);
+}
 
 // The bytes of a fixed-size value after its first byte, bounds-checked.
 const uint8_t* Body(WireBytes bytes, int32_t offset, uint64_t size) {
@@ -81,7 +87,8 @@ int32_t SizeToInt32(uint64_t size) {
 void CheckRoom(int32_t offset, uint64_t n) {
     if (offset < 0) throw Error("MessagePack write at a negative offset");
     if (static_cast<uint64_t>(offset) + n > static_cast<uint64_t>(WireWriter::kMaxBufferSize))
-        throw Error("MessagePack output would exceed " + std::to_string(WireWriter::kMaxBufferSize) + " bytes");
+        throw Error("MessagePack output would exceed " + std::to_string(WireWriter::kMaxBufferSize) +
+                    " bytes");
 }
 
 // Copies n bytes to the offset, growing the buffer as needed. Appending, the usual case, grows the vector
@@ -101,7 +108,9 @@ int32_t Put(WireBuffer& buffer, int32_t offset, const uint8_t* bytes, size_t n) 
     return static_cast<int32_t>(n);
 }
 
-int32_t PutByte(WireBuffer& buffer, int32_t offset, uint8_t byte) { return Put(buffer, offset, &byte, 1); }
+int32_t PutByte(WireBuffer& buffer, int32_t offset, uint8_t byte) {
+    return Put(buffer, offset, &byte, 1);
+}
 
 void PutBe16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v >> 8);
@@ -140,11 +149,15 @@ WireDepthGuard::WireDepthGuard() {
     ++wireDepth;
 }
 
-WireDepthGuard::~WireDepthGuard() { --wireDepth; }
+WireDepthGuard::~WireDepthGuard() {
+    --wireDepth;
+}
 
 // ---- Writing --------------------------------------------------------------------------------------------
 
-int32_t WireWriter::WriteNil(WireBuffer& buffer, int32_t offset) { return PutByte(buffer, offset, 0xC0); }
+int32_t WireWriter::WriteNil(WireBuffer& buffer, int32_t offset) {
+    return PutByte(buffer, offset, 0xC0);
+}
 
 int32_t WireWriter::WriteBoolean(WireBuffer& buffer, int32_t offset, bool value) {
     return PutByte(buffer, offset, value ? 0xC3 : 0xC2);
@@ -171,7 +184,8 @@ int32_t WireWriter::WriteSingle(WireBuffer& buffer, int32_t offset, float value)
 }
 
 int32_t WireWriter::WriteFixMapHeader(WireBuffer& buffer, int32_t offset, int32_t count) {
-    if (count < 0 || count > 15) throw Error("a one-byte map header holds 0 to 15 entries, not " + std::to_string(count));
+    if (count < 0 || count > 15)
+        throw Error("a one-byte map header holds 0 to 15 entries, not " + std::to_string(count));
     return PutByte(buffer, offset, static_cast<uint8_t>(0x80 | count));
 }
 
@@ -209,7 +223,9 @@ std::vector<uint8_t> WireWriter::EncodeKeyBytes(std::string_view key) {
 
 // ---- Reading --------------------------------------------------------------------------------------------
 
-bool WireWriter::IsNil(WireBytes bytes, int32_t offset) { return Byte(bytes, offset) == 0xC0; }
+bool WireWriter::IsNil(WireBytes bytes, int32_t offset) {
+    return Byte(bytes, offset) == 0xC0;
+}
 
 int32_t WireWriter::ReadMapHeader(WireBytes bytes, int32_t offset, int32_t& readSize) {
     uint8_t code = Byte(bytes, offset);
@@ -281,7 +297,8 @@ ByteSegment WireWriter::ReadStringSegment(WireBytes bytes, int32_t offset, int32
 std::string WireWriter::ReadString(WireBytes bytes, int32_t offset, int32_t& readSize) {
     if (Byte(bytes, offset) == 0xC0) throw WireFormatError(0xC0);
     ByteSegment s = ReadStringSegment(bytes, offset, readSize);
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()) + s.offset, static_cast<size_t>(s.length));
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()) + s.offset,
+                          static_cast<size_t>(s.length));
     if (utf8::IsValid(text)) return std::string(text);
     return utf8::Sanitize(text);
 }
@@ -406,32 +423,86 @@ int32_t WireWriter::SkipValue(WireBytes bytes, int32_t offset) {
             fixed(1u + (code & 0x1F));
         } else {
             switch (code) {
-                case 0xC4: case 0xD9: sized(2, 1); break;
-                case 0xC5: case 0xDA: sized(3, 2); break;
-                case 0xC6: case 0xDB: sized(5, 4); break;
-                case 0xC7: sized(3, 1); break;
-                case 0xC8: sized(4, 2); break;
-                case 0xC9: sized(6, 4); break;
-                case 0xCA: fixed(5); break;
-                case 0xCB: fixed(9); break;
-                case 0xCC: fixed(2); break;
-                case 0xCD: fixed(3); break;
-                case 0xCE: fixed(5); break;
-                case 0xCF: fixed(9); break;
-                case 0xD0: fixed(2); break;
-                case 0xD1: fixed(3); break;
-                case 0xD2: fixed(5); break;
-                case 0xD3: fixed(9); break;
-                case 0xD4: fixed(3); break;
-                case 0xD5: fixed(4); break;
-                case 0xD6: fixed(6); break;
-                case 0xD7: fixed(10); break;
-                case 0xD8: fixed(18); break;
-                case 0xDC: nested(3, 2, 1); break;
-                case 0xDD: nested(5, 4, 1); break;
-                case 0xDE: nested(3, 2, 2); break;
-                case 0xDF: nested(5, 4, 2); break;
-                default: throw WireFormatError(code);  // C1, which no value begins with
+                case 0xC4:
+                case 0xD9:
+                    sized(2, 1);
+                    break;
+                case 0xC5:
+                case 0xDA:
+                    sized(3, 2);
+                    break;
+                case 0xC6:
+                case 0xDB:
+                    sized(5, 4);
+                    break;
+                case 0xC7:
+                    sized(3, 1);
+                    break;
+                case 0xC8:
+                    sized(4, 2);
+                    break;
+                case 0xC9:
+                    sized(6, 4);
+                    break;
+                case 0xCA:
+                    fixed(5);
+                    break;
+                case 0xCB:
+                    fixed(9);
+                    break;
+                case 0xCC:
+                    fixed(2);
+                    break;
+                case 0xCD:
+                    fixed(3);
+                    break;
+                case 0xCE:
+                    fixed(5);
+                    break;
+                case 0xCF:
+                    fixed(9);
+                    break;
+                case 0xD0:
+                    fixed(2);
+                    break;
+                case 0xD1:
+                    fixed(3);
+                    break;
+                case 0xD2:
+                    fixed(5);
+                    break;
+                case 0xD3:
+                    fixed(9);
+                    break;
+                case 0xD4:
+                    fixed(3);
+                    break;
+                case 0xD5:
+                    fixed(4);
+                    break;
+                case 0xD6:
+                    fixed(6);
+                    break;
+                case 0xD7:
+                    fixed(10);
+                    break;
+                case 0xD8:
+                    fixed(18);
+                    break;
+                case 0xDC:
+                    nested(3, 2, 1);
+                    break;
+                case 0xDD:
+                    nested(5, 4, 1);
+                    break;
+                case 0xDE:
+                    nested(3, 2, 2);
+                    break;
+                case 0xDF:
+                    nested(5, 4, 2);
+                    break;
+                default:
+                    throw WireFormatError(code);  // C1, which no value begins with
             }
         }
         if (pos > size || pending > size - pos) throw WireEndOfInputError(static_cast<int64_t>(size));
@@ -446,10 +517,10 @@ std::string_view WireWriter::FormatName(uint8_t code) {
     if (code <= 0xBF) return "fixstr";
     if (code >= 0xE0) return "negative fixint";
     static constexpr std::string_view names[] = {
-        "nil",      "(never used)", "false",     "true",      "bin 8",     "bin 16",     "bin 32",  "ext 8",
-        "ext 16",   "ext 32",       "float 32",  "float 64",  "uint 8",    "uint 16",    "uint 32", "uint 64",
-        "int 8",    "int 16",       "int 32",    "int 64",    "fixext 1",  "fixext 2",   "fixext 4", "fixext 8",
-        "fixext 16", "str 8",       "str 16",    "str 32",    "array 16",  "array 32",   "map 16",  "map 32"};
+        "nil",       "(never used)", "false",    "true",     "bin 8",    "bin 16",   "bin 32",   "ext 8",
+        "ext 16",    "ext 32",       "float 32", "float 64", "uint 8",   "uint 16",  "uint 32",  "uint 64",
+        "int 8",     "int 16",       "int 32",   "int 64",   "fixext 1", "fixext 2", "fixext 4", "fixext 8",
+        "fixext 16", "str 8",        "str 16",   "str 32",   "array 16", "array 32", "map 16",   "map 32"};
     return names[code - 0xC0];
 }
 

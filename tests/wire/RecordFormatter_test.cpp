@@ -69,15 +69,27 @@ PLAYER_DEFINE_RECORD(Gapped, "", Record) {
 }
 
 struct Wide : Record {
-    int32_t k0 = 0, k1 = 1, k2 = 2, k3 = 3, k4 = 4, k5 = 5, k6 = 6, k7 = 7, k8 = 8, k9 = 9, k10 = 10, k11 = 11, k12 = 12,
-            k13 = 13, k14 = 14, k15 = 15;
+    int32_t k0 = 0, k1 = 1, k2 = 2, k3 = 3, k4 = 4, k5 = 5, k6 = 6, k7 = 7, k8 = 8, k9 = 9, k10 = 10,
+            k11 = 11, k12 = 12, k13 = 13, k14 = 14, k15 = 15;
     PLAYER_RECORD(Wide)
 };
 PLAYER_DEFINE_RECORD(Wide, "", Record) {
-    r.wireMap({{"k0", &Wide::k0},   {"k1", &Wide::k1},   {"k2", &Wide::k2},   {"k3", &Wide::k3},
-               {"k4", &Wide::k4},   {"k5", &Wide::k5},   {"k6", &Wide::k6},   {"k7", &Wide::k7},
-               {"k8", &Wide::k8},   {"k9", &Wide::k9},   {"k10", &Wide::k10}, {"k11", &Wide::k11},
-               {"k12", &Wide::k12}, {"k13", &Wide::k13}, {"k14", &Wide::k14}, {"k15", &Wide::k15}});
+    r.wireMap({{"k0", &Wide::k0},
+               {"k1", &Wide::k1},
+               {"k2", &Wide::k2},
+               {"k3", &Wide::k3},
+               {"k4", &Wide::k4},
+               {"k5", &Wide::k5},
+               {"k6", &Wide::k6},
+               {"k7", &Wide::k7},
+               {"k8", &Wide::k8},
+               {"k9", &Wide::k9},
+               {"k10", &Wide::k10},
+               {"k11", &Wide::k11},
+               {"k12", &Wide::k12},
+               {"k13", &Wide::k13},
+               {"k14", &Wide::k14},
+               {"k15", &Wide::k15}});
 }
 
 // A base record's member in a derived record's wire form.
@@ -89,8 +101,12 @@ struct Answer : Ack {
     int32_t status = 0;
     PLAYER_RECORD(Answer)
 };
-PLAYER_DEFINE_RECORD(Ack, "", Record) { r.field("deliveredIds", &Ack::deliveredIds); }
-PLAYER_DEFINE_RECORD(Answer, "", Ack) { r.wireMap({{"status", &Answer::status}, {"011002", &Answer::deliveredIds}}); }
+PLAYER_DEFINE_RECORD(Ack, "", Record) {
+    r.field("deliveredIds", &Ack::deliveredIds);
+}
+PLAYER_DEFINE_RECORD(Answer, "", Ack) {
+    r.wireMap({{"status", &Answer::status}, {"011002", &Answer::deliveredIds}});
+}
 
 // A wire record whose member type has no wire form.
 struct NoWire : Record {
@@ -101,8 +117,12 @@ struct Holder : Record {
     std::shared_ptr<NoWire> inner;
     PLAYER_RECORD(Holder)
 };
-PLAYER_DEFINE_RECORD(NoWire, "Test.NoWire", Record) { r.field("x", &NoWire::x); }
-PLAYER_DEFINE_RECORD(Holder, "", Record) { r.wireArray({{0, &Holder::inner}}); }
+PLAYER_DEFINE_RECORD(NoWire, "Test.NoWire", Record) {
+    r.field("x", &NoWire::x);
+}
+PLAYER_DEFINE_RECORD(Holder, "", Record) {
+    r.wireArray({{0, &Holder::inner}});
+}
 
 template <class T>
 WireBuffer Enc(const std::shared_ptr<T>& value) {
@@ -226,7 +246,8 @@ TEST(RecordFormatter, AMemberTypeWithoutFormatterFailsByName) {
         Enc(std::make_shared<Holder>());
         FAIL();
     } catch (const FormatterNotRegistered& e) {
-        EXPECT_STREQ(e.what(), "Test.NoWire is not registered in this resolver. resolver:player::ResolverChain");
+        EXPECT_STREQ(e.what(),
+                     "Test.NoWire is not registered in this resolver. resolver:player::ResolverChain");
     }
     EXPECT_THROW(Dec<Holder>(WireBuffer{0x91, 0xC0}), FormatterNotRegistered);
 }
@@ -256,7 +277,8 @@ TEST(RecordFormatter, NestingIsFollowedOnlySoDeep) {
     EXPECT_THROW(Dec<Node>(Chain(100000)), WireDepthError);
     // Lists of lists count too; and a cycle in memory cannot be written.
     WireBuffer lists;
-    for (int i = 0; i < 2 * WireWriter::kMaxDepth; ++i) lists.insert(lists.end(), {0x81, 0xA8, 'c', 'h', 'i', 'l', 'd', 'r', 'e', 'n', 0x91});
+    for (int i = 0; i < 2 * WireWriter::kMaxDepth; ++i)
+        lists.insert(lists.end(), {0x81, 0xA8, 'c', 'h', 'i', 'l', 'd', 'r', 'e', 'n', 0x91});
     lists.push_back(0xC0);
     EXPECT_THROW(Dec<Node>(lists), WireDepthError);
     auto loop = std::make_shared<Node>();
@@ -267,7 +289,8 @@ TEST(RecordFormatter, NestingIsFollowedOnlySoDeep) {
 
 TEST(RecordFormatter, CountsBeyondTheInputFailAtOnce) {
     // A list claiming 2^31-1 elements in a few bytes, a map claiming 2^31-1 entries.
-    WireBuffer list = {0x81, 0xA8, 'c', 'h', 'i', 'l', 'd', 'r', 'e', 'n', 0xDD, 0x7F, 0xFF, 0xFF, 0xFF, 0xC0};
+    WireBuffer list = {0x81, 0xA8, 'c',  'h',  'i',  'l',  'd',  'r',
+                       'e',  'n',  0xDD, 0x7F, 0xFF, 0xFF, 0xFF, 0xC0};
     EXPECT_THROW(Dec<Node>(list), WireEndOfInputError);
     WireBuffer map = {0x81, 0xA5, 'n', 'a', 'm', 'e', 'd', 0xDF, 0x7F, 0xFF, 0xFF, 0xFF, 0xA0, 0xC0};
     EXPECT_THROW(Dec<Node>(map), WireEndOfInputError);

@@ -27,7 +27,8 @@ struct SubItem : Item {
     PLAYER_RECORD(SubItem)
 };
 PLAYER_DEFINE_RECORD(Item, "Test.Item", Record) {
-    r.wireMap({{"tags", &Item::tags}, {"sex", &Item::sex}, {"counts", &Item::counts}, {"history", &Item::history}});
+    r.wireMap(
+        {{"tags", &Item::tags}, {"sex", &Item::sex}, {"counts", &Item::counts}, {"history", &Item::history}});
 }
 PLAYER_DEFINE_RECORD(SubItem, "Test.SubItem", Item) {}
 
@@ -66,25 +67,29 @@ TEST_F(ChainTest, RegistryServesDeclaredTypesAndStandardTypesComeAfterIt) {
     ASSERT_NE(fromRegistry, nullptr);
     EXPECT_EQ(&FormatterLookup(chain(), tags), fromRegistry);
     EXPECT_NE(StandardResolver::Instance().GetFormatter(tags), fromRegistry);
-    for (const TypeDesc* t : {&TypeOf<std::string>(), &TypeOf<int32_t>(), &TypeOf<bool>(), &TypeOf<std::optional<std::string>>()}) {
+    for (const TypeDesc* t : {&TypeOf<std::string>(), &TypeOf<int32_t>(), &TypeOf<bool>(),
+                              &TypeOf<std::optional<std::string>>()}) {
         EXPECT_EQ(RegistryResolver::Instance().GetFormatter(*t), nullptr) << TypeFullName(*t);
-        EXPECT_EQ(&FormatterLookup(chain(), *t), StandardResolver::Instance().GetFormatter(*t)) << TypeFullName(*t);
+        EXPECT_EQ(&FormatterLookup(chain(), *t), StandardResolver::Instance().GetFormatter(*t))
+            << TypeFullName(*t);
     }
     // What the declaration brings along: the record, its enumeration and its containers.
-    for (const TypeDesc* t : {&TypeOf<std::shared_ptr<Item>>(), &TypeOf<Sex>(), &tags, &TypeOf<std::vector<std::string>>(),
-                              &TypeOf<std::optional<OrderedMap<std::string, int32_t>>>(),
-                              &TypeOf<OrderedMap<std::string, int32_t>>(),
-                              &TypeOf<std::vector<OrderedMap<std::string, int32_t>>>()})
+    for (const TypeDesc* t :
+         {&TypeOf<std::shared_ptr<Item>>(), &TypeOf<Sex>(), &tags, &TypeOf<std::vector<std::string>>(),
+          &TypeOf<std::optional<OrderedMap<std::string, int32_t>>>(),
+          &TypeOf<OrderedMap<std::string, int32_t>>(),
+          &TypeOf<std::vector<OrderedMap<std::string, int32_t>>>()})
         EXPECT_TRUE(RecordFormatterRegistry::Contains(*t)) << TypeFullName(*t);
-    for (const TypeDesc* t : {&TypeOf<std::shared_ptr<SubItem>>(), &TypeOf<std::optional<Sex>>(), &TypeOf<std::string>(),
-                              &TypeOf<std::vector<std::shared_ptr<Item>>>()})
+    for (const TypeDesc* t : {&TypeOf<std::shared_ptr<SubItem>>(), &TypeOf<std::optional<Sex>>(),
+                              &TypeOf<std::string>(), &TypeOf<std::vector<std::shared_ptr<Item>>>()})
         EXPECT_FALSE(RecordFormatterRegistry::Contains(*t)) << TypeFullName(*t);
 }
 
 TEST_F(ChainTest, TypesNobodyServesFailWithTheirNameEveryTime) {
     const char* suffix = " is not registered in this resolver. resolver:player::ResolverChain";
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(NotRegisteredMessage(chain(), TypeOf<std::shared_ptr<SubItem>>()), std::string("Test.SubItem") + suffix);
+        EXPECT_EQ(NotRegisteredMessage(chain(), TypeOf<std::shared_ptr<SubItem>>()),
+                  std::string("Test.SubItem") + suffix);
         EXPECT_EQ(NotRegisteredMessage(chain(), TypeOf<std::optional<Sex>>()),
                   std::string("System.Nullable`1[[Test.Sex]]") + suffix);
         EXPECT_EQ(NotRegisteredMessage(chain(), TypeOf<std::vector<std::shared_ptr<Item>>>()),
@@ -108,7 +113,8 @@ TEST_F(ChainTest, EnumerationValuesPassUnchecked) {
 class FailingResolver final : public FormatterResolver {
 public:
     const WireFormatterBase* GetFormatter(const TypeDesc& type) const override {
-        return slots_.Get(type, [](const TypeDesc&) -> const WireFormatterBase* { throw Error("inner cause"); });
+        return slots_.Get(type,
+                          [](const TypeDesc&) -> const WireFormatterBase* { throw Error("inner cause"); });
     }
     std::string_view Name() const override { return "FailingResolver"; }
 
@@ -157,7 +163,8 @@ TEST(ResolverChain, RegistrationOnlyBeforeTheFirstLookup) {
         EXPECT_STREQ(e.what(), "Register must call on startup(before use GetFormatter<T>).");
     }
     EXPECT_EQ(&FormatterLookup(chain, TypeOf<std::string>()), &text);
-    EXPECT_EQ(&FormatterLookup(chain, TypeOf<int32_t>()), StandardResolver::Instance().GetFormatter(TypeOf<int32_t>()));
+    EXPECT_EQ(&FormatterLookup(chain, TypeOf<int32_t>()),
+              StandardResolver::Instance().GetFormatter(TypeOf<int32_t>()));
     EXPECT_EQ(NotRegisteredMessage(chain, TypeOf<std::shared_ptr<Item>>()),
               "Test.Item is not registered in this resolver. resolver:player::ResolverChain");
 }
@@ -167,7 +174,8 @@ TEST(ResolverChain, SingleFormattersComeBeforeMemberResolvers) {
     ResolverChain chain;
     chain.Register({&StandardResolver::Instance()}, {&own});
     EXPECT_EQ(&FormatterLookup(chain, TypeOf<int32_t>()), &own);
-    EXPECT_EQ(&FormatterLookup(chain, TypeOf<bool>()), StandardResolver::Instance().GetFormatter(TypeOf<bool>()));
+    EXPECT_EQ(&FormatterLookup(chain, TypeOf<bool>()),
+              StandardResolver::Instance().GetFormatter(TypeOf<bool>()));
 }
 
 TEST(ResolverChain, EnsureInstallsTheChainOnce) {
@@ -176,7 +184,8 @@ TEST(ResolverChain, EnsureInstallsTheChainOnce) {
     EnsureResolverChain();
     ASSERT_EQ(WireSerializer::DefaultResolver(), &ResolverChain::Instance());
     EXPECT_FALSE(ResolverChain::Instance().frozen());
-    const WireFormatterBase& first = FormatterLookup(ResolverChain::Instance(), TypeOf<std::shared_ptr<Item>>());
+    const WireFormatterBase& first =
+        FormatterLookup(ResolverChain::Instance(), TypeOf<std::shared_ptr<Item>>());
     EnsureResolverChain();
     EXPECT_EQ(WireSerializer::DefaultResolver(), &ResolverChain::Instance());
     EXPECT_EQ(&FormatterLookup(ResolverChain::Instance(), TypeOf<std::shared_ptr<Item>>()), &first);

@@ -11,7 +11,8 @@ namespace player::wire_golden {
 
 enum class AssetGroup : int32_t { None = 1, Ruby = 2, Ticket = 3, Point = 4 };
 const EnumInfo& DescribeEnum(AssetGroup) {
-    static const EnumInfo info{"AssetGroup", "Test.AssetGroup", {{"None", 1}, {"Ruby", 2}, {"Ticket", 3}, {"Point", 4}}};
+    static const EnumInfo info{
+        "AssetGroup", "Test.AssetGroup", {{"None", 1}, {"Ruby", 2}, {"Ticket", 3}, {"Point", 4}}};
     return info;
 }
 
@@ -83,14 +84,17 @@ struct Constants : Record {
 };
 
 PLAYER_DEFINE_RECORD(ProductListCall, "", Record) {
-    r.field("apiCode", &ProductListCall::apiCode).wireMap({{"id", &ProductListCall::apiCode, WireFlag::WriteOnly}});
+    r.field("apiCode", &ProductListCall::apiCode)
+        .wireMap({{"id", &ProductListCall::apiCode, WireFlag::WriteOnly}});
 }
 PLAYER_DEFINE_RECORD(ExchangeListCall, "", Record) {
-    r.field("apiCode", &ExchangeListCall::apiCode).wireMap({{"id", &ExchangeListCall::apiCode, WireFlag::WriteOnly}});
+    r.field("apiCode", &ExchangeListCall::apiCode)
+        .wireMap({{"id", &ExchangeListCall::apiCode, WireFlag::WriteOnly}});
 }
 PLAYER_DEFINE_RECORD(SetLanguageQuery, "", Record) {
     r.field("id", &SetLanguageQuery::id).field("languageId", &SetLanguageQuery::languageId);
-    r.wireMap({{"id", &SetLanguageQuery::id, WireFlag::WriteOnly}, {"language_id", &SetLanguageQuery::languageId}});
+    r.wireMap(
+        {{"id", &SetLanguageQuery::id, WireFlag::WriteOnly}, {"language_id", &SetLanguageQuery::languageId}});
 }
 PLAYER_DEFINE_RECORD(SaveCommand, "", Record) {
     r.field("id", &SaveCommand::id).field("dramaId", &SaveCommand::dramaId);
@@ -141,14 +145,18 @@ PLAYER_DEFINE_RECORD(ExchangeOffer, "", Record) {
                {"desc", &ExchangeOffer::desc}});
 }
 PLAYER_DEFINE_RECORD(ShopCatalogRequest, "", Record) {
-    r.field("shopProducts", &ShopCatalogRequest::shopProducts).field("exchanges", &ShopCatalogRequest::exchanges);
+    r.field("shopProducts", &ShopCatalogRequest::shopProducts)
+        .field("exchanges", &ShopCatalogRequest::exchanges);
     r.wireArray({{0, &ShopCatalogRequest::shopProducts}, {1, &ShopCatalogRequest::exchanges}});
 }
 PLAYER_DEFINE_RECORD(ShopCatalogResponse, "", Record) {
-    r.field("products", &ShopCatalogResponse::products).field("exchangeOffers", &ShopCatalogResponse::exchangeOffers);
+    r.field("products", &ShopCatalogResponse::products)
+        .field("exchangeOffers", &ShopCatalogResponse::exchangeOffers);
     r.wireMap({{"060001", &ShopCatalogResponse::products}, {"060002", &ShopCatalogResponse::exchangeOffers}});
 }
-PLAYER_DEFINE_RECORD(EmptyResult, "", Record) { r.wireMap({}); }
+PLAYER_DEFINE_RECORD(EmptyResult, "", Record) {
+    r.wireMap({});
+}
 PLAYER_DEFINE_RECORD(Constants, "", Record) {
     r.field("constants", &Constants::constants).field("counts", &Constants::counts);
     r.wireMap({{"010006", &Constants::constants}, {"counts", &Constants::counts}});
@@ -161,7 +169,8 @@ WireBuffer Hex(std::string_view hex) {
     std::string digits;
     for (char c : hex)
         if (c != ' ') digits += c;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -175,7 +184,9 @@ std::string ToHex(const WireBuffer& bytes) {
     return out;
 }
 
-std::string HexOfText(std::string_view text) { return ToHex(WireBuffer(text.begin(), text.end())); }
+std::string HexOfText(std::string_view text) {
+    return ToHex(WireBuffer(text.begin(), text.end()));
+}
 
 template <class T>
 WireBuffer Enc(const T& value) {
@@ -255,7 +266,8 @@ TEST(WireGolden, BytesWritten) {
         {"key id", [] { return WireWriter::EncodeKeyBytes("id"); }, "a2 69 64"},
         {"key drama_id", [] { return WireWriter::EncodeKeyBytes("drama_id"); }, "a8 64 72 61 6d 61 5f 69 64"},
         {"key 050001", [] { return WireWriter::EncodeKeyBytes("050001"); }, "a6 30 35 30 30 30 31"},
-        {"map record of 2 begins 82", [&] { return Enc(save); }, "82 a2 69 64 a6 30 35 30 30 30 34 a8 64 72 61 6d 61 5f 69 64 c0"},
+        {"map record of 2 begins 82", [&] { return Enc(save); },
+         "82 a2 69 64 a6 30 35 30 30 30 34 a8 64 72 61 6d 61 5f 69 64 c0"},
         {"array record of 2 begins 92", [&] { return Enc(pair); }, "92 c0 c0"},
         {"result without members", [] { return Enc(std::make_shared<EmptyResult>()); }, "80"},
         {"shop catalog request", [] { return Enc(std::make_shared<ShopCatalogRequest>()); },
@@ -266,7 +278,8 @@ TEST(WireGolden, BytesWritten) {
         {"text-keyed maps in their own order", [&] { return Enc(constants); },
          "82 a6 30 31 30 30 30 36 82 a1 62 a1 31 a1 61 a1 32 a6 63 6f 75 6e 74 73 81 a1 78 ff"},
         // Lists.
-        {"empty list", [] { return Enc(std::optional<std::vector<std::string>>(std::vector<std::string>{})); }, "90"},
+        {"empty list",
+         [] { return Enc(std::optional<std::vector<std::string>>(std::vector<std::string>{})); }, "90"},
         {"absent list", [] { return Enc(std::optional<std::vector<std::string>>()); }, "c0"},
         {"list of 16", [&] { return Enc(sixteen); }, "dc 00 10" + ToHex(WireBuffer(16, 0xa0))},
         {"list of 15", [] { return Enc(std::vector<int32_t>(15, 1)); }, "9f" + ToHex(WireBuffer(15, 0x01))},
@@ -303,9 +316,12 @@ TEST(WireGolden, BytesWritten) {
         {"false", [] { return Primitive(false, WireWriter::WriteBoolean); }, "c2"},
         {"map header 15", [] { return Primitive<size_t>(15, WireWriter::WriteMapHeader); }, "8f"},
         {"map header 16", [] { return Primitive<size_t>(16, WireWriter::WriteMapHeader); }, "de 00 10"},
-        {"map header 65536", [] { return Primitive<size_t>(65536, WireWriter::WriteMapHeader); }, "df 00 01 00 00"},
-        {"array header 65535", [] { return Primitive<size_t>(65535, WireWriter::WriteArrayHeader); }, "dc ff ff"},
-        {"array header 65536", [] { return Primitive<size_t>(65536, WireWriter::WriteArrayHeader); }, "dd 00 01 00 00"},
+        {"map header 65536", [] { return Primitive<size_t>(65536, WireWriter::WriteMapHeader); },
+         "df 00 01 00 00"},
+        {"array header 65535", [] { return Primitive<size_t>(65535, WireWriter::WriteArrayHeader); },
+         "dc ff ff"},
+        {"array header 65536", [] { return Primitive<size_t>(65536, WireWriter::WriteArrayHeader); },
+         "dd 00 01 00 00"},
         {"fix map header 14", [] { return Primitive<int32_t>(14, WireWriter::WriteFixMapHeader); }, "8e"},
         {"fix array header 0", [] { return Primitive<int32_t>(0, WireWriter::WriteFixArrayHeader); }, "90"},
     };
@@ -336,58 +352,74 @@ TEST(WireGolden, BytesRead) {
     } cases[] = {
         {"nil map-form record", "c0", Dec<std::shared_ptr<ExchangeListCall>>(), "null /1"},
         {"nil array-form record", "c0", Dec<std::shared_ptr<Triple>>(), "null /1"},
-        {"array record", "93 cd 01 2c c2 c0", Dec<std::shared_ptr<Triple>>(), R"({"number":300,"flag":false,"text":null} /6)"},
+        {"array record", "93 cd 01 2c c2 c0", Dec<std::shared_ptr<Triple>>(),
+         R"({"number":300,"flag":false,"text":null} /6)"},
         {"set-language pairs in the opposite order",
-         "82 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33 a2 69 64 a6 30 35 30 30 30 37", Dec<std::shared_ptr<SetLanguageQuery>>(),
-         R"({"id":"050007","languageId":"3"} /25)"},
+         "82 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33 a2 69 64 a6 30 35 30 30 30 37",
+         Dec<std::shared_ptr<SetLanguageQuery>>(), R"({"id":"050007","languageId":"3"} /25)"},
         // The fixed code stays whatever the input holds under "id"; a non-text there fails.
-        {"fixed id keeps its code", "81 a2 69 64 a6 30 36 30 30 30 31", Dec<std::shared_ptr<ExchangeListCall>>(),
-         R"({"apiCode":"060002"} /11)"},
-        {"fixed id under nil", "81 a2 69 64 c0", Dec<std::shared_ptr<ExchangeListCall>>(), R"({"apiCode":"060002"} /5)"},
+        {"fixed id keeps its code", "81 a2 69 64 a6 30 36 30 30 30 31",
+         Dec<std::shared_ptr<ExchangeListCall>>(), R"({"apiCode":"060002"} /11)"},
+        {"fixed id under nil", "81 a2 69 64 c0", Dec<std::shared_ptr<ExchangeListCall>>(),
+         R"({"apiCode":"060002"} /5)"},
         {"fixed id under an integer", "81 a2 69 64 05", Dec<std::shared_ptr<ExchangeListCall>>(),
          "error: code is invalid. code:5 format:positive fixint"},
-        {"read-back id takes the input", "81 a2 69 64 a6 30 35 30 30 30 39", Dec<std::shared_ptr<SaveCommand>>(),
-         R"({"id":"050009","dramaId":null} /11)"},
-        {"read-back id absent gives null", "80", Dec<std::shared_ptr<SaveCommand>>(), R"({"id":null,"dramaId":null} /1)"},
+        {"read-back id takes the input", "81 a2 69 64 a6 30 35 30 30 30 39",
+         Dec<std::shared_ptr<SaveCommand>>(), R"({"id":"050009","dramaId":null} /11)"},
+        {"read-back id absent gives null", "80", Dec<std::shared_ptr<SaveCommand>>(),
+         R"({"id":null,"dramaId":null} /1)"},
         // int32 members: every integer form that fits, and floats truncated toward zero.
-        {"float 2.5", "93 ca 40 20 00 00 c2 c0", Dec<std::shared_ptr<Triple>>(), R"({"number":2,"flag":false,"text":null} /8)"},
+        {"float 2.5", "93 ca 40 20 00 00 c2 c0", Dec<std::shared_ptr<Triple>>(),
+         R"({"number":2,"flag":false,"text":null} /8)"},
         {"double -1.5", "93 cb bf f8 00 00 00 00 00 00 c2 c0", Dec<std::shared_ptr<Triple>>(),
          R"({"number":-1,"flag":false,"text":null} /12)"},
         {"double 2.9", "cb 40 07 33 33 33 33 33 33", Dec<int32_t>(), "2 /9"},
         {"double -2.9", "cb c0 07 33 33 33 33 33 33", Dec<int32_t>(), "-2 /9"},
         {"uint 8", "cc 05", Dec<int32_t>(), "5 /2"},
         {"int 16", "d1 ff fe", Dec<int32_t>(), "-2 /3"},
-        {"uint 32 beyond int32", "ce 80 00 00 00", Dec<int32_t>(), "error: Arithmetic operation resulted in an overflow."},
-        {"uint 64 always fails", "cf 00 00 00 00 00 00 00 05", Dec<int32_t>(), "error: code is invalid. code:207 format:uint 64"},
-        {"int 64 always fails", "d3 00 00 00 00 00 00 00 05", Dec<int32_t>(), "error: code is invalid. code:211 format:int 64"},
-        {"nil is no integer", "93 c0 c2 c0", Dec<std::shared_ptr<Triple>>(), "error: code is invalid. code:192 format:nil"},
-        {"text is no integer", "93 a1 31 c2 c0", Dec<std::shared_ptr<Triple>>(), "error: code is invalid. code:161 format:fixstr"},
+        {"uint 32 beyond int32", "ce 80 00 00 00", Dec<int32_t>(),
+         "error: Arithmetic operation resulted in an overflow."},
+        {"uint 64 always fails", "cf 00 00 00 00 00 00 00 05", Dec<int32_t>(),
+         "error: code is invalid. code:207 format:uint 64"},
+        {"int 64 always fails", "d3 00 00 00 00 00 00 00 05", Dec<int32_t>(),
+         "error: code is invalid. code:211 format:int 64"},
+        {"nil is no integer", "93 c0 c2 c0", Dec<std::shared_ptr<Triple>>(),
+         "error: code is invalid. code:192 format:nil"},
+        {"text is no integer", "93 a1 31 c2 c0", Dec<std::shared_ptr<Triple>>(),
+         "error: code is invalid. code:161 format:fixstr"},
         {"nil is no boolean", "93 01 c0 c0", Dec<std::shared_ptr<Triple>>(), "error: code is invalid."},
-        {"an integer is no text", "93 01 c2 01", Dec<std::shared_ptr<Triple>>(), "error: code is invalid. code:1 format:positive fixint"},
+        {"an integer is no text", "93 01 c2 01", Dec<std::shared_ptr<Triple>>(),
+         "error: code is invalid. code:1 format:positive fixint"},
         // Map headers: the empty array reads as an empty map; 16- and 32-bit forms like the one-byte form.
-        {"empty array as map-form record", "90", Dec<std::shared_ptr<SetLanguageQuery>>(), R"({"id":"050007","languageId":null} /1)"},
+        {"empty array as map-form record", "90", Dec<std::shared_ptr<SetLanguageQuery>>(),
+         R"({"id":"050007","languageId":null} /1)"},
         {"non-empty array as map-form record", "91 c0", Dec<std::shared_ptr<SetLanguageQuery>>(),
          "error: code is invalid. code:145 format:fixarray"},
-        {"empty map as array-form record", "80", Dec<std::shared_ptr<Triple>>(), "error: code is invalid. code:128 format:fixmap"},
-        {"map 16 header", "de 00 01 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33", Dec<std::shared_ptr<SetLanguageQuery>>(),
-         R"({"id":"050007","languageId":"3"} /17)"},
-        {"map 32 header", "df 00 00 00 01 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33", Dec<std::shared_ptr<SetLanguageQuery>>(),
-         R"({"id":"050007","languageId":"3"} /19)"},
-        {"empty array as a map member", "82 a6 30 31 30 30 30 36 90 a6 63 6f 75 6e 74 73 90", Dec<std::shared_ptr<Constants>>(),
-         R"({"constants":{},"counts":{}} /17)"},
-        {"repeated key in a text map fails", "82 a6 30 31 30 30 30 36 82 a1 61 a0 a1 61 a0 a6 63 6f 75 6e 74 73 80",
-         Dec<std::shared_ptr<Constants>>(), "error: An item with the same key has already been added. Key: a"},
+        {"empty map as array-form record", "80", Dec<std::shared_ptr<Triple>>(),
+         "error: code is invalid. code:128 format:fixmap"},
+        {"map 16 header", "de 00 01 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33",
+         Dec<std::shared_ptr<SetLanguageQuery>>(), R"({"id":"050007","languageId":"3"} /17)"},
+        {"map 32 header", "df 00 00 00 01 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33",
+         Dec<std::shared_ptr<SetLanguageQuery>>(), R"({"id":"050007","languageId":"3"} /19)"},
+        {"empty array as a map member", "82 a6 30 31 30 30 30 36 90 a6 63 6f 75 6e 74 73 90",
+         Dec<std::shared_ptr<Constants>>(), R"({"constants":{},"counts":{}} /17)"},
+        {"repeated key in a text map fails",
+         "82 a6 30 31 30 30 30 36 82 a1 61 a0 a1 61 a0 a6 63 6f 75 6e 74 73 80",
+         Dec<std::shared_ptr<Constants>>(),
+         "error: An item with the same key has already been added. Key: a"},
         // Keys.
-        {"nil key is skipped", "82 c0 81 a1 61 91 01 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33", Dec<std::shared_ptr<SetLanguageQuery>>(),
-         R"({"id":"050007","languageId":"3"} /21)"},
-        {"integer key fails", "81 01 a1 33", Dec<std::shared_ptr<SetLanguageQuery>>(), "error: code is invalid. code:1 format:positive fixint"},
-        {"key differing in case is skipped", "81 ab 4c 61 6e 67 75 61 67 65 5f 69 64 a1 33", Dec<std::shared_ptr<SetLanguageQuery>>(),
-         R"({"id":"050007","languageId":null} /15)"},
-        {"key one letter longer is skipped", "81 ac 6c 61 6e 67 75 61 67 65 5f 69 64 73 a1 33", Dec<std::shared_ptr<SetLanguageQuery>>(),
-         R"({"id":"050007","languageId":null} /16)"},
-        {"prefix of a key is skipped", "81 a8 6c 61 6e 67 75 61 67 a1 33", Dec<std::shared_ptr<SetLanguageQuery>>(),
-         R"({"id":"050007","languageId":null} /11)"},
-        {"repeated key leaves the later value", "82 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 34",
+        {"nil key is skipped", "82 c0 81 a1 61 91 01 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33",
+         Dec<std::shared_ptr<SetLanguageQuery>>(), R"({"id":"050007","languageId":"3"} /21)"},
+        {"integer key fails", "81 01 a1 33", Dec<std::shared_ptr<SetLanguageQuery>>(),
+         "error: code is invalid. code:1 format:positive fixint"},
+        {"key differing in case is skipped", "81 ab 4c 61 6e 67 75 61 67 65 5f 69 64 a1 33",
+         Dec<std::shared_ptr<SetLanguageQuery>>(), R"({"id":"050007","languageId":null} /15)"},
+        {"key one letter longer is skipped", "81 ac 6c 61 6e 67 75 61 67 65 5f 69 64 73 a1 33",
+         Dec<std::shared_ptr<SetLanguageQuery>>(), R"({"id":"050007","languageId":null} /16)"},
+        {"prefix of a key is skipped", "81 a8 6c 61 6e 67 75 61 67 a1 33",
+         Dec<std::shared_ptr<SetLanguageQuery>>(), R"({"id":"050007","languageId":null} /11)"},
+        {"repeated key leaves the later value",
+         "82 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 34",
          Dec<std::shared_ptr<SetLanguageQuery>>(), R"({"id":"050007","languageId":"4"} /29)"},
         {"unknown key with nested maps is stepped over",
          "82 a1 78 92 81 a1 61 81 a1 62 93 01 02 03 80 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33",
@@ -401,17 +433,22 @@ TEST(WireGolden, BytesRead) {
          R"({"shopProductId":7,"assetGroupId":2,"title":"T","desc":null,"storeProductId":"p1","price":null,"amount":0,"bonus":0,"hotDeal":false} /10)"},
         {"shop product of 10 elements", "9a 07 02 a1 54 c0 a2 70 31 c0 64 14 c3 81 a1 61 92 01 02",
          Dec<std::shared_ptr<ShopProduct>>(), productJson + " /19"},
-        {"enumeration value that names no constant", "99 07 07 c0 c0 c0 c0 00 00 c2", Dec<std::shared_ptr<ShopProduct>>(),
+        {"enumeration value that names no constant", "99 07 07 c0 c0 c0 c0 00 00 c2",
+         Dec<std::shared_ptr<ShopProduct>>(),
          R"({"shopProductId":7,"assetGroupId":7,"title":null,"desc":null,"storeProductId":null,"price":null,"amount":0,"bonus":0,"hotDeal":false} /10)"},
-        {"request from an empty array", "90", Dec<std::shared_ptr<ShopCatalogRequest>>(), R"({"shopProducts":null,"exchanges":null} /1)"},
-        {"catalog with nil products", "81 a6 30 36 30 30 30 31 c0", Dec<std::shared_ptr<ShopCatalogResponse>>(),
-         R"({"products":null,"exchangeOffers":null} /9)"},
+        {"request from an empty array", "90", Dec<std::shared_ptr<ShopCatalogRequest>>(),
+         R"({"shopProducts":null,"exchanges":null} /1)"},
+        {"catalog with nil products", "81 a6 30 36 30 30 30 31 c0",
+         Dec<std::shared_ptr<ShopCatalogResponse>>(), R"({"products":null,"exchangeOffers":null} /9)"},
         {"catalog with one product", "82 a6 30 36 30 30 30 31 91 " + kProductHex + " a6 30 36 30 30 30 32 90",
-         Dec<std::shared_ptr<ShopCatalogResponse>>(), R"({"products":[)" + productJson + R"(],"exchangeOffers":[]} /30)"},
+         Dec<std::shared_ptr<ShopCatalogResponse>>(),
+         R"({"products":[)" + productJson + R"(],"exchangeOffers":[]} /30)"},
         {"offer without texts, with an extra key",
-         "82 a8 61 73 73 65 74 5f 69 64 05 a5 69 6d 61 67 65 a3 75 72 6c", Dec<std::shared_ptr<ExchangeOffer>>(),
+         "82 a8 61 73 73 65 74 5f 69 64 05 a5 69 6d 61 67 65 a3 75 72 6c",
+         Dec<std::shared_ptr<ExchangeOffer>>(),
          R"({"assetId":5,"assetGroupId":0,"assetNum":0,"exAssetGroupId":0,"exAssetNum":0,"title":null,"desc":null} /21)"},
-        {"result without members skips all", "82 a1 61 01 a1 62 92 c0 c0", Dec<std::shared_ptr<EmptyResult>>(), "{} /9"},
+        {"result without members skips all", "82 a1 61 01 a1 62 92 c0 c0",
+         Dec<std::shared_ptr<EmptyResult>>(), "{} /9"},
     };
     for (auto& c : cases) {
         WireBuffer bytes = Hex(c.hex);

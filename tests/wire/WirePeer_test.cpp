@@ -1,6 +1,6 @@
-// Our MessagePack against peers nobody here wrote: python3-msgpack packs a corpus (tests/wire/msgpack_peer.py)
-// and msgpack-cxx packs in process. Our writer must match them byte for byte on what it writes; our reader
-// and SkipValue must consume every value with its exact size.
+// Our MessagePack against peers nobody here wrote: python3-msgpack packs a corpus
+// (tests/wire/msgpack_peer.py) and msgpack-cxx packs in process. Our writer must match them byte for byte on
+// what it writes; our reader and SkipValue must consume every value with its exact size.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ using Json = nlohmann::ordered_json;  // keeps the peer's map order
 
 WireBuffer FromHex(const std::string& hex) {
     WireBuffer out(hex.size() / 2);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
     return out;
 }
 
@@ -61,11 +62,15 @@ bool IsInt32(const Json& v) {
 // Writes a tree of nil, booleans, int32, texts, arrays and text-keyed maps with our primitives.
 int32_t WriteTree(WireBuffer& out, int32_t pos, const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return WireWriter::WriteNil(out, pos);
-        case Json::value_t::boolean: return WireWriter::WriteBoolean(out, pos, v.get<bool>());
+        case Json::value_t::null:
+            return WireWriter::WriteNil(out, pos);
+        case Json::value_t::boolean:
+            return WireWriter::WriteBoolean(out, pos, v.get<bool>());
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return WireWriter::WriteInt32(out, pos, v.get<int32_t>());
-        case Json::value_t::string: return WireWriter::WriteString(out, pos, v.get<std::string>());
+        case Json::value_t::number_unsigned:
+            return WireWriter::WriteInt32(out, pos, v.get<int32_t>());
+        case Json::value_t::string:
+            return WireWriter::WriteString(out, pos, v.get<std::string>());
         case Json::value_t::array: {
             int32_t start = pos;
             pos += WireWriter::WriteArrayHeader(out, pos, v.size());
@@ -81,7 +86,8 @@ int32_t WriteTree(WireBuffer& out, int32_t pos, const Json& v) {
             }
             return pos - start;
         }
-        default: throw std::runtime_error("not a writer type");
+        default:
+            throw std::runtime_error("not a writer type");
     }
 }
 
@@ -111,7 +117,8 @@ TEST(WirePeer, WriterMatchesPythonByteForByte) {
             WireWriter::WriteSingle(ours, 0, f);
         } else if (kind == "array") {
             int32_t pos = WireWriter::WriteArrayHeader(ours, 0, item.fields["count"].get<size_t>());
-            for (size_t i = 0; i < item.fields["count"].get<size_t>(); ++i) pos += WireWriter::WriteNil(ours, pos);
+            for (size_t i = 0; i < item.fields["count"].get<size_t>(); ++i)
+                pos += WireWriter::WriteNil(ours, pos);
         } else if (kind == "map") {
             size_t count = item.fields["count"].get<size_t>();
             int32_t pos = WireWriter::WriteMapHeader(ours, 0, count);
@@ -135,7 +142,8 @@ TEST(WirePeer, ReaderAndSkipConsumeEveryValueExactly) {
     WireBuffer stream;
     std::vector<size_t> starts;
     for (auto& item : Corpus()) {
-        ASSERT_EQ(WireWriter::SkipValue(item.bytes, 0), static_cast<int32_t>(item.bytes.size())) << item.fields["hex"];
+        ASSERT_EQ(WireWriter::SkipValue(item.bytes, 0), static_cast<int32_t>(item.bytes.size()))
+            << item.fields["hex"];
         starts.push_back(stream.size());
         stream.insert(stream.end(), item.bytes.begin(), item.bytes.end());
     }
@@ -200,7 +208,8 @@ TEST(WirePeer, JsonTextMatchesPython) {
 // msgpack-cxx, in process: integers, texts and headers of every width.
 TEST(WirePeer, WriterMatchesMsgpackCxx) {
     std::mt19937 rng(1);
-    std::vector<int32_t> ints = {0, 127, 128, 255, 256, 65535, 65536, INT32_MAX, -1, -32, -33, -128, -129, -32768, -32769, INT32_MIN};
+    std::vector<int32_t> ints = {0,  127, 128, 255,  256,  65535,  65536,  INT32_MAX,
+                                 -1, -32, -33, -128, -129, -32768, -32769, INT32_MIN};
     for (int i = 0; i < 2000; ++i) ints.push_back(static_cast<int32_t>(rng()) >> (rng() % 32));
     for (int32_t v : ints) {
         msgpack::sbuffer theirs;

@@ -14,7 +14,8 @@ WireBuffer Hex(std::string_view hex) {
     std::string digits;
     for (char c : hex)
         if (c != ' ') digits += c;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -43,9 +44,12 @@ TEST(WireToJsonText, Forms) {
         {"ca ff 80 00 00", R"("-Infinity")"},
         // Texts: the seven named escapes, \u00XX for the other control characters, the rest unchanged.
         {"a3 09 c3 a9", "\"\\t\xC3\xA9\""},
-        {"a9 08 0c 0a 0d 22 5c 01 1f 7f", R"("\b\f\n\r\"\\\u0001\u001f)" "\x7f\""},
+        {"a9 08 0c 0a 0d 22 5c 01 1f 7f", R"("\b\f\n\r\"\\\u0001\u001f)"
+                                          "\x7f\""},
         {"a3 e2 80 a8", "\"\xE2\x80\xA8\""},
-        {"a2 ff 41", "\"\xEF\xBF\xBD" "A\""},  // ill-formed UTF-8 becomes U+FFFD, keeping the text valid
+        {"a2 ff 41",
+         "\"\xEF\xBF\xBD"
+         "A\""},  // ill-formed UTF-8 becomes U+FFFD, keeping the text valid
         {"c4 03 01 02 03", R"("AQID")"},
         {"c4 00", R"("")"},
         {"d4 05 01", R"([5,"AQ=="])"},

@@ -13,7 +13,8 @@ WireBuffer Hex(std::string_view hex) {
     std::string digits;
     for (char c : hex)
         if (c != ' ') digits += c;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -104,8 +105,8 @@ TEST(WireWriter, ReadsAndTheirFailures) {
         {"ca 7f 80 00 00", Int32(), "overflow: Arithmetic operation resulted in an overflow."},
         {"cb ff f0 00 00 00 00 00 00", Int32(), "overflow: Arithmetic operation resulted in an overflow."},
         {"ca 4f 00 00 00", Int32(), "overflow: Arithmetic operation resulted in an overflow."},  // 2^31
-        {"cb 41 df ff ff ff f9 99 9a", Int32(), "2147483647/9"},                                 // 2147483647.9
-        {"cb c1 e0 00 00 00 1c cc cd", Int32(), "-2147483648/9"},                                // -2147483648.9
+        {"cb 41 df ff ff ff f9 99 9a", Int32(), "2147483647/9"},   // 2147483647.9
+        {"cb c1 e0 00 00 00 1c cc cd", Int32(), "-2147483648/9"},  // -2147483648.9
         {"cb c1 e0 00 00 00 20 00 00", Int32(), "overflow: Arithmetic operation resulted in an overflow."},
         {"ca bf 00 00 00", Int32(), "0/5"},  // -0.5
         {"ca 40 20 00", Int32(), "end of input"},
@@ -127,7 +128,9 @@ TEST(WireWriter, ReadsAndTheirFailures) {
         {"a3 61 62", Segment(), "end of input"},
         {"db ff ff ff ff 61", Segment(), "end of input"},
         {"a2 c3 a9", Text(), "\xC3\xA9/3"},
-        {"a2 ff 61", Text(), "\xEF\xBF\xBD" "a/3"},  // ill-formed UTF-8 becomes U+FFFD
+        {"a2 ff 61", Text(),
+         "\xEF\xBF\xBD"
+         "a/3"},  // ill-formed UTF-8 becomes U+FFFD
         {"c0", Text(), "format: code is invalid. code:192 format:nil"},
         // Skipping: whole values, nested ones included; C1 begins no value.
         {"c1", Skip(), "format: code is invalid. code:193 format:(never used)"},
@@ -144,8 +147,9 @@ TEST(WireWriter, ReadsAndTheirFailures) {
 }
 
 TEST(WireWriter, EveryPrefixOfAValueEndsInsideIt) {
-    WireBuffer whole = Hex("83 a1 61 dc 00 02 cb 40 00 00 00 00 00 00 00 c4 02 01 02 a1 62 d7 ff 00 00 00 00 00 00 00 01 a1 63"
-                           " 81 d9 03 6b 65 79 db 00 00 00 02 68 69");
+    WireBuffer whole = Hex(
+        "83 a1 61 dc 00 02 cb 40 00 00 00 00 00 00 00 c4 02 01 02 a1 62 d7 ff 00 00 00 00 00 00 00 01 a1 63"
+        " 81 d9 03 6b 65 79 db 00 00 00 02 68 69");
     ASSERT_EQ(WireWriter::SkipValue(whole, 0), static_cast<int32_t>(whole.size()));
     for (size_t n = 0; n < whole.size(); ++n) {
         WireBuffer cut(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(n));
@@ -187,10 +191,11 @@ TEST(WireWriter, FormatNamesFollowMessagePack) {
     struct Case {
         uint8_t code;
         const char* name;
-    } cases[] = {{0x00, "positive fixint"}, {0x85, "fixmap"},  {0x9A, "fixarray"}, {0xA5, "fixstr"},
-                 {0xC0, "nil"},             {0xC1, "(never used)"}, {0xC7, "ext 8"}, {0xCA, "float 32"},
-                 {0xCF, "uint 64"},         {0xD3, "int 64"},  {0xD8, "fixext 16"}, {0xDB, "str 32"},
-                 {0xDD, "array 32"},        {0xDF, "map 32"},  {0xE0, "negative fixint"}};
+    } cases[] = {{0x00, "positive fixint"}, {0x85, "fixmap"},    {0x9A, "fixarray"},
+                 {0xA5, "fixstr"},          {0xC0, "nil"},       {0xC1, "(never used)"},
+                 {0xC7, "ext 8"},           {0xCA, "float 32"},  {0xCF, "uint 64"},
+                 {0xD3, "int 64"},          {0xD8, "fixext 16"}, {0xDB, "str 32"},
+                 {0xDD, "array 32"},        {0xDF, "map 32"},    {0xE0, "negative fixint"}};
     for (auto& c : cases) EXPECT_EQ(WireWriter::FormatName(c.code), c.name) << int(c.code);
 }
 
