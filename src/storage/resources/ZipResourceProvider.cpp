@@ -34,15 +34,16 @@ std::string ErrorText(int code) {
 }  // namespace
 
 ZipResourceProvider::ZipResourceProvider(const std::string& path) {
-    int code = 0;
-    archive_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    // The zip library takes an empty file for a new, empty archive; for a reader it is no archive at all.
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    archiveSize_ = ec ? 0 : static_cast<uint64_t>(size);
+    int code = ZIP_ER_NOZIP;
+    if (ec || size > 0) archive_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!archive_) {
         platform::Log::Error("Unable to read zip file " + path + " error: " + ErrorText(code));
         return;
     }
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    archiveSize_ = ec ? 0 : static_cast<uint64_t>(size);
     BuildIndex();
 }
 
@@ -68,7 +69,11 @@ void ZipResourceProvider::OpenBuffer(const char* failurePrefix) {
     zip_error_t error;
     zip_error_init(&error);
     archiveSize_ = buffer_.size();
-    zip_source_t* source = zip_source_buffer_create(buffer_.empty() ? nullptr : buffer_.data(), buffer_.size(), 0, &error);
+    zip_source_t* source = nullptr;
+    if (buffer_.empty())
+        zip_error_set(&error, ZIP_ER_NOZIP, 0);
+    else
+        source = zip_source_buffer_create(buffer_.data(), buffer_.size(), 0, &error);
     if (source) {
         archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (!archive_) zip_source_free(source);
