@@ -24,27 +24,31 @@ bool IsWhiteSpace(char32_t c) {
     }
 }
 
-std::string_view Trim(std::string_view text) {
-    size_t pos = 0, first = text.size(), last = 0;
-    while (pos < text.size()) {
-        size_t at = pos;
+// The length of the text without the white space at its end (ill-formed bytes are not white space).
+size_t EndWithoutWhiteSpace(std::string_view text, size_t begin) {
+    size_t end = text.size();
+    while (end > begin) {
+        size_t start = end - 1;
+        while (start > begin && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        size_t pos = start;
         char32_t c = utf8::Next(text, pos);
-        if (!IsWhiteSpace(c)) {
-            if (first == text.size()) first = at;
-            last = pos;
-        }
+        if (pos != end || !IsWhiteSpace(c)) break;
+        end = start;
     }
-    return first == text.size() ? std::string_view() : text.substr(first, last - first);
+    return end;
 }
 
-std::string_view TrimEnd(std::string_view text) {
-    size_t pos = 0, last = 0;
-    while (pos < text.size()) {
-        char32_t c = utf8::Next(text, pos);
-        if (!IsWhiteSpace(c)) last = pos;
+std::string_view Trim(std::string_view text) {
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t pos = begin;
+        if (!IsWhiteSpace(utf8::Next(text, pos))) break;
+        begin = pos;
     }
-    return text.substr(0, last);
+    return text.substr(begin, EndWithoutWhiteSpace(text, begin) - begin);
 }
+
+std::string_view TrimEnd(std::string_view text) { return text.substr(0, EndWithoutWhiteSpace(text, 0)); }
 
 // Number characters of the Basic Multilingual Plane (general categories Nd, Nl and No, Unicode 14).
 // Characters beyond it count as two halves that are not numbers, as text of the original platform did.
@@ -248,20 +252,25 @@ bool ScriptVariables::MathCompare(std::string_view text) const {
 
 bool ScriptVariables::Compare(std::string_view condition) const {
     constexpr auto npos = std::string_view::npos;
-    std::string_view text = condition;
+    // The remaining text is always a suffix of the condition, so whether it still holds a "(", a quote or
+    // a "||" is known from their last positions; long chains take linear time.
+    const size_t lastParen = condition.rfind('('), lastQuote = condition.rfind('"'), lastOr = condition.rfind("||");
+    auto holds = [](size_t last, size_t from) { return last != npos && last >= from; };
+    size_t from = 0;
     for (;;) {
+        std::string_view text = condition.substr(from);
         if (text.empty()) return false;
-        if (text.find('(') != npos && text.find('"') == npos) return MathCompare(text);
-        size_t at = text.find("||");
+        if (holds(lastParen, from) && !holds(lastQuote, from)) return MathCompare(text);
+        size_t at = holds(lastOr, from) ? text.find("||") : npos;
         if (at != npos && at >= 1) {
             if (Compare(text.substr(0, at))) return true;
-            text = text.substr(at + 2);
+            from += at + 2;
             continue;
         }
         at = text.find("&&");
         if (at != npos && at >= 1) {
             if (!Compare(text.substr(0, at))) return false;
-            text = text.substr(at + 2);
+            from += at + 2;
             continue;
         }
         size_t eq = text.find("=="), ne = text.find("!=");
