@@ -97,7 +97,10 @@ void TimelineAnimator::Reset() {
 // ---- Filling ---------------------------------------------------------------------------------------
 
 void TimelineAnimator::Insert(std::unique_ptr<TimelineEvent> entry) {
-    auto& entries = segments_.back().entries;
+    auto& segment = segments_.back();
+    if (TimelineLerp* lerp = entry->AsLerp())
+        segment.longestLerp = std::max(segment.longestLerp, int64_t{lerp->end} - lerp->time);
+    auto& entries = segment.entries;
     auto at = std::upper_bound(entries.begin(), entries.end(), entry->time,
                                [](int32_t t, const std::unique_ptr<TimelineEvent>& e) { return t < e->time; });
     entries.insert(at, std::move(entry));
@@ -155,16 +158,37 @@ int32_t TimelineAnimator::SpanEnd() const {
 bool TimelineAnimator::SampleSegment(size_t k, int32_t fromMs, int32_t toMs, size_t count, uint64_t movement,
                                      std::vector<TimelineLerp*>* ordered) {
     Walk walk(*this);
+    if (k >= segments_.size()) return epoch_ == movement;
+    // Entries starting before this are out of reach: events there lie before both ends of the movement and
+    // lerps there end before both, so they neither apply now nor are active at toMs for the re-application
+    // of late-order lerps. Skipping them changes nothing, not even the order of the lerps re-applied.
+    size_t i = 0;
+    {
+        auto& entries = segments_[k].entries;
+        int64_t lowest = int64_t{std::min(fromMs, toMs)} - segments_[k].longestLerp;
+        i = static_cast<size_t>(
+            std::lower_bound(entries.begin(), entries.end(), lowest,
+                             [](const std::unique_ptr<TimelineEvent>& e, int64_t t) { return e->time < t; }) -
+            entries.begin());
+    }
     // By index, looked up afresh each step: callbacks may add entries or segments meanwhile.
-    for (size_t i = 0; i < count && epoch_ == movement; ++i) {
+    for (; i < count && epoch_ == movement; ++i) {
         if (k >= segments_.size()) break;
         auto& entries = segments_[k].entries;
         if (i >= entries.size()) break;
         TimelineEvent* entry = entries[i].get();
+        if (entry->time > toMs) break;  // sorted by time: nothing further on is reached either
         entry->Sample(fromMs, toMs);
         if (ordered) {
             TimelineLerp* lerp = entry->AsLerp();
-            if (lerp && lerp->order >= 1) ordered->push_back(lerp);
+            if (lerp && lerp->order >= 1) {
+                // Kept sorted by order as they come, equal orders in list order (a stable insertion).
+                auto at = std::upper_bound(ordered->begin(), ordered->end(), lerp,
+                                           [](const TimelineLerp* a, const TimelineLerp* b) {
+                                               return TimelineCallbacks::CompareOrder(*a, *b) < 0;
+                                           });
+                ordered->insert(at, lerp);
+            }
         }
     }
     return epoch_ == movement;
@@ -177,10 +201,7 @@ bool TimelineAnimator::AdvanceImpl(int32_t fromMs, int32_t toMs, uint64_t moveme
     orderedPending_.clear();
     ordered.clear();
     bool current = SampleSegment(static_cast<size_t>(currentSegment_), fromMs, toMs, kAll, movement, &ordered);
-    if (current && !ordered.empty()) {
-        std::stable_sort(ordered.begin(), ordered.end(), [](const TimelineLerp* a, const TimelineLerp* b) {
-            return TimelineCallbacks::CompareOrder(*a, *b) < 0;
-        });
+    if (current) {
         for (TimelineLerp* lerp : ordered) {
             if (epoch_ != movement) break;
             lerp->Sample(toMs, toMs);

@@ -68,6 +68,9 @@ struct TimelineSegment {
     std::vector<std::unique_ptr<TimelineEvent>> entries;
     int32_t start = 0;
     int32_t end = 0;  // raised to every added event's time and lerp's end; starts at 0, not at `start`
+    // The longest lerp's length in ms. A movement cannot reach entries starting before its lower end minus
+    // this, nor any starting after where it stops, so a walk visits only the entries near the movement.
+    int64_t longestLerp = 0;
 };
 
 // The clock of one prepared command list. Modules add events and lerps while the list is applied; the

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -508,6 +510,58 @@ TEST(Timeline, ResetFromACallbackStopsTheWalkSafely) {
     a.Tick(At(10));  // the new first step replays up to the new segment's end, 5 ms
     EXPECT_EQ(log.Take(), (Lines{"fresh:0"}));
     EXPECT_EQ(a.currentTime(), 5);
+}
+
+// The movement written out plainly: every entry tested, then the late-order lerps sorted and re-applied.
+// The animator visits only the entries a movement can reach; the two must never differ.
+TEST(Timeline, AdvanceMatchesAPlainWalkOverEveryEntry) {
+    std::mt19937 rng(99);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 300; ++round) {
+        struct Plain {
+            int id, time, end, order;
+            float rate;
+            bool lerp;
+        };
+        std::vector<Plain> plain;
+        TimelineAnimator a;
+        std::vector<std::string> ours, theirs;
+        int n = pick(1, 60);
+        for (int i = 0; i < n; ++i) {
+            int start = pick(0, 3000), length = pick(0, 4) == 0 ? pick(1, 3000) : pick(1, 200);
+            if (pick(0, 1)) {
+                a.AddEvent(std::to_string(i), At(start), [&ours, i](float v) { ours.push_back(std::to_string(i) + ":" + Log::Text(v)); });
+                plain.push_back({i, start, start, 0, 0, false});
+            } else {
+                int order = pick(0, 3) == 0 ? pick(1, 3) : 0;
+                a.AddLerp(std::to_string(i), At(start), At(length), [&ours, i](float v) { ours.push_back(std::to_string(i) + ":" + Log::Text(v)); }, order);
+                plain.push_back({i, start, start + length, order, 0.001f / At(length), true});
+            }
+        }
+        std::stable_sort(plain.begin(), plain.end(), [](const Plain& x, const Plain& y) { return x.time < y.time; });
+        auto emit = [&](const Plain& p, float v) { theirs.push_back(std::to_string(p.id) + ":" + Log::Text(v)); };
+        auto sample = [&](const Plain& p, int from, int to) {
+            if (!p.lerp) {
+                if (from < p.time && p.time <= to) emit(p, static_cast<float>(to - p.time) * 0.001f);
+            } else if (p.time <= to && p.end >= from) {
+                float v = static_cast<float>(to - p.time) * p.rate;
+                emit(p, v < 0 ? 0 : (v > 1 ? 1 : v));
+            }
+        };
+        for (int step = 0; step < 30; ++step) {
+            int from = pick(0, 5) == 0 ? -1 : pick(0, 3500), to = pick(0, 3500);
+            a.Advance(from, to);
+            std::vector<const Plain*> late;
+            for (auto& p : plain) {
+                sample(p, from, to);
+                if (p.lerp && p.order >= 1) late.push_back(&p);
+            }
+            std::stable_sort(late.begin(), late.end(), [](const Plain* x, const Plain* y) { return x->order < y->order; });
+            for (auto* p : late) sample(*p, to, to);
+            ASSERT_EQ(ours, theirs) << "round " << round << " step " << step << ": " << from << ".." << to;
+            EXPECT_EQ(a.currentTime(), to);
+        }
+    }
 }
 
 }  // namespace
