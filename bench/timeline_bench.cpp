@@ -17,32 +17,32 @@ constexpr int kEntries = 10000;
 constexpr float kLengthSeconds = 120.0f;
 constexpr float kFrame = 1.0f / 30.0f;
 
-struct Spec {
+struct EntryPlan {
     float start;
     float duration;  // 0: an event
 };
 
-std::vector<Spec> MakeSpecs() {
+std::vector<EntryPlan> MakePlans() {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> at(0.0f, kLengthSeconds - 2.0f), length(0.1f, 2.0f);
-    std::vector<Spec> specs;
-    for (int i = 0; i < kEntries; ++i) specs.push_back({at(rng), i % 2 ? length(rng) : 0.0f});
-    return specs;
+    std::vector<EntryPlan> plans;
+    for (int i = 0; i < kEntries; ++i) plans.push_back({at(rng), i % 2 ? length(rng) : 0.0f});
+    return plans;
 }
 
 void BM_TimelinePlayback(benchmark::State& state) {
-    auto specs = MakeSpecs();
+    auto plans = MakePlans();
     float sink = 0;
     player::TimelineAnimator timeline;
     timeline.AddEvent(std::nullopt, 0.0f, [&](float v) { sink += v; });
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < plans.size(); ++i) {
         auto cb = [&](float v) { sink += v; };
-        std::string id(1, specs[i].duration > 0 ? 'l' : 'e');
+        std::string id(1, plans[i].duration > 0 ? 'l' : 'e');
         id += std::to_string(i);
-        if (specs[i].duration > 0) {
-            timeline.AddLerp(id, specs[i].start, specs[i].duration, player::Easing::QuadOut, cb, i % 7 == 0 ? 1 : 0);
+        if (plans[i].duration > 0) {
+            timeline.AddLerp(id, plans[i].start, plans[i].duration, player::Easing::QuadOut, cb, i % 7 == 0 ? 1 : 0);
         } else {
-            timeline.AddEvent(id, specs[i].start, cb);
+            timeline.AddEvent(id, plans[i].start, cb);
         }
     }
     int64_t frames = 0;
@@ -68,10 +68,10 @@ void BM_FullScanBaseline(benchmark::State& state) {
         bool lerp;
         std::function<void(float)> callback;
     };
-    auto specs = MakeSpecs();
+    auto plans = MakePlans();
     float sink = 0;
     std::vector<Entry> entries;
-    for (auto& s : specs) {
+    for (auto& s : plans) {
         int32_t t = player::SecondsToMs(s.start), d = player::SecondsToMs(s.duration);
         entries.push_back({t, t + d, s.duration > 0 ? 0.001f / s.duration : 0.0f, s.duration > 0,
                            [&](float v) { sink += v; }});

@@ -35,7 +35,7 @@ TEST(ScriptVariables, Eval) {
     } cases[] = {
         {R"("say \"hi\" now")", R"(say "hi" now)"},  // a quoted literal with backslash-quoted words
         {R"("a..b")", "a..b"},                        // ".." inside quotes does not split
-        {R"(x .. "-" .. y)", "5-7"},                  // every piece on its own: no arithmetic
+        {R"(x .. "-" .. y)", "5-7"},                  // each side evaluated alone: no arithmetic
         {"x..y", "57"},
         {"007", "007"},
         {"1.5", ""},  // neither an operator nor a number: a name
