@@ -24,26 +24,22 @@ std::optional<platform::Bytes> Compress(const uint8_t* data, size_t size, Framin
     if (deflateInit2(&s, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
     platform::Bytes out(deflateBound(&s, static_cast<uLong>(size)) + 16);
     s.next_in = const_cast<Bytef*>(data);
-    s.next_out = out.data();
     size_t inLeft = size;
+    size_t produced = 0;
     int rc = Z_OK;
     for (;;) {
+        if (produced == out.size()) out.resize(out.size() * 2);
         uInt inChunk = static_cast<uInt>(std::min<size_t>(inLeft, UINT_MAX));
         s.avail_in = inChunk;
-        if (s.avail_out == 0) {
-            size_t used = out.size();
-            out.resize(used * 2 + 64);
-            s.next_out = out.data() + used;
-        }
-        size_t outSpace = out.size() - static_cast<size_t>(s.next_out - out.data());
-        s.avail_out = static_cast<uInt>(std::min<size_t>(outSpace, UINT_MAX));
-        bool last = inChunk == inLeft;
-        rc = deflate(&s, last ? Z_FINISH : Z_NO_FLUSH);
+        s.next_out = out.data() + produced;
+        s.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - produced, UINT_MAX));
+        uInt outBefore = s.avail_out;
+        rc = deflate(&s, inChunk == inLeft ? Z_FINISH : Z_NO_FLUSH);
+        produced += outBefore - s.avail_out;
         inLeft -= inChunk - s.avail_in;
         if (rc == Z_STREAM_END) break;
         if (rc != Z_OK && rc != Z_BUF_ERROR) break;
     }
-    size_t produced = static_cast<size_t>(s.next_out - out.data());
     deflateEnd(&s);
     if (rc != Z_STREAM_END) return std::nullopt;
     out.resize(produced);
