@@ -72,10 +72,22 @@ std::string DataReader::Text() {
     return utf8::IsValid(raw) ? std::string(raw) : utf8::Sanitize(raw);
 }
 
+DataValue::DataValue() = default;
+DataValue::DataValue(int32_t v) : value(v) {}
+DataValue::DataValue(float v) : value(v) {}
+DataValue::DataValue(std::string v) : value(std::move(v)) {}
+DataValue::DataValue(List v) : value(std::move(v)) {}
+DataValue::DataValue(Map v) : value(std::move(v)) {}
+DataValue::DataValue(const DataValue&) = default;
+DataValue::DataValue(DataValue&&) noexcept = default;
+DataValue& DataValue::operator=(const DataValue&) = default;
+DataValue& DataValue::operator=(DataValue&&) noexcept = default;
+DataValue::~DataValue() = default;
+
 const DataValue* DataValue::Find(std::string_view key) const {
     if (auto* map = AsMap())
-        for (auto& [k, v] : *map)
-            if (auto* s = k.AsString(); s && *s == key) return &v;
+        for (auto& entry : *map)
+            if (auto* s = entry.key.AsString(); s && *s == key) return &entry.value;
     return nullptr;
 }
 
@@ -455,10 +467,10 @@ public:
             auto& entry = types_[tag];
             DataValue::Map map;
             map.reserve(entry.members.size() + 1);
-            map.emplace_back(DataValue{std::string("$type")}, DataValue{entry.name});
+            map.push_back({DataValue(std::string("$type")), DataValue(entry.name)});
             for (auto& name : entry.members) {
                 DataValue v = ReadLoose(depth + 1);
-                map.emplace_back(DataValue{name}, std::move(v));
+                map.push_back({DataValue(name), std::move(v)});
             }
             return DataValue{std::move(map)};
         }
@@ -491,7 +503,7 @@ public:
                 for (int32_t i = 0; i < n; ++i) {
                     DataValue k = ReadLoose(depth + 1);
                     DataValue v = ReadLoose(depth + 1);
-                    map.emplace_back(std::move(k), std::move(v));
+                    map.push_back({std::move(k), std::move(v)});
                 }
                 return DataValue{std::move(map)};
             }

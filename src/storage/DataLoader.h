@@ -115,11 +115,25 @@ private:
     size_t pos_ = 0;
 };
 
+struct DataEntry;
+
 // The untyped reading: records become maps whose first key is "$type".
-struct DataValue {
+class DataValue {
+public:
     using List = std::vector<DataValue>;
-    using Map = std::vector<std::pair<DataValue, DataValue>>;  // file order; keys may repeat
-    std::variant<std::monostate, int32_t, float, std::string, List, Map> value;
+    using Map = std::vector<DataEntry>;  // file order; keys may repeat
+
+    DataValue();
+    DataValue(int32_t v);
+    DataValue(float v);
+    DataValue(std::string v);
+    DataValue(List v);
+    DataValue(Map v);
+    DataValue(const DataValue&);
+    DataValue(DataValue&&) noexcept;
+    DataValue& operator=(const DataValue&);
+    DataValue& operator=(DataValue&&) noexcept;
+    ~DataValue();
 
     bool IsNull() const { return std::holds_alternative<std::monostate>(value); }
     const int32_t* AsInt() const { return std::get_if<int32_t>(&value); }
@@ -129,6 +143,13 @@ struct DataValue {
     const Map* AsMap() const { return std::get_if<Map>(&value); }
     // The first entry under a text key of a map, or null.
     const DataValue* Find(std::string_view key) const;
+
+    std::variant<std::monostate, int32_t, float, std::string, List, Map> value;
+};
+
+struct DataEntry {
+    DataValue key;
+    DataValue value;
 };
 
 class DataLoader {

@@ -744,8 +744,8 @@ TEST(DataLoaderReader, TheUntypedReadingGivesMapsListsAndPlainValues) {
     auto value = DataLoader::Deserialize(*DataLoader::Serialize(branch, With(Compression::Deflate, true)));
     auto* map = value.AsMap();
     ASSERT_TRUE(map);
-    EXPECT_EQ(*map->front().first.AsString(), "$type");
-    EXPECT_EQ(*map->front().second.AsString(), "Test.Storage.Branch");
+    EXPECT_EQ(*map->front().key.AsString(), "$type");
+    EXPECT_EQ(*map->front().value.AsString(), "Test.Storage.Branch");
     EXPECT_EQ(*value.Find("weight")->AsInt(), -4);
     auto* children = value.Find("children")->AsList();
     ASSERT_EQ(children->size(), 2u);
@@ -754,8 +754,8 @@ TEST(DataLoaderReader, TheUntypedReadingGivesMapsListsAndPlainValues) {
     EXPECT_TRUE((*children)[1].IsNull());
     auto labels = DataLoader::Deserialize(*DataLoader::Serialize(std::map<int32_t, std::string>{{2, "b"}}));
     ASSERT_TRUE(labels.AsMap());
-    EXPECT_EQ(*labels.AsMap()->front().first.AsInt(), 2);
-    EXPECT_EQ(*labels.AsMap()->front().second.AsString(), "b");
+    EXPECT_EQ(*labels.AsMap()->front().key.AsInt(), 2);
+    EXPECT_EQ(*labels.AsMap()->front().value.AsString(), "b");
 }
 
 TEST(DataLoaderReader, IllFormedUtf8InTextsIsReplaced) {
