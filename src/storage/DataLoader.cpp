@@ -67,9 +67,14 @@ std::string DataReader::Text() {
     if (length > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
         throw Error("packed data holds a malformed text length");
     Need(length);
-    std::string_view raw(reinterpret_cast<const char*>(data_ + pos_), length);
+    const uint8_t* p = data_ + pos_;
     pos_ += length;
-    return utf8::IsValid(raw) ? std::string(raw) : utf8::Sanitize(raw);
+    std::string_view raw(reinterpret_cast<const char*>(p), length);
+    // Most texts are ASCII; only the others need the full check.
+    uint8_t high = 0;
+    for (uint32_t i = 0; i < length; ++i) high |= p[i];
+    if (high < 0x80 || utf8::IsValid(raw)) return std::string(raw);
+    return utf8::Sanitize(raw);
 }
 
 DataValue::DataValue() = default;
@@ -406,15 +411,17 @@ const TypeDesc& Unwrapped(const TypeDesc& t) {
 // The short name of a slot's type as messages give it (an optional text is just a text there).
 std::string SlotName(const TypeDesc& t) { return TypeName(Unwrapped(t)); }
 
+std::string Str(std::string_view s) { return std::string(s); }
+
 // What became of one value read into a slot.
 struct Outcome {
-    bool fitted = true;    // the slot took the value (or there was no slot)
-    bool null = false;     // the value was null
-    std::string typeName;  // the value's short type name ("" for null)
+    bool fitted = true;         // the slot took the value (or there was no slot)
+    bool null = false;          // the value was null
+    std::string_view typeName;  // the value's short type name ("" for null); names outlive the read
 };
 
-Outcome Fitted(std::string typeName) { return {true, false, std::move(typeName)}; }
-Outcome Unfitted(std::string typeName) { return {false, false, std::move(typeName)}; }
+Outcome Fitted(std::string_view typeName) { return {true, false, typeName}; }
+Outcome Unfitted(std::string_view typeName) { return {false, false, typeName}; }
 
 // The slot to write a non-null value of an optional into, or the slot itself.
 void* Target(const TypeDesc& t, void* slot) {
@@ -431,7 +438,7 @@ public:
         uint8_t tag = r_.U8();
         if (tag < types_.size()) {
             std::shared_ptr<Record> rec = ReadRecord(types_[tag], tag, depth);
-            if (!t) return {true, rec == nullptr, rec ? rec->recordInfo().shortName : ""};
+            if (!t) return {true, rec == nullptr, rec ? std::string_view(rec->recordInfo().shortName) : ""};
             return rec ? FitRecord(std::move(rec), *t, slot) : FitNull(*t, slot);
         }
         switch (static_cast<ValueTag>(tag)) {
@@ -445,7 +452,7 @@ public:
             }
             case ValueTag::String: {
                 std::string s = r_.Text();
-                return t ? FitText(s, *t, slot) : Fitted("String");
+                return t ? FitText(std::move(s), *t, slot) : Fitted("String");
             }
             case ValueTag::StringRef: {
                 const std::string& s = PoolText();
@@ -542,6 +549,8 @@ private:
     }
 
     struct Resolved {
+        bool looked = false;
+        const RecordInfo* registered = nullptr;  // the registry's answer for the entry's name
         const RecordInfo* info = nullptr;
         std::vector<const MemberInfo*> members;  // per stored member name; null when the record lacks it
     };
@@ -571,7 +580,12 @@ private:
     std::shared_ptr<Record> ReadRecord(const TypeEntry& entry, uint8_t tag, int depth) {
         Deeper(depth);
         std::shared_ptr<Record> rec;
-        if (const RecordInfo* info = RecordRegistry::Find(entry.name)) {
+        auto& cache = resolved_[tag];
+        if (!cache.looked) {
+            cache.registered = RecordRegistry::Find(entry.name);
+            cache.looked = true;
+        }
+        if (const RecordInfo* info = cache.registered) {
             rec = info->Create();
             if (!rec) Report(options_, "type not found: " + entry.name);
         } else if (options_.createInstance) {
@@ -592,7 +606,7 @@ private:
             }
             Outcome o = ReadInto(m->type, m->Address(*rec), depth + 1);
             if (!o.fitted)
-                Report(options_, "Invalid cast: " + o.typeName + " to " + SlotName(*m->type) + " in " + m->name);
+                Report(options_, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(*m->type) + " in " + m->name);
         }
         return rec;
     }
@@ -618,9 +632,9 @@ private:
                 void* element = lt.Append(list);
                 Outcome o = ReadInto(&lt.element, element, depth + 1);
                 if (!o.fitted)
-                    Report(options_, "Invalid cast: " + o.typeName + " to " + SlotName(lt.element) + " in list");
+                    Report(options_, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(lt.element) + " in list");
             }
-            return Fitted(SlotName(target));
+            return Fitted(target.name);
         }
         if (target.kind == ValueKind::Map) {
             // A generic type whose first argument is taken as the element type; no map is made from a
@@ -635,7 +649,7 @@ private:
                 TempValue element(mt.key);
                 Outcome o = ReadInto(&mt.key, element.get(), depth + 1);
                 if (!o.fitted)
-                    Report(options_, "Invalid cast: " + o.typeName + " to " + SlotName(mt.key) + " in list");
+                    Report(options_, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(mt.key) + " in list");
             }
             Report(options_, "Unable to instantiate array of type " + TypeFullName(mt.key));
             return FitNull(*t, slot);
@@ -664,9 +678,9 @@ private:
             Outcome v = ReadInto(&mt.value, value.get(), depth + 1);
             // A null key, a key or value that does not fit, or a repeated key: the pair is left out.
             if (!k.fitted || k.null || !v.fitted || !mt.Insert(map, key.get(), value.get()))
-                Report(options_, "Invalid cast: " + v.typeName + " to " + SlotName(mt.value) + " in dictionary");
+                Report(options_, "Invalid cast: " + Str(v.typeName) + " to " + SlotName(mt.value) + " in dictionary");
         }
-        return Fitted(SlotName(*target));
+        return Fitted(target->name);
     }
 
     void DropValues(int32_t n, size_t valuesPerEntry, int depth) {
@@ -698,7 +712,7 @@ private:
         return Fitted("Single");
     }
 
-    Outcome FitText(const std::string& s, const TypeDesc& t, void* slot) {
+    Outcome FitText(std::string s, const TypeDesc& t, void* slot) {
         const TypeDesc& target = Unwrapped(t);
         if (target.kind == ValueKind::Enum) {
             auto& e = static_cast<const EnumType&>(target);
@@ -707,12 +721,12 @@ private:
             return Fitted(e.name);
         }
         if (target.kind != ValueKind::String) return Unfitted("String");
-        *static_cast<std::string*>(Target(t, slot)) = s;
+        *static_cast<std::string*>(Target(t, slot)) = std::move(s);
         return Fitted("String");
     }
 
     Outcome FitRecord(std::shared_ptr<Record> rec, const TypeDesc& t, void* slot) {
-        std::string name = rec->recordInfo().shortName;
+        std::string_view name = rec->recordInfo().shortName;
         const TypeDesc& target = Unwrapped(t);
         if (target.kind != ValueKind::Record) return Unfitted(name);
         auto& rt = static_cast<const RecordType&>(target);
@@ -889,7 +903,7 @@ bool DataLoader::DeserializeInto(ByteView bytes, const TypeDesc& type, void* out
     Outcome o = reader.ReadInto(&type, out, 0);
     if (o.null) return false;
     if (!o.fitted) {
-        Report(options, "Invalid cast: " + o.typeName + " to " + SlotName(type));
+        Report(options, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(type));
         return false;
     }
     return true;

@@ -181,6 +181,7 @@ public:
 
     // ---- Reading ----
     // Checks the header and gives a reader at the start of the payload, or nothing after reporting why.
+    // The reader owns an inflated payload and borrows `bytes` otherwise.
     static std::optional<DataReader> CreateReadStream(ByteView bytes, const ReadOptions& options = {});
     static bool HasMagic(ByteView bytes);
     static std::vector<TypeEntry> ReadTypeTable(DataReader& reader);
