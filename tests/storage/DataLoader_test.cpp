@@ -496,6 +496,9 @@ TEST(DataLoaderReader, ValuesFitTheirMembers) {
         {"text", Payload().Null(), [](auto& e) { return e.text.empty(); }, ""},
         {"text", Payload().Int(1), [](auto& e) { return e.text == "default"; }, "Invalid cast: Int32 to String in text"},
         {"maybe", Payload().Str("x"), [](auto& e) { return e.maybe == "x"; }, ""},
+        {"child", Payload().U8(254), [](auto& e) { return !e.child; }, ""},
+        {"child", Payload().U8(200), [](auto& e) { return !e.child; }, ""},
+        {"child", Payload().U8(1), [](auto& e) { return !e.child; }, ""},
         {"child", Payload().U8(0).Null().List(0), [](auto& e) { return e.child && e.child->colors.empty(); }, ""},
         {"words", Payload().List(3).Str("a").Int(1).Null(),
          [](auto& e) { return e.words == std::vector<std::string>{"a", "", ""}; }, "Invalid cast: Int32 to String in list"},
@@ -593,6 +596,10 @@ TEST(DataLoaderReader, TypesAreFoundOnlyInTheRegistryThenThroughTheFactory) {
     options.createInstance = [](const std::string&) { return nullptr; };
     EXPECT_FALSE(DataLoader::Deserialize<Node>(file, options));
     EXPECT_TRUE(skipped.messages.empty());
+
+    // A factory's failure ends the read.
+    options.createInstance = [](const std::string&) -> std::shared_ptr<Record> { throw Error("factory broke"); };
+    EXPECT_THROW(DataLoader::Deserialize<Node>(file, options), Error);
 
     // A registered record that cannot be created (an abstract one) is not found either.
     Payload a;
