@@ -88,7 +88,8 @@ private:
         }
         total = std::clamp(total, 1, 16);
         stop_ = false;
-        for (int i = 1; i < total; ++i) threads_.emplace_back([this] { Loop(); });
+        uint64_t current = generation_;  // no job is running while the pool is configured
+        for (int i = 1; i < total; ++i) threads_.emplace_back([this, current] { Loop(current); });
     }
 
     void Stop() {
@@ -112,8 +113,7 @@ private:
         }
     }
 
-    void Loop() {
-        uint64_t seen = 0;
+    void Loop(uint64_t seen) {
         for (;;) {
             const std::function<void(int)>* job;
             {
@@ -123,7 +123,7 @@ private:
                 seen = generation_;
                 job = job_;
             }
-            Work(*job);
+            if (job) Work(*job);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 --pending_;
