@@ -2,6 +2,8 @@
 // transparent unlit textures, and the copy that blits use.
 #include "platform/Shader.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -22,30 +24,106 @@ public:
     }
 
     void Shade(const PixelSpan& s, Color* out) const override {
-        const Vector4 st = sampler_.scaleOffset();
-        int level = sampler_.ChooseLevel(s.ddx.u * st.x, s.ddx.v * st.y, s.ddy.u * st.x, s.ddy.v * st.y);
-        constexpr float k255 = 1.0f / 255.0f;
+        uint8_t texels[kSpanPixels * 4];
         const bool flatColor = s.ddx.color == Color{0, 0, 0, 0};
         Color tint = s.start.color * tint_;
-        for (int i = 0; i < s.count; ++i) {
-            float fi = static_cast<float>(i);
-            float u = s.start.u + s.ddx.u * fi, v = s.start.v + s.ddx.v * fi;
-            uint8_t b[4];
-            sampler_.SampleBytes(u * st.x + st.z, v * st.y + st.w, level, b);
-            if (!flatColor) tint = (s.start.color + s.ddx.color * fi) * tint_;
-            Color c{b[0] * k255 * tint.r, b[1] * k255 * tint.g, b[2] * k255 * tint.b, b[3] * k255 * tint.a};
-            if (saturate_) {
-                float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-                c.r = luma + (c.r - luma) * saturation_;
-                c.g = luma + (c.g - luma) * saturation_;
-                c.b = luma + (c.b - luma) * saturation_;
+        constexpr float k255 = 1.0f / 255.0f;
+        for (int first = 0; first < s.count; first += kSpanPixels) {
+            int n = std::min(kSpanPixels, s.count - first);
+            Sample(s, first, n, texels);
+            for (int i = 0; i < n; ++i) {
+                const uint8_t* b = texels + i * 4;
+                if (!flatColor) tint = (s.start.color + s.ddx.color * static_cast<float>(first + i)) * tint_;
+                Color c{b[0] * k255 * tint.r, b[1] * k255 * tint.g, b[2] * k255 * tint.b, b[3] * k255 * tint.a};
+                if (saturate_) {
+                    float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+                    c.r = luma + (c.r - luma) * saturation_;
+                    c.g = luma + (c.g - luma) * saturation_;
+                    c.b = luma + (c.b - luma) * saturation_;
+                }
+                if (premultiply_) c.r *= c.a, c.g *= c.a, c.b *= c.a;
+                out[first + i] = c;
             }
-            if (premultiply_) c.r *= c.a, c.g *= c.a, c.b *= c.a;
-            out[i] = c;
         }
     }
 
+    // Integer path for the common case: one tint over the run and the usual sprite blends.
+    bool ShadeAndBlend(const PixelSpan& s, const ResolvedBlend& blend, uint8_t* dst) const override {
+        if (saturate_ || !(s.ddx.color == Color{0, 0, 0, 0})) return false;
+        Mode mode = Classify(blend);
+        if (mode == Mode::None) return false;
+        Color tint = s.start.color * tint_;
+        unsigned tr = Fixed(tint.r), tg = Fixed(tint.g), tb = Fixed(tint.b), ta = Fixed(tint.a);
+        uint8_t texels[kSpanPixels * 4];
+        for (int first = 0; first < s.count; first += kSpanPixels) {
+            int n = std::min(kSpanPixels, s.count - first);
+            Sample(s, first, n, texels);
+            for (int i = 0; i < n; ++i, dst += 4) {
+                const uint8_t* t = texels + i * 4;
+                unsigned a = Mul(t[3], ta);
+                if (a == 0 && mode != Mode::Copy && !premultiply_) continue;
+                unsigned r = Mul(t[0], tr), g = Mul(t[1], tg), b = Mul(t[2], tb);
+                if (premultiply_) r = Div255(r * a), g = Div255(g * a), b = Div255(b * a);
+                unsigned inv = 255 - a;
+                switch (mode) {
+                    case Mode::Copy: dst[0] = Byte(r), dst[1] = Byte(g), dst[2] = Byte(b), dst[3] = Byte(a); break;
+                    case Mode::StraightOver:
+                        dst[0] = Byte(Div255(r * a + dst[0] * inv));
+                        dst[1] = Byte(Div255(g * a + dst[1] * inv));
+                        dst[2] = Byte(Div255(b * a + dst[2] * inv));
+                        dst[3] = Byte(a + Div255(dst[3] * inv));
+                        break;
+                    case Mode::PremultipliedOver:
+                        dst[0] = Byte(r + Div255(dst[0] * inv));
+                        dst[1] = Byte(g + Div255(dst[1] * inv));
+                        dst[2] = Byte(b + Div255(dst[2] * inv));
+                        dst[3] = Byte(a + Div255(dst[3] * inv));
+                        break;
+                    case Mode::Additive:
+                        dst[0] = Byte(dst[0] + Div255(r * a));
+                        dst[1] = Byte(dst[1] + Div255(g * a));
+                        dst[2] = Byte(dst[2] + Div255(b * a));
+                        dst[3] = Byte(a + Div255(dst[3] * inv));
+                        break;
+                    case Mode::None: break;
+                }
+            }
+        }
+        return true;
+    }
+
 private:
+    static constexpr int kSpanPixels = 64;
+    enum class Mode { None, Copy, StraightOver, PremultipliedOver, Additive };
+
+    static Mode Classify(const ResolvedBlend& b) {
+        using F = BlendFactor;
+        if (b.op != BlendOp::Add || b.opAlpha != BlendOp::Add) return Mode::None;
+        if (b.src == F::One && b.dst == F::Zero && b.srcAlpha == F::One && b.dstAlpha == F::Zero) return Mode::Copy;
+        bool coverage = b.srcAlpha == F::One && b.dstAlpha == F::OneMinusSrcAlpha;
+        if (!coverage) return Mode::None;
+        if (b.src == F::SrcAlpha && b.dst == F::OneMinusSrcAlpha) return Mode::StraightOver;
+        if (b.src == F::One && b.dst == F::OneMinusSrcAlpha) return Mode::PremultipliedOver;
+        if (b.src == F::SrcAlpha && b.dst == F::One) return Mode::Additive;
+        return Mode::None;
+    }
+    // Tints as 8.8 fixed point; a channel times a tint, rounded and limited to a byte.
+    static unsigned Fixed(float f) {
+        if (!(f > 0.0f)) return 0;
+        return f >= 255.0f ? 65280u : static_cast<unsigned>(f * 256.0f + 0.5f);
+    }
+    static unsigned Mul(unsigned channel, unsigned fixed) { return std::min(255u, (channel * fixed + 128) >> 8); }
+    static unsigned Div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }  // rounded x / 255
+    static uint8_t Byte(unsigned v) { return static_cast<uint8_t>(v > 255 ? 255 : v); }
+
+    void Sample(const PixelSpan& s, int first, int n, uint8_t* texels) const {
+        const Vector4 st = sampler_.scaleOffset();
+        int level = sampler_.ChooseLevel(s.ddx.u * st.x, s.ddx.v * st.y, s.ddy.u * st.x, s.ddy.v * st.y);
+        float f = static_cast<float>(first);
+        float u0 = (s.start.u + s.ddx.u * f) * st.x + st.z, v0 = (s.start.v + s.ddx.v * f) * st.y + st.w;
+        sampler_.SampleSpan(u0, s.ddx.u * st.x, v0, s.ddx.v * st.y, n, level, texels);
+    }
+
     Sampler sampler_;
     Color tint_;
     bool premultiply_;

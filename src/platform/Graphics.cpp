@@ -71,18 +71,6 @@ bool EmitDraw(DrawList& list, std::vector<ScreenVertex>& scratch, std::vector<ui
 
 RasterTarget TargetOf(RenderTexture& rt) { return {rt.data(), rt.width(), rt.height()}; }
 
-void ClearRect(RenderTexture& rt, RectInt r, Color color) {
-    uint8_t* p = rt.data();
-    if (!p) return;
-    Color32 c = ToColor32(color);
-    int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
-    int x1 = std::min(rt.width(), r.x + r.width), y1 = std::min(rt.height(), r.y + r.height);
-    for (int y = y0; y < y1; ++y) {
-        uint8_t* row = p + (static_cast<size_t>(y) * rt.width() + x0) * 4;
-        for (int x = x0; x < x1; ++x, row += 4) row[0] = c.r, row[1] = c.g, row[2] = c.b, row[3] = c.a;
-    }
-}
-
 Matrix4x4 WithoutScale(const Matrix4x4& m) {
     // Keep the rotation's directions and the translation; drop any scale on the camera.
     Matrix4x4 r = m;
@@ -139,10 +127,12 @@ int RenderView::Render() {
         return 0;
     }
     rt.Create();
+    DrawList list;
     if (settings_.clearFlags == CameraClearFlags::SolidColor || settings_.clearFlags == CameraClearFlags::Skybox)
-        ClearRect(rt, pixelRect_, settings_.backgroundColor);
+        list.AddClear(pixelRect_, ToColor32(settings_.backgroundColor));
     if (pixelRect_.width <= 0 || pixelRect_.height <= 0 || !(settings_.orthographicSize != 0.0f)) {
         items_.clear();
+        list.Execute(TargetOf(rt));
         rt.ResolveFormat();
         return 0;
     }
@@ -182,7 +172,6 @@ int RenderView::Render() {
     toPixel.m[1][3] = static_cast<float>(pixelRect_.y) + static_cast<float>(pixelRect_.height) * 0.5f;
     Matrix4x4 worldToPixel = toPixel * worldToCamera_;
 
-    DrawList list;
     std::vector<ScreenVertex> scratch;
     std::vector<uint32_t> indexScratch;
     int draws = 0;

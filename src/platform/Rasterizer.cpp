@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -184,10 +185,11 @@ struct Point {
 };
 
 struct Draw {
-    std::shared_ptr<const PixelProgram> program;
+    std::shared_ptr<const PixelProgram> program;  // none: a clear of the clip rectangle
     ResolvedBlend blend;
     RectInt clip;
     size_t triBegin, triEnd, pointBegin, pointEnd;
+    Color32 clearColor;
 };
 
 struct ClipVertex {
@@ -333,6 +335,16 @@ struct DrawList::Impl {
         int clipFirst = d.clip.x, clipLast = d.clip.x + d.clip.width - 1;
         if (rowFirst > rowLast || clipFirst > clipLast) return;
         const size_t stride = static_cast<size_t>(target.width) * 4;
+        if (!d.program) {
+            uint32_t value;
+            std::memcpy(&value, &d.clearColor, 4);
+            for (int row = rowFirst; row <= rowLast; ++row) {
+                uint8_t* p = target.pixels + static_cast<size_t>(row) * stride + static_cast<size_t>(clipFirst) * 4;
+                std::vector<uint32_t>::size_type n = static_cast<size_t>(clipLast - clipFirst + 1);
+                for (size_t i = 0; i < n; ++i) std::memcpy(p + i * 4, &value, 4);
+            }
+            return;
+        }
         for (size_t ti = d.triBegin; ti < d.triEnd; ++ti) {
             const Triangle& tri = triangles[ti];
             int r0 = std::max(rowFirst, tri.rowMin), r1 = std::min(rowLast, tri.rowMax);
@@ -355,8 +367,11 @@ struct DrawList::Impl {
                     span.y = row;
                     span.count = count;
                     span.start = Unpack(start);
-                    d.program->Shade(span, colors);
-                    BlendSpan(rowPixels + static_cast<size_t>(x) * 4, colors, count, d.blend);
+                    uint8_t* pixels = rowPixels + static_cast<size_t>(x) * 4;
+                    if (!d.program->ShadeAndBlend(span, d.blend, pixels)) {
+                        d.program->Shade(span, colors);
+                        BlendSpan(pixels, colors, count, d.blend);
+                    }
                 }
             }
         }
@@ -381,7 +396,7 @@ DrawList::~DrawList() = default;
 void DrawList::AddTriangles(std::shared_ptr<const PixelProgram> program, const ResolvedBlend& blend, RectInt clip,
                             std::span<const ScreenVertex> vertices, std::span<const uint32_t> indices) {
     if (!program || clip.width <= 0 || clip.height <= 0) return;
-    Draw d{std::move(program), blend, clip, impl_->triangles.size(), 0, impl_->points.size(), impl_->points.size()};
+    Draw d{std::move(program), blend, clip, impl_->triangles.size(), 0, impl_->points.size(), impl_->points.size(), {}};
     // The guard band is measured from the clip rectangle's far corner, which lies inside the target.
     int w = clip.x + clip.width, h = clip.y + clip.height;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -396,7 +411,7 @@ void DrawList::AddTriangles(std::shared_ptr<const PixelProgram> program, const R
 void DrawList::AddPoints(std::shared_ptr<const PixelProgram> program, const ResolvedBlend& blend, RectInt clip,
                          std::span<const ScreenVertex> vertices, std::span<const uint32_t> indices) {
     if (!program || clip.width <= 0 || clip.height <= 0) return;
-    Draw d{std::move(program), blend, clip, impl_->triangles.size(), impl_->triangles.size(), impl_->points.size(), 0};
+    Draw d{std::move(program), blend, clip, impl_->triangles.size(), impl_->triangles.size(), impl_->points.size(), 0, {}};
     for (uint32_t i : indices) {
         if (i >= vertices.size()) continue;
         const ScreenVertex& v = vertices[i];
@@ -409,6 +424,13 @@ void DrawList::AddPoints(std::shared_ptr<const PixelProgram> program, const Reso
     }
     d.pointEnd = impl_->points.size();
     if (d.pointEnd > d.pointBegin) impl_->draws.push_back(std::move(d));
+}
+
+void DrawList::AddClear(RectInt rect, Color32 color) {
+    if (rect.width <= 0 || rect.height <= 0) return;
+    Draw d{nullptr, {}, rect, impl_->triangles.size(), impl_->triangles.size(), impl_->points.size(),
+           impl_->points.size(), color};
+    impl_->draws.push_back(std::move(d));
 }
 
 bool DrawList::empty() const { return impl_->draws.empty(); }

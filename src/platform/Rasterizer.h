@@ -46,6 +46,9 @@ public:
     void AddPoints(std::shared_ptr<const PixelProgram> program, const ResolvedBlend& blend, RectInt clip,
                    std::span<const ScreenVertex> vertices, std::span<const uint32_t> indices);
 
+    // Fills a rectangle with one colour, in order with the draws.
+    void AddClear(RectInt rect, Color32 color);
+
     bool empty() const;
     size_t drawCount() const;
     void Clear();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/GraphicsMath.h"
 #include "platform/Texture.h"
@@ -30,8 +31,29 @@ inline int WrapTexel(int i, int n, TextureWrapMode mode) {
     return 0;
 }
 
+// Bilinear blend of four RGBA8 texels with 8-bit weights (wx toward the right texel, wy toward the upper
+// one), all four channels at once in 16-bit lanes of one 64-bit word. The horizontal step truncates, the
+// vertical one rounds: the same arithmetic for every caller, so every path samples alike.
+inline uint64_t SpreadTexel(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    uint64_t x = v;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+inline void BilinearTexels(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01, const uint8_t* p11, unsigned wx,
+                           unsigned wy, uint8_t* out) {
+    constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+    uint64_t top = ((SpreadTexel(p00) * (256 - wx) + SpreadTexel(p10) * wx) >> 8) & kLanes;
+    uint64_t bottom = ((SpreadTexel(p01) * (256 - wx) + SpreadTexel(p11) * wx) >> 8) & kLanes;
+    uint64_t r = ((top * (256 - wy) + bottom * wy + 0x0080008000800080ull) >> 8) & kLanes;
+    r = (r | (r >> 8)) & 0x0000FFFF0000FFFFull;
+    uint32_t packed = static_cast<uint32_t>(r | (r >> 16));
+    std::memcpy(out, &packed, 4);
+}
+
 // Samples one texture for a pixel program: GPU conventions (texel centres at (i + 0.5) / size, v = 0 at the
-// bottom row), bilinear weights with 8 bits of sub-texel precision, or point sampling when the texture's
+// bottom row), bilinear weights with 8 bits of sub-texel precision (BilinearTexels), or point sampling when the texture's
 // filter mode says so. A sampler without a texture answers opaque white. Copyable and read-only, so one
 // sampler serves every render thread.
 class Sampler {
@@ -77,20 +99,15 @@ public:
             return;
         }
         // Fixed point with 8 fractional bits: which texels and how much of each.
-        int fx = FloorToInt(u * static_cast<float>(lv.width) * 256.0f - 128.0f + 0.5f);
-        int fy = FloorToInt(v * static_cast<float>(lv.height) * 256.0f - 128.0f + 0.5f);
+        int fx = FloorToInt(u * (static_cast<float>(lv.width) * 256.0f) - 127.5f);
+        int fy = FloorToInt(v * (static_cast<float>(lv.height) * 256.0f) - 127.5f);
         int x0 = fx >> 8, y0 = fy >> 8;
         unsigned wx = static_cast<unsigned>(fx & 255), wy = static_cast<unsigned>(fy & 255);
         int xa = WrapTexel(x0, lv.width, view_.wrapU), xb = WrapTexel(x0 + 1, lv.width, view_.wrapU);
         int ya = WrapTexel(y0, lv.height, view_.wrapV), yb = WrapTexel(y0 + 1, lv.height, view_.wrapV);
         const uint8_t* r0 = lv.rgba + static_cast<size_t>(ya) * lv.width * 4;
         const uint8_t* r1 = lv.rgba + static_cast<size_t>(yb) * lv.width * 4;
-        const uint8_t *p00 = r0 + xa * 4, *p10 = r0 + xb * 4, *p01 = r1 + xa * 4, *p11 = r1 + xb * 4;
-        for (int c = 0; c < 4; ++c) {
-            unsigned top = p00[c] * (256 - wx) + p10[c] * wx;
-            unsigned bottom = p01[c] * (256 - wx) + p11[c] * wx;
-            out[c] = static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
-        }
+        BilinearTexels(r0 + xa * 4, r0 + xb * 4, r1 + xa * 4, r1 + xb * 4, wx, wy, out);
     }
 
     // The same as colour channels 0..1.
@@ -100,11 +117,17 @@ public:
         return ToColor(Color32{b[0], b[1], b[2], b[3]});
     }
 
+    // RGBA8 samples of `count` pixels along a line: pixel k samples (u0 + du * k, v0 + dv * k), with the
+    // scale and offset already applied. The same texels and weights as SampleBytes, faster where the
+    // whole run lies inside the texture.
+    void SampleSpan(float u0, float du, float v0, float dv, int count, int level, uint8_t* out) const;
+
     static int FloorToInt(float f) {
         // Saturating floor: coordinates far outside the texture still wrap sensibly and never overflow.
         if (!(f > -1.0e9f)) return -1000000000;
         if (f > 1.0e9f) return 1000000000;
-        return static_cast<int>(std::floor(f));
+        int i = static_cast<int>(f);
+        return (static_cast<float>(i) > f) ? i - 1 : i;
     }
 
 private:

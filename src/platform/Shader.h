@@ -136,6 +136,13 @@ public:
     virtual void Vertex(const VertexInput& in, VertexOutput& out) const;
     // Writes span.count colours, in the form the shader's blend expects (straight or premultiplied).
     virtual void Shade(const PixelSpan& span, Color* out) const = 0;
+    // Optional fused path: shade and blend the span straight into RGBA8 target pixels, for blends the
+    // program handles itself; false leaves it to Shade and the general blend. Results may differ from
+    // the general path by one level per channel.
+    virtual bool ShadeAndBlend(const PixelSpan& span, const ResolvedBlend& blend, uint8_t* target) const {
+        (void)span, (void)blend, (void)target;
+        return false;
+    }
 };
 
 class ShaderInputs;
