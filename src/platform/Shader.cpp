@@ -36,8 +36,8 @@ Registry& TheRegistry() {
     return registry;
 }
 
-BlendFactor ToFactor(int code) {
-    if (code < 0 || code > static_cast<int>(BlendFactor::OneMinusSrcAlpha)) return BlendFactor::One;
+BlendFactor ToFactor(int code, BlendFactor fallback) {
+    if (code < 0 || code > static_cast<int>(BlendFactor::OneMinusSrcAlpha)) return fallback;
     return static_cast<BlendFactor>(code);
 }
 
@@ -214,12 +214,12 @@ ResolvedBlend ShaderInputs::ResolveBlend() const {
     const BlendState& b = shader_.blend();
     auto read = [&](const BlendSetting& s) { return s.property.empty() ? s.value : GetInt(Shader::PropertyToID(s.property)); };
     ResolvedBlend r;
-    r.src = ToFactor(read(b.src));
-    r.dst = ToFactor(read(b.dst));
+    r.src = ToFactor(read(b.src), BlendFactor::One);
+    r.dst = ToFactor(read(b.dst), BlendFactor::Zero);
     r.op = ToOp(read(b.op));
     if (b.separateAlpha) {
-        r.srcAlpha = ToFactor(read(b.srcAlpha));
-        r.dstAlpha = ToFactor(read(b.dstAlpha));
+        r.srcAlpha = ToFactor(read(b.srcAlpha), BlendFactor::One);
+        r.dstAlpha = ToFactor(read(b.dstAlpha), BlendFactor::Zero);
         r.opAlpha = ToOp(read(b.opAlpha));
     } else {
         r.srcAlpha = r.src;
