@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "platform/Graphics.h"
 #include "platform/Rasterizer.h"
@@ -174,6 +177,60 @@ TEST_F(SceneRender, SpritesMeshesTintsAndBlendModesMatchTheReference) {
             if (d > worst) worst = d, wx = x, wy = y;
         }
     EXPECT_LE(worst, 1) << "at (" << wx << ", " << wy << ")";
+}
+
+// ImageMagick composes the same two pictures; its operators agree with the blend settings that name
+// them (for an opaque foreground where its operator weighs alpha differently).
+TEST_F(SceneRender, BlendModesAgreeWithImageMagickComposition) {
+    const char* kConvert = "/usr/bin/convert";
+    if (!std::filesystem::exists(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    constexpr int n = 32;
+    auto bgTex = rendertest::MakeTexture(n, n, [](int x, int y) {
+        return Color32{static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 8), static_cast<uint8_t>(255 - x * 4), 255};
+    });
+    auto fgTex = [](bool opaque) {
+        return rendertest::MakeTexture(n, n, [opaque](int x, int y) {
+            return Color32{static_cast<uint8_t>(255 - y * 8), static_cast<uint8_t>(x * 5 + 60), static_cast<uint8_t>(x * y % 256),
+                           static_cast<uint8_t>(opaque ? 255 : x * 8 + 3)};
+        });
+    };
+    struct Case {
+        const char* compose;
+        int src, dst, op;
+        bool opaque;
+    } cases[] = {// ImageMagick's Minus_Dst takes the destination from the source; Minus_Src the reverse.
+                 {"Over", 5, 10, 0, false},   {"Plus", 5, 1, 0, false},     {"Multiply", 2, 10, 0, true},
+                 {"Screen", 1, 6, 0, true},   {"Darken", 1, 1, 3, true},    {"Lighten", 1, 1, 4, true},
+                 {"Minus_Dst", 1, 1, 1, true}, {"Minus_Src", 1, 1, 2, true}};
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        auto fg = fgTex(c.opaque);
+        auto bgOnly = RenderTexture::Create(n, n), fgOnly = RenderTexture::Create(n, n);
+        Graphics::Blit(bgTex, bgOnly);
+        Graphics::Blit(fg, fgOnly);
+        rendertest::WritePam(*bgOnly, dir.path() / "bg.pam");
+        rendertest::WritePam(*fgOnly, dir.path() / "fg.pam");
+        auto out = dir.path() / "out.pam";
+        auto r = testsupport::Run({kConvert, (dir.path() / "bg.pam").string(), (dir.path() / "fg.pam").string(), "-compose",
+                                   c.compose, "-composite", "PAM:" + out.string()});
+        ASSERT_EQ(r.exitCode, 0) << c.compose;
+        int w = 0, h = 0;
+        std::vector<Px> peer;
+        ASSERT_TRUE(rendertest::ReadPam(out, w, h, peer)) << c.compose;
+        ASSERT_EQ(w, n);
+
+        RenderView view(RenderTexture::Create(n, n), rendertest::PixelView(n, n));
+        view.Submit(ItemFor({0, 0, n, n, 1, bgTex, {1, 1, 1, 1}, 1, 0, 0}));
+        view.Submit(ItemFor({0, 0, n, n, 0, fg, {1, 1, 1, 1}, c.src, c.dst, c.op}));
+        view.Render();
+        int worst = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                Px ours = At(*view.target(), x, y), theirs = peer[static_cast<size_t>(y) * n + x];
+                worst = std::max(worst, std::max({std::abs(ours.r - theirs.r), std::abs(ours.g - theirs.g), std::abs(ours.b - theirs.b)}));
+            }
+        EXPECT_LE(worst, 1) << c.compose;
+    }
 }
 
 TEST_F(SceneRender, MagnifiedTextureIsFilteredBilinearlyOrByPoint) {
