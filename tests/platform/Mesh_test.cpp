@@ -66,6 +66,58 @@ TEST(Mesh, PartialSubMeshDrawsOnlyItsRangeAndOutOfRangeIsSkipped) {
     EXPECT_EQ(draw({6 * 169, 6 * 10}), 5);  // runs past the buffer: only the last quad
 }
 
+// A vertex program in the particle renderers' manner: quad k is placed by entry k of a vector array
+// handed in through a property block ((half width, half height, centre x, centre y)).
+TEST(Mesh, VertexProgramsPlaceQuadsFromPropertyBlockArrays) {
+    class Placed : public PixelProgram {
+    public:
+        explicit Placed(const ShaderInputs& in) {
+            auto a = in.GetVectorArray(Shader::PropertyToID("_BufferA"));
+            buffer_.assign(a.begin(), a.end());
+        }
+        void Vertex(const VertexInput& in, VertexOutput& out) const override {
+            size_t k = static_cast<size_t>(in.position.z);
+            Vector4 b = k < buffer_.size() ? buffer_[k] : Vector4{};
+            out.position = {b.z + in.position.x * b.x, b.w + in.position.y * b.y, 0};
+            out.varyings.u = in.uv.x;
+            out.varyings.v = in.uv.y;
+        }
+        void Shade(const PixelSpan& s, Color* out) const override {
+            for (int i = 0; i < s.count; ++i) out[i] = {1, 1, 1, 1};
+        }
+
+    private:
+        std::vector<Vector4> buffer_;
+    };
+    auto shader = Shader::Register({"Test/Placed", {}, RenderQueue::Transparent, BlendState{},
+                                    [](const ShaderInputs& in) { return std::make_unique<Placed>(in); }});
+    auto mesh = QuadBatch(170);
+    mesh->SetSubMesh(0, {0, 6 * 2});
+    MaterialPropertyBlock block;
+    std::vector<Vector4> buffer(170);
+    buffer[0] = {1, 1, 2, 2};  // pixels 1..2 × 1..2
+    buffer[1] = {0.5f, 2, 6.5f, 4};  // pixel column 6, rows 2..5
+    block.SetVectorArray("_BufferA", buffer);
+    Material m(shader);
+    auto rt = RenderTexture::Create(8, 8);
+    Graphics::DrawMeshNow(*mesh, Matrix4x4::Identity(), m, rt, 0, &block);
+    std::string picture;
+    for (int y = 7; y >= 0; --y) {
+        for (int x = 0; x < 8; ++x) picture += rt->GetPixel(x, y).a ? '#' : '.';
+        picture += '\n';
+    }
+    EXPECT_EQ(picture,
+              "........\n"
+              "........\n"
+              "......#.\n"
+              "......#.\n"
+              "......#.\n"
+              ".##...#.\n"
+              ".##.....\n"
+              "........\n");
+    Shader::Unregister("Test/Placed");
+}
+
 TEST(Mesh, PointsDrawOnePixelEach) {
     auto mesh = Mesh::Create();
     const Vector3 v[3] = {{0.5f, 0.5f, 0}, {2.9f, 1.1f, 0}, {7, 7, 0}};
