@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Shows the frames in an SDL2 window and feeds the window's pointer, touch, wheel, key and text events to
+// the input. The loop runs on the real clock (RealTimeDriver); the screen's frame buffer is shown scaled
+// to the window, letterboxed. Minimising the window pauses the application, restoring it resumes it;
+// closing it ends the run.
+class WindowDriver {
+public:
+    struct Options {
+        std::string title = "storyplayer";
+        int maxFrames = 0;      // 0: no limit
+        double maxSeconds = 0;  // 0: no limit
+        // The window's size in pixels; 0 fits the screen's aspect into most of the display.
+        int windowWidth = 0;
+        int windowHeight = 0;
+    };
+
+    // Whether a window can be opened: a display is named in the environment (DISPLAY, WAYLAND_DISPLAY,
+    // or an SDL video driver in SDL_VIDEODRIVER) and SDL's video starts on it.
+    static bool DisplayAvailable();
+
+    // Opens the window, boots the loop when needed and runs until the window is closed, a quit is
+    // requested or a limit is reached. False (with an error in the log) when no window could be opened,
+    // so the caller can run headless instead.
+    static bool Run(const Options& options, int* framesRun = nullptr);
+
+    // Closes the window as the user would (tests); nothing when no window is open.
+    static void RequestClose();
+};
+
+}  // namespace platform
