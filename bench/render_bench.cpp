@@ -57,25 +57,25 @@ struct Frame {
             item.material = m;
             items.push_back(std::move(item));
         };
-        add(Quad(kWidth, kHeight), Pattern(1024, 2048, false), Matrix4x4::Translate({kWidth / 2.0f, kHeight / 2.0f, 50}),
+        add(Quad(kWidth, kHeight), Pattern(1024, 2048, false), TranslationMatrix({kWidth / 2.0f, kHeight / 2.0f, 50}),
             Color::White(), 10);
         auto half = Pattern(540, 480, true);
-        add(Quad(kWidth, kHeight / 2.0f), half, Matrix4x4::Translate({kWidth / 2.0f, kHeight * 0.25f, 40}), {1, 0.9f, 0.8f, 1}, 10);
-        add(Quad(kWidth, kHeight / 2.0f), half, Matrix4x4::Translate({kWidth / 2.0f, kHeight * 0.75f, 39}), {0.8f, 0.9f, 1, 0.9f}, 10);
+        add(Quad(kWidth, kHeight / 2.0f), half, TranslationMatrix({kWidth / 2.0f, kHeight * 0.25f, 40}), {1, 0.9f, 0.8f, 1}, 10);
+        add(Quad(kWidth, kHeight / 2.0f), half, TranslationMatrix({kWidth / 2.0f, kHeight * 0.75f, 39}), {0.8f, 0.9f, 1, 0.9f}, 10);
         auto ui = Pattern(256, 64, true);
         for (int i = 0; i < 20; ++i)
-            add(Quad(900, 80), ui, Matrix4x4::Translate({kWidth / 2.0f, 100.0f + i * 90.0f, 10.0f - i * 0.1f}), Color::White(), 10);
+            add(Quad(900, 80), ui, TranslationMatrix({kWidth / 2.0f, 100.0f + i * 90.0f, 10.0f - i * 0.1f}), Color::White(), 10);
         auto particle = Pattern(32, 32, true);
         auto quad = Quad(32, 32);
         for (int i = 0; i < 200; ++i) {
             float x = std::fmod(i * 97.0f, kWidth), y = std::fmod(i * 211.0f, kHeight);
-            add(quad, particle, Matrix4x4::TRS2D({x, y, 5.0f - i * 0.001f}, i * 0.1f, {1, 1, 1}), {1, 0.8f, 0.5f, 0.7f}, 1);
+            add(quad, particle, TRS2D({x, y, 5.0f - i * 0.001f}, i * 0.1f, {1, 1, 1}), {1, 0.8f, 0.5f, 0.7f}, 1);
         }
     }
 
     void Render() {
         ViewSettings s;
-        s.cameraToWorld = Matrix4x4::Translate({kWidth / 2.0f, kHeight / 2.0f, -10});
+        s.cameraToWorld = TranslationMatrix({kWidth / 2.0f, kHeight / 2.0f, -10});
         s.orthographicSize = kHeight / 2.0f;
         s.backgroundColor = {0, 0, 0, 1};
         RenderView view(target, s);

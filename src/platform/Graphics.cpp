@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Screen.h"
+
 namespace platform {
 
 namespace {
 
-constexpr int kDefaultScreenWidth = 1080;
-constexpr int kDefaultScreenHeight = 1920;
-
 struct GraphicsState {
-    int screenWidth = kDefaultScreenWidth;
-    int screenHeight = kDefaultScreenHeight;
     std::shared_ptr<RenderTexture> screen;
     std::vector<Graphics::QueuedDraw> queue;
 };
@@ -95,7 +92,7 @@ RenderView::RenderView(std::shared_ptr<RenderTexture> target, const ViewSettings
     int px0 = static_cast<int>(std::lround(x0 * tw)), py0 = static_cast<int>(std::lround(y0 * th));
     int px1 = static_cast<int>(std::lround(x1 * tw)), py1 = static_cast<int>(std::lround(y1 * th));
     pixelRect_ = {px0, py0, std::max(0, px1 - px0), std::max(0, py1 - py0)};
-    worldToCamera_ = WithoutScale(settings_.cameraToWorld).Inverse();
+    worldToCamera_ = Inverted(WithoutScale(settings_.cameraToWorld));
 }
 
 float RenderView::aspect() const {
@@ -191,21 +188,12 @@ int RenderView::Render() {
 
 const std::shared_ptr<RenderTexture>& Graphics::screen() {
     auto& s = State();
-    if (!s.screen) s.screen = RenderTexture::Create(s.screenWidth, s.screenHeight);
+    if (!s.screen || s.screen->IsDestroyed())
+        s.screen = RenderTexture::Create(Screen::width(), Screen::height());
+    else if (s.screen->width() != Screen::width() || s.screen->height() != Screen::height())
+        s.screen->Resize(Screen::width(), Screen::height());
     return s.screen;
 }
-
-void Graphics::SetScreenSize(int width, int height) {
-    if (width < 1 || height < 1 || width > Texture2D::kMaxSize || height > Texture2D::kMaxSize)
-        throw GraphicsError("Invalid screen size " + std::to_string(width) + "x" + std::to_string(height));
-    auto& s = State();
-    s.screenWidth = width;
-    s.screenHeight = height;
-    if (s.screen) s.screen->Resize(width, height);
-}
-
-int Graphics::screenWidth() { return State().screenWidth; }
-int Graphics::screenHeight() { return State().screenHeight; }
 
 void Graphics::DrawMesh(std::shared_ptr<const Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<const Material> material,
                         int renderLayer, const void* camera, int subMesh, const MaterialPropertyBlock* properties) {
@@ -257,7 +245,7 @@ void Graphics::Blit(const std::shared_ptr<Texture>& source, const std::shared_pt
     }();
     MaterialPropertyBlock block;
     block.SetTexture(Material::MainTexId(), source ? source : std::shared_ptr<Texture>(Texture2D::blackTexture()));
-    Matrix4x4 toPixels = Matrix4x4::Scale({static_cast<float>(target->width()), static_cast<float>(target->height()), 1});
+    Matrix4x4 toPixels = ScaleMatrix({static_cast<float>(target->width()), static_cast<float>(target->height()), 1});
     DrawMeshNow(*quad, toPixels, material ? *material : BlitMaterial(), target, 0, &block);
 }
 
@@ -284,8 +272,6 @@ void Graphics::ResetForTests() {
     auto& s = State();
     s.queue.clear();
     s.screen.reset();
-    s.screenWidth = kDefaultScreenWidth;
-    s.screenHeight = kDefaultScreenHeight;
     RenderTexture::ResetForTests();
 }
 

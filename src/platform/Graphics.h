@@ -76,11 +76,9 @@ private:
 // The shared drawing services: the screen's frame buffer, draws queued for the frame, blits, read-back.
 class Graphics {
 public:
-    // The frame buffer cameras without a target draw into; the window shows it, headless runs save it.
+    // The frame buffer cameras without a target draw into, the size of the Screen (resized, its contents
+    // lost, when the screen's size changes); the frame loop's frame buffer gets a copy every frame.
     static const std::shared_ptr<RenderTexture>& screen();
-    static void SetScreenSize(int width, int height);  // contents are lost
-    static int screenWidth();
-    static int screenHeight();
 
     // Queues a draw for the cameras that render in this frame (all of them, or only `camera` when given),
     // each taking it when its culling mask holds `renderLayer`. The property block is copied now; mesh and
@@ -113,7 +111,7 @@ public:
     // A readable RGBA32 copy of a render target (none: the screen), uploaded.
     static std::shared_ptr<Texture2D> ReadBack(const std::shared_ptr<RenderTexture>& source);
 
-    static void ResetForTests();  // empties the queue and the pool, restores the screen's default size
+    static void ResetForTests();  // empties the queue and the pool, drops the screen's target
 };
 
 }  // namespace platform

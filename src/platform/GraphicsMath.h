@@ -4,32 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/Matrix4x4.h"
+#include "platform/Vector.h"
+
 namespace platform {
 
-// Small value types of the drawing layer. Plain aggregates, float precision like the engine they stand in
-// for; colours are straight (not premultiplied) unless a shader says otherwise.
-
-struct Vector2 {
-    float x = 0, y = 0;
-    friend constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
-    friend constexpr Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
-    friend constexpr Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
-    friend constexpr bool operator==(Vector2, Vector2) = default;
-};
-
-struct Vector3 {
-    float x = 0, y = 0, z = 0;
-    friend constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-    friend constexpr Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-    friend constexpr Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-    friend constexpr bool operator==(Vector3, Vector3) = default;
-    float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
-};
-
-struct Vector4 {
-    float x = 0, y = 0, z = 0, w = 0;
-    friend constexpr bool operator==(Vector4, Vector4) = default;
-};
+// Value types of the drawing layer beside the scene's vectors and matrices: colours (straight, not
+// premultiplied, unless a shader says otherwise), rectangles and boxes.
 
 // Colour with float channels, nominally 0..1 (values outside are kept until they are written to pixels).
 struct Color {
@@ -91,24 +72,14 @@ struct Bounds {
     friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
-// Column-vector 4x4 matrix (m[row][column]); points transform as M * (x, y, z, 1).
-struct Matrix4x4 {
-    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-
-    static Matrix4x4 Identity() { return {}; }
-    static Matrix4x4 Translate(Vector3 t);
-    static Matrix4x4 Scale(Vector3 s);
-    static Matrix4x4 RotateZ(float radians);
-    // Translation, rotation about the view axis, then scale: the placement of a 2D object.
-    static Matrix4x4 TRS2D(Vector3 position, float radians, Vector3 scale);
-
-    Vector3 MultiplyPoint(Vector3 p) const;
-    Vector3 MultiplyVector(Vector3 v) const;
-    Matrix4x4 Inverse() const;  // the identity when singular
-    Vector3 GetPosition() const { return {m[0][3], m[1][3], m[2][3]}; }
-    friend Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b);
-    friend bool operator==(const Matrix4x4&, const Matrix4x4&) = default;
-};
+// Placements for drawing, as matrices on column vectors.
+Matrix4x4 TranslationMatrix(Vector3 t);
+Matrix4x4 ScaleMatrix(Vector3 s);
+Matrix4x4 RotationZMatrix(float radians);
+// Translation, rotation about the view axis, then scale: the placement of a 2D object.
+Matrix4x4 TRS2D(Vector3 position, float radians, Vector3 scale);
+// The inverse, or the identity when there is none.
+Matrix4x4 Inverted(const Matrix4x4& m);
 
 // World-space box of a local box under a matrix.
 Bounds TransformBounds(const Matrix4x4& m, const Bounds& local);

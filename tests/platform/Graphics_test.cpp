@@ -68,7 +68,7 @@ std::shared_ptr<Material> SpriteMaterial(const QuadSpec& q) {
 DrawItem ItemFor(const QuadSpec& q) {
     DrawItem item;
     item.mesh = rendertest::Quad(0, 0, static_cast<float>(q.w), static_cast<float>(q.h));
-    item.objectToWorld = Matrix4x4::Translate({static_cast<float>(q.x), static_cast<float>(q.y), q.z});
+    item.objectToWorld = TranslationMatrix({static_cast<float>(q.x), static_cast<float>(q.y), q.z});
     item.material = SpriteMaterial(q);
     item.sortingOrder = q.sortingOrder;
     if (q.textureInBlock) {
@@ -140,7 +140,7 @@ TEST_F(SceneRender, SpritesMeshesTintsAndBlendModesMatchTheReference) {
     mesh->SetColors(corners);
     DrawItem meshItem;
     meshItem.mesh = mesh;
-    meshItem.objectToWorld = Matrix4x4::Translate({28, 4, 3});
+    meshItem.objectToWorld = TranslationMatrix({28, 4, 3});
     meshItem.material = Material::Create(Shader::Find(Shader::kSpritesDefault));
     view.Submit(meshItem);
 
@@ -285,7 +285,7 @@ TEST_F(SceneRender, ResultIsTheSameForAnyNumberOfRenderThreads) {
         for (int k = 0; k < 40; ++k) {
             DrawItem item;
             item.mesh = rendertest::Quad(-20, -15, 40, 30);
-            item.objectToWorld = Matrix4x4::TRS2D({13.7f * k, 7.3f * k, static_cast<float>(k % 5)}, 0.37f * k,
+            item.objectToWorld = TRS2D({13.7f * k, 7.3f * k, static_cast<float>(k % 5)}, 0.37f * k,
                                                   {1.0f + 0.05f * k, 1.3f, 1});
             auto m = Material::Create(Shader::Find(Shader::kSpritesDefault));
             m->SetMainTexture(tex);
@@ -316,7 +316,7 @@ TEST_F(SceneRender, AdjacentTrianglesCoverEveryPixelOnce) {
         DrawItem item;
         // Quads at fractional positions, rotated about a common corner: they tile around (32.3, 31.7).
         item.mesh = rendertest::Quad(0, 0, 40, 40);
-        item.objectToWorld = Matrix4x4::TRS2D({32.3f, 31.7f, 0}, 1.5707964f * k + 0.2f, {1, 1, 1});
+        item.objectToWorld = TRS2D({32.3f, 31.7f, 0}, 1.5707964f * k + 0.2f, {1, 1, 1});
         item.material = m;
         view.Submit(item);
     }
@@ -338,7 +338,7 @@ TEST_F(SceneRender, CullingViewportAndClearFlags) {
         EXPECT_EQ(view.pixelRect(), (RectInt{20, 0, 20, 20}));
         DrawItem behind;  // behind the camera: culled
         behind.mesh = rendertest::Quad(0, 0, 40, 20);
-        behind.objectToWorld = Matrix4x4::Translate({0, 0, -20});
+        behind.objectToWorld = TranslationMatrix({0, 0, -20});
         behind.material = Material::Create(Shader::Find(Shader::kSpritesDefault));
         view.Submit(behind);
         EXPECT_EQ(view.Render(), 0);
@@ -354,7 +354,7 @@ TEST_F(SceneRender, CullingViewportAndClearFlags) {
 
 TEST_F(SceneRender, ScreenAndWorldPointsConvertBothWays) {
     ViewSettings s;
-    s.cameraToWorld = Matrix4x4::TRS2D({3, -2, -10}, 0.3f, {1, 1, 1});
+    s.cameraToWorld = TRS2D({3, -2, -10}, 0.3f, {1, 1, 1});
     s.orthographicSize = 4;
     RenderView view(RenderTexture::Create(200, 100), s);
     Vector3 centre = view.WorldToScreenPoint({3, -2, 0});

@@ -58,7 +58,7 @@ TEST(Mesh, PartialSubMeshDrawsOnlyItsRangeAndOutOfRangeIsSkipped) {
     auto draw = [&](SubMeshDescriptor d) {
         mesh->SetSubMesh(0, d);
         auto rt = RenderTexture::Create(2, 2);
-        Graphics::DrawMeshNow(*mesh, Matrix4x4::Translate({1, 1, 0}), *m, rt);
+        Graphics::DrawMeshNow(*mesh, TranslationMatrix({1, 1, 0}), *m, rt);
         return rt->GetPixel(0, 0).r;
     };
     EXPECT_EQ(draw({0, 6 * 170}), 255);  // 170 × 5 levels, saturated

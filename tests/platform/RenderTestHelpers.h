@@ -61,7 +61,7 @@ inline std::shared_ptr<Mesh> Quad(float x, float y, float w, float h) {
 // A view whose world units are the target's pixels: world (0, 0) is the lower-left corner.
 inline ViewSettings PixelView(int width, int height, Color background = {0, 0, 0, 0}) {
     ViewSettings s;
-    s.cameraToWorld = Matrix4x4::Translate({width / 2.0f, height / 2.0f, -10.0f});
+    s.cameraToWorld = TranslationMatrix({width / 2.0f, height / 2.0f, -10.0f});
     s.orthographicSize = height / 2.0f;
     s.backgroundColor = background;
     return s;

@@ -2,6 +2,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/RenderTexture.h"
+#include "platform/Screen.h"
 #include "RenderTestHelpers.h"
 
 namespace platform {
@@ -10,7 +11,10 @@ namespace {
 class RenderTextureTest : public ::testing::Test {
 protected:
     void SetUp() override { Graphics::ResetForTests(); }
-    void TearDown() override { Graphics::ResetForTests(); }
+    void TearDown() override {
+        Screen::Reset();
+        Graphics::ResetForTests();
+    }
 };
 
 TEST_F(RenderTextureTest, TemporaryPoolHandsOutReleasedTexturesAgainAndAgesThemOut) {
@@ -64,7 +68,7 @@ TEST_F(RenderTextureTest, ReadPixelsCopiesFromTheActiveTargetIntoATexture) {
     EXPECT_EQ(edge->GetPixels32()[0], (Color32{0, 0, 0, 0}));
     EXPECT_EQ(edge->GetPixels32()[5], (Color32{180, 180, 9, 255}));
     // Without an active target the screen is read.
-    Graphics::SetScreenSize(4, 4);
+    Screen::SetSize(4, 4);
     Graphics::screen()->Clear({1, 0, 0, 1});
     auto fromScreen = Graphics::ReadBack(nullptr);
     EXPECT_EQ(fromScreen->GetPixels32()[3], (Color32{255, 0, 0, 255}));
