@@ -1,6 +1,111 @@
-#include <cstdio>
+// storyplayer: runs the app. Headless by default (a given number of frames, log written to an output
+// folder); in an SDL2 window with --window when a display exists.
 
-int main() {
-    std::puts("storyplayer");
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/AppScenes.h"
+#include "engine/Init.h"
+#include "platform/Files.h"
+#include "platform/HeadlessDriver.h"
+#include "platform/Log.h"
+#include "platform/OpenUrl.h"
+#include "platform/Time.h"
+#include "platform/WindowDriver.h"
+#include "util/Numbers.h"
+
+namespace {
+
+struct Options {
+    int frames = 90;
+    bool framesGiven = false;
+    std::string dataDir;
+    std::string outDir = "out";
+    bool window = false;
+};
+
+std::string Seconds(double s) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, s, std::chars_format::fixed, 2);
+    return std::string(buf, r.ptr);
+}
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: storyplayer [--frames N] [--data-dir DIR] [--out DIR] [--window]\n"
+                 "  --frames N      frames to run (headless; 0 in a window: until it is closed), default 90\n"
+                 "  --data-dir DIR  the player's data folder (saves, settings, downloads); default the XDG one\n"
+                 "  --out DIR       where a headless run writes its log and frames, default ./out\n"
+                 "  --window        show the player in a window when a display exists\n");
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--frames") {
+            if (!value(v)) return false;
+            auto n = player::ParseInt32(v);
+            if (!n || *n < 0) return false;
+            o.frames = *n;
+            o.framesGiven = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--out") {
+            if (!value(o.outDir)) return false;
+        } else if (a == "--window") {
+            o.window = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+    if (!options.dataDir.empty()) {
+        platform::Paths::SetPersistentDataPath(options.dataDir);
+        platform::Paths::SetTemporaryCachePath(platform::Files::Join(options.dataDir, "cache"));
+    }
+    bool windowed = options.window && platform::WindowDriver::DisplayAvailable();
+    if (!windowed) {
+        platform::Files::CreateDirectories(options.outDir);
+        std::string logPath = platform::Files::Join(options.outDir, "log.txt");
+        platform::Files::Delete(logPath);
+        platform::Log::SetFile(logPath);
+    }
+
+    player::app::RegisterScenes();
+    player::Init::Install();
+
+    int frames = 0;
+    if (windowed) {
+        platform::UrlOpener::SetWindowInUse(true);
+        platform::WindowDriver::Options w;
+        w.maxFrames = options.framesGiven ? options.frames : 0;
+        if (!platform::WindowDriver::Run(w, &frames)) windowed = false;
+    }
+    if (!windowed) {
+        if (options.window) platform::Log::Warning("No display: running headless");
+        frames = platform::HeadlessDriver::Run(options.frames);
+        platform::Log::Info("storyplayer: " + std::to_string(frames) + " frames, " +
+                            Seconds(platform::Time::time()) + " s; output in " + options.outDir);
+    }
+    platform::Log::SetFile("");
     return 0;
 }

@@ -1,0 +1,52 @@
+#include "engine/Init.h"
+
+#include "engine/BuildInfo.h"
+#include "engine/RoutineHost.h"
+#include "platform/FrameLoop.h"
+#include "platform/Scenes.h"
+#include "platform/Time.h"
+#include "progress/app/AppServices.h"
+
+namespace player {
+
+std::function<void()> Init::launcher;
+std::unique_ptr<AppServices> Init::services_;
+
+void Init::Install() {
+    platform::FrameLoop::AddBootHook(platform::BootStage::BeforeFirstScene, [] { BuildInfo::Initialize(); });
+    platform::FrameLoop::AddBootHook(platform::BootStage::AfterFirstScene, [] { Setup(); });
+}
+
+void Init::Setup() {
+    platform::Time::SetVSyncCount(-1);
+    platform::Time::SetTargetFrameRate(30);
+    RoutineHost::StartRoutine(LoadScenesRoutine());
+}
+
+platform::Routine Init::LoadScenesRoutine() {
+    int count = platform::Scenes::sceneCountInBuild();
+    for (int i = 1; i < count; ++i) {
+        if (platform::Scenes::IsLoaded(i)) continue;
+        platform::AsyncOperation load = platform::Scenes::LoadSceneAsync(i);
+        co_await load;
+        if (platform::Scenes::IsLoaded(i)) platform::Scenes::SetActiveScene(i);
+    }
+    Launch();
+}
+
+void Init::Launch() {
+    if (launcher) {
+        launcher();
+        return;
+    }
+    services_ = std::make_unique<AppServices>();
+}
+
+AppServices* Init::appServices() { return services_.get(); }
+
+void Init::Reset() {
+    launcher = nullptr;
+    services_.reset();
+}
+
+}  // namespace player

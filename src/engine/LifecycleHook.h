@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/Behaviour.h"
+#include "platform/Ref.h"
+
+namespace player {
+
+// Forwards the engine's start, per-frame, enable and pause calls to a plain object's callbacks.
+class LifecycleRelay : public platform::Behaviour {
+public:
+    std::function<void()> onStart;
+    std::function<void()> onUpdate;
+    std::function<void(bool)> onEnableChanged;
+    std::function<void(bool)> onPause;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+};
+
+// Makes a hidden object whose relay calls the given callbacks (each may be empty). The first
+// onEnableChanged(true) runs inside the constructor.
+class LifecycleHook {
+public:
+    LifecycleHook(std::function<void()> onStart, std::function<void()> onUpdate,
+                  std::function<void(bool)> onEnableChanged, std::function<void(bool)> onPause);
+
+    platform::Object* object() const { return object_.get(); }
+    LifecycleRelay* relay() const { return relay_.get(); }
+
+private:
+    platform::Ref<platform::Object> object_;
+    platform::Ref<LifecycleRelay> relay_;
+};
+
+}  // namespace player

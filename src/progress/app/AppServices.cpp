@@ -1,0 +1,14 @@
+#include "progress/app/AppServices.h"
+
+#include "platform/Log.h"
+
+namespace player {
+
+AppServices::AppServices() {
+    platform::Log::Info("AppServices: started");
+    hook_ = std::make_unique<LifecycleHook>(nullptr, [this] { ++frames_; }, nullptr, [](bool paused) {
+        platform::Log::Info(paused ? "AppServices: paused" : "AppServices: resumed");
+    });
+}
+
+}  // namespace player

@@ -1,0 +1,176 @@
+#include "engine/Init.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/LifecycleHook.h"
+#include "engine/RoutineHost.h"
+#include "engine/ServicesStartup.h"
+#include "platform/CrashMetadata.h"
+#include "platform/Files.h"
+#include "platform/FrameLoop.h"
+#include "platform/HeadlessDriver.h"
+#include "platform/Log.h"
+#include "platform/Object.h"
+#include "platform/OnlineServices.h"
+#include "platform/Scenes.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "progress/app/AppServices.h"
+#include "support/TestSupport.h"
+
+namespace player {
+
+using platform::Scenes;
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::World::Reset();
+        platform::CrashMetadata::Reset();
+        platform::OnlineServices::Reset();
+        platform::Paths::SetBuiltinDataPath(dir.path().string());
+        Init::Reset();
+        Init::launcher = [this] {
+            events.push_back("launch active=" + std::to_string(Scenes::activeScene()));
+        };
+    }
+    void TearDown() override {
+        Init::Reset();
+        platform::World::Reset();
+        platform::Paths::Reset();
+        platform::OnlineServices::Reset();
+    }
+    void RegisterScene(int index) {
+        Scenes::Register(index, "scene" + std::to_string(index), [this, index] {
+            events.push_back("build " + std::to_string(index));
+            platform::Object::Create("root" + std::to_string(index));
+        });
+    }
+
+    testsupport::TempDir dir;
+    platform::LogCapture log;
+    std::vector<std::string> events;
+};
+
+TEST_F(StartupTest, LoadsEveryOtherSceneInTurnThenLaunches) {
+    testsupport::WriteFile(dir.path() / "build-info.json", R"({"buildID":"3","date":"d","gitCommit":"c"})");
+    // Scene 0 asks for scene 2 itself, so scene 2 is loaded when its turn comes and is skipped.
+    Scenes::Register(0, "startup", [this] {
+        events.push_back("build 0");
+        Scenes::LoadSceneAsync(2);
+    });
+    RegisterScene(1);
+    RegisterScene(2);
+    RegisterScene(3);
+    Init::Install();
+    platform::HeadlessDriver::Run(6);
+    EXPECT_EQ(events, (std::vector<std::string>{"build 0", "build 2", "build 1", "build 3", "launch active=3"}));
+    EXPECT_TRUE(log.HasLine("BuildInfo: 3 commit c date d"));
+    EXPECT_EQ(platform::Time::targetFrameRate(), 30);
+    EXPECT_EQ(platform::Time::vSyncCount(), -1);
+}
+
+TEST_F(StartupTest, AnAlreadyLoadedSceneDoesNotBecomeActive) {
+    Scenes::Register(0, "startup", [this] { events.push_back("build 0"); });
+    RegisterScene(1);
+    RegisterScene(2);
+    Scenes::Register(2, "scene2", [this] { events.push_back("build 2"); });
+    Init::Install();
+    platform::FrameLoop::Boot();  // scene 0; Setup asks for scene 1
+    Scenes::LoadSceneAsync(2);    // scene 2 arrives in the same frame as scene 1
+    platform::HeadlessDriver::Run(4);
+    EXPECT_EQ(events, (std::vector<std::string>{"build 0", "build 1", "build 2", "launch active=1"}));
+}
+
+TEST_F(StartupTest, ASingleSceneBuildLaunchesAtOnce) {
+    Scenes::Register(0, "startup", [this] { events.push_back("build 0"); });
+    Init::Install();
+    platform::FrameLoop::Boot();  // Setup runs in the boot; the routine's first step inside its start
+    EXPECT_EQ(events, (std::vector<std::string>{"build 0", "launch active=0"}));
+}
+
+TEST_F(StartupTest, LaunchCreatesTheAppServices) {
+    Init::launcher = nullptr;
+    Scenes::Register(0, "startup", [] {});
+    Init::Install();
+    platform::HeadlessDriver::Run(3);
+    ASSERT_TRUE(Init::appServices());
+    EXPECT_TRUE(log.HasLine("AppServices: started"));
+    EXPECT_GE(Init::appServices()->framesSeen(), 1);
+    platform::FrameLoop::SetPaused(true);
+    EXPECT_TRUE(log.HasLine("AppServices: paused"));
+}
+
+TEST_F(StartupTest, ServicesStartupInitializesOnceAndLogsAFailure) {
+    struct Case {
+        std::optional<std::string> failure;
+        bool initialized;
+    } cases[] = {{std::nullopt, true}, {std::string("no network"), false}};
+    for (auto& c : cases) {
+        platform::World::Reset();
+        platform::OnlineServices::Reset();
+        log.Clear();
+        platform::OnlineServices::ScriptInitialization(2, c.failure);
+        platform::Object::Create("services")->AddComponent<ServicesStartup>();
+        platform::HeadlessDriver::Run(4);
+        EXPECT_EQ(platform::OnlineServices::State() == platform::OnlineServicesState::Initialized, c.initialized);
+        EXPECT_EQ(log.HasLine("Online services initialization failed: no network"), !c.initialized);
+    }
+    // Already initialized: a second start-up object leaves the SDK alone.
+    platform::OnlineServices::Reset();
+    platform::OnlineServices::ScriptInitialization(0);
+    platform::OnlineServices::Initialize();
+    log.Clear();
+    platform::Object::Create("again")->AddComponent<ServicesStartup>();
+    platform::HeadlessDriver::Run(2);
+    EXPECT_TRUE(log.entries().empty());
+}
+
+platform::Routine CountFrames(int* frames) {
+    for (;;) {
+        ++*frames;
+        co_await platform::Wait::NextFrame();
+    }
+}
+
+TEST_F(StartupTest, RoutineHostIsRemadeAfterItsObjectIsDestroyed) {
+    int frames = 0;
+    auto handle = RoutineHost::StartRoutine(CountFrames(&frames));
+    EXPECT_EQ(frames, 1);  // first step inside the start call
+    platform::HeadlessDriver::Run(2);
+    EXPECT_EQ(frames, 3);
+    RoutineHost::StopRoutine(handle);
+    platform::HeadlessDriver::Run(1);
+    EXPECT_EQ(frames, 3);
+
+    platform::Destroy(RoutineHost::host->object());
+    platform::HeadlessDriver::Run(1);
+    EXPECT_FALSE(RoutineHost::host);
+    int more = 0;
+    auto again = RoutineHost::StartRoutine(CountFrames(&more));
+    EXPECT_TRUE(RoutineHost::host);
+    EXPECT_TRUE(again.running());
+    platform::HeadlessDriver::Run(1);
+    EXPECT_EQ(more, 2);
+}
+
+TEST_F(StartupTest, LifecycleHookRelaysEveryCall) {
+    std::vector<std::string> calls;
+    LifecycleHook hook([&] { calls.push_back("start"); }, [&] { calls.push_back("update"); },
+                       [&](bool on) { calls.push_back(on ? "enabled" : "disabled"); },
+                       [&](bool paused) { calls.push_back(paused ? "paused" : "resumed"); });
+    EXPECT_EQ(calls, std::vector<std::string>{"enabled"});  // inside the constructor
+    platform::HeadlessDriver::Run(2);
+    platform::FrameLoop::SetPaused(true);
+    platform::FrameLoop::SetPaused(false);
+    hook.object()->SetActive(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"enabled", "start", "update", "update", "paused", "resumed",
+                                               "disabled"}));
+    // Empty callbacks are skipped.
+    LifecycleHook quiet(nullptr, nullptr, nullptr, nullptr);
+    platform::HeadlessDriver::Run(1);
+    platform::FrameLoop::SetPaused(true);
+    platform::FrameLoop::SetPaused(false);
+}
+
+}  // namespace player
