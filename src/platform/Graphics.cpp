@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/PngWriter.h"
 #include "platform/Screen.h"
 
 namespace platform {
@@ -266,6 +267,14 @@ std::shared_ptr<Texture2D> Graphics::ReadBack(const std::shared_ptr<RenderTextur
     RenderTexture::SetActive(previous);
     texture->Apply(false, false);
     return texture;
+}
+
+bool Graphics::SavePng(const std::shared_ptr<RenderTexture>& source, const std::string& path) {
+    const std::shared_ptr<RenderTexture>& from = source ? source : screen();
+    const uint8_t* pixels = from->data();
+    if (!pixels) return false;
+    return PngWriter::Write(path, pixels, static_cast<size_t>(from->width()) * from->height() * 4, from->width(),
+                            from->height(), true);
 }
 
 void Graphics::ResetForTests() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/GraphicsMath.h"
@@ -110,6 +111,9 @@ public:
 
     // A readable RGBA32 copy of a render target (none: the screen), uploaded.
     static std::shared_ptr<Texture2D> ReadBack(const std::shared_ptr<RenderTexture>& source);
+
+    // Writes a render target (none: the screen) as a PNG file; false on any failure.
+    static bool SavePng(const std::shared_ptr<RenderTexture>& source, const std::string& path);
 
     static void ResetForTests();  // empties the queue and the pool, drops the screen's target
 };

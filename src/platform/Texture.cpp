@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <span>
 
 #include "platform/Graphics.h"
 #include "platform/RenderTexture.h"
 #include "platform/Sampler.h"
+#include "platform/TextureCodecs.h"
 
 namespace platform {
 
@@ -28,19 +30,20 @@ int LevelCountFor(int width, int height) {
     return levels;
 }
 
-// Until the texture codecs are wired in, a block-compressed texture draws as this one colour.
+// A block-compressed level that cannot be decoded (cut short, a PVRTC level that is not a power of two a
+// side) draws as this one colour.
 constexpr Color32 kCompressedPlaceholder{128, 128, 128, 255};
 
-// INTEGRATION POINT for block-compressed formats: decode one level of `format` (DXT, PVRTC, ETC) into RGBA8
-// for sampling. The texture codecs (TextureCodecs.h, decode any TextureFormat level to RGBA8) belong here;
-// until they are wired, the level is filled with kCompressedPlaceholder.
+// Block-compressed formats (DXT, PVRTC, ETC) are decoded to RGBA8 once, when uploaded, for sampling.
 void DecodeCompressedLevelForSampling(TextureFormat format, const uint8_t* data, size_t size, int width,
                                       int height, uint8_t* rgba) {
-    (void)format;
-    (void)data;
-    (void)size;
-    for (size_t i = 0, n = static_cast<size_t>(width) * static_cast<size_t>(height); i < n; ++i)
-        std::memcpy(rgba + i * 4, &kCompressedPlaceholder, 4);
+    size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (auto decoded = TextureCodecs::DecodeToRgba8(format, width, height, std::span<const uint8_t>(data, size));
+        decoded && decoded->size() == n * 4) {
+        std::memcpy(rgba, decoded->data(), n * 4);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) std::memcpy(rgba + i * 4, &kCompressedPlaceholder, 4);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include "platform/RenderTexture.h"
 #include "platform/Screen.h"
 #include "RenderTestHelpers.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <tuple>
 
 namespace platform {
 namespace {
@@ -72,6 +76,26 @@ TEST_F(RenderTextureTest, ReadPixelsCopiesFromTheActiveTargetIntoATexture) {
     Graphics::screen()->Clear({1, 0, 0, 1});
     auto fromScreen = Graphics::ReadBack(nullptr);
     EXPECT_EQ(fromScreen->GetPixels32()[3], (Color32{255, 0, 0, 255}));
+}
+
+TEST_F(RenderTextureTest, TargetsAreSavedAsPngThatImageMagickReadsBack) {
+    const char* kConvert = "/usr/bin/convert";
+    if (!std::filesystem::exists(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    auto rt = RenderTexture::Create(5, 3);
+    Graphics::Blit(rendertest::MakeTexture(5, 3, [](int x, int y) {
+        return Color32{static_cast<uint8_t>(x * 50), static_cast<uint8_t>(y * 100), 7, static_cast<uint8_t>(255 - x)};
+    }), rt);
+    testsupport::TempDir dir;
+    auto png = (dir.path() / "frame.png").string(), pam = (dir.path() / "frame.pam").string();
+    ASSERT_TRUE(Graphics::SavePng(rt, png));
+    ASSERT_EQ(testsupport::Run({kConvert, png, "PAM:" + pam}).exitCode, 0);
+    int w = 0, h = 0;
+    std::vector<rendertest::Px> back;
+    ASSERT_TRUE(rendertest::ReadPam(pam, w, h, back));
+    ASSERT_EQ(w, 5);
+    ASSERT_EQ(h, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(rendertest::MaxDiff(back[static_cast<size_t>(y) * 5 + x], rendertest::At(*rt, x, y)), 0);
 }
 
 TEST_F(RenderTextureTest, OnePixelBlitReadsTheTexelUnderAPoint) {

@@ -128,15 +128,22 @@ TEST(Texture2D, MipmapsAreRebuiltAndChosenWhenMinifying) {
     EXPECT_EQ(rt->GetPixel(0, 0), (Color32{128, 128, 128, 255}));
 }
 
-TEST(Texture2D, BlockCompressedTexturesDrawAsAFlatColourUntilDecoded) {
-    auto t = Texture2D::Create(8, 8, TextureFormat::DXT1);
-    EXPECT_EQ(t->RawDataSize(), 32u);
-    EXPECT_TRUE(t->LoadRawTextureData(std::vector<uint8_t>(32, 0xAB)));
+TEST(Texture2D, BlockCompressedTexturesAreDecodedForDrawing) {
+    // One DXT1 block: colour 0 pure red, colour 1 pure blue (RGB565), every texel index 1.
+    auto t = Texture2D::Create(4, 4, TextureFormat::DXT1);
+    EXPECT_EQ(t->RawDataSize(), 8u);
+    EXPECT_TRUE(t->LoadRawTextureData(std::vector<uint8_t>{0x00, 0xF8, 0x1F, 0x00, 0x55, 0x55, 0x55, 0x55}));
     t->Apply(false, true);
     EXPECT_THROW(Texture2D::Create(4, 4, TextureFormat::ETC2_RGBA8)->GetPixels32(), GraphicsError);
     auto drawn = DrawnPixels(t);
-    EXPECT_EQ(drawn[0], drawn[63]);
-    EXPECT_EQ(drawn[0].a, 255);
+    EXPECT_EQ(drawn[0], (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(drawn[15], (Color32{0, 0, 255, 255}));
+    // A level the codecs refuse (PVRTC of a size that is not a power of two) draws as one flat colour.
+    auto odd = Texture2D::Create(12, 8, TextureFormat::PVRTC_RGB4);
+    odd->Apply(false, true);
+    auto flat = DrawnPixels(odd);
+    EXPECT_EQ(flat[0], flat[95]);
+    EXPECT_EQ(flat[0].a, 255);
 }
 
 TEST(Texture2D, WrapModesPickTexelsOutsideTheTexture) {
