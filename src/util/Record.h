@@ -13,6 +13,7 @@
 //       r.field("buildID", &BuildInfo::buildID);
 //   }
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -151,18 +152,25 @@ struct MemberInfo {
     const void* Address(const Record& r) const { return address(const_cast<Record*>(&r)); }
 };
 
-// The server's wire form of a record: map form with text keys, or array form by position.
+// The server's wire form of a record: map form with text keys, or array form by position. Declared with
+// the record (`wireMap`, `wireArray`); the generic record formatters of src/wire/ walk it.
 struct WireEntry {
     const MemberInfo* member = nullptr;
     std::string key;        // map form: the key text
     int32_t position = -1;  // array form: the element index
-    bool writeOnly = false;  // written, decoded and dropped on reading (the constructor's value stays)
+    // Written like any member; on reading its value is decoded by its type's rule and dropped, so the
+    // constructor's value stays (the API code that a call record's constructor puts under "id").
+    bool writeOnly = false;
 };
 
 struct WireLayout {
     enum class Form { Map, Array };
     Form form = Form::Map;
-    std::vector<WireEntry> entries;  // map form: in written order; array form: by position
+    std::vector<WireEntry> entries;  // map form: in written order; array form: by ascending position
+    // The header count: map form the number of keys; array form the highest position + 1 (positions
+    // without a member are written as nil and skipped on reading).
+    int32_t count = 0;
+    const TypeDesc* self = nullptr;  // the member type that holds this record, std::shared_ptr<T>
 };
 
 struct RecordInfo {
@@ -416,6 +424,8 @@ std::string TypeFullName(const TypeDesc& type);
 
 // ---- Declaring a record -------------------------------------------------------------------------------
 
+// WriteOnly: the member is written but never read back (a call record's API code under "id", fixed by its
+// constructor). A record whose "id" is read from the input simply declares it without the flag.
 enum class WireFlag { None, WriteOnly };
 
 template <class T>
@@ -448,8 +458,15 @@ public:
     RecordBuilder& wireMap(std::vector<MapKey> keys) {
         WireLayout layout;
         layout.form = WireLayout::Form::Map;
-        for (auto& k : keys) layout.entries.push_back({k.resolve(*this), k.key, -1, k.flag == WireFlag::WriteOnly});
-        info_.wire = std::move(layout);
+        for (auto& k : keys) {
+            if (k.key.empty()) throw Error("record " + info_.shortName + " declares an empty wire key");
+            for (auto& e : layout.entries)
+                if (e.key == k.key)
+                    throw Error("record " + info_.shortName + " declares wire key " + k.key + " twice");
+            layout.entries.push_back({k.resolve(*this), k.key, -1, k.flag == WireFlag::WriteOnly});
+        }
+        layout.count = static_cast<int32_t>(layout.entries.size());
+        SetWire(std::move(layout));
         return *this;
     }
 
@@ -467,15 +484,30 @@ public:
     RecordBuilder& wireArray(std::vector<Position> positions) {
         WireLayout layout;
         layout.form = WireLayout::Form::Array;
-        for (auto& p : positions)
+        for (auto& p : positions) {
+            if (p.position < 0) throw Error("record " + info_.shortName + " declares a negative wire position");
+            for (auto& e : layout.entries)
+                if (e.position == p.position)
+                    throw Error("record " + info_.shortName + " declares wire position " +
+                                std::to_string(p.position) + " twice");
             layout.entries.push_back({p.resolve(*this), "", p.position, p.flag == WireFlag::WriteOnly});
-        info_.wire = std::move(layout);
+        }
+        std::sort(layout.entries.begin(), layout.entries.end(),
+                  [](const WireEntry& a, const WireEntry& b) { return a.position < b.position; });
+        layout.count = layout.entries.empty() ? 0 : layout.entries.back().position + 1;
+        SetWire(std::move(layout));
         return *this;
     }
 
     RecordInfo& info() { return info_; }
 
 private:
+    void SetWire(WireLayout layout) {
+        if (info_.wire) throw Error("record " + info_.shortName + " declares its wire form twice");
+        layout.self = &TypeOf<std::shared_ptr<T>>();
+        info_.wire = std::move(layout);
+    }
+
     template <class M, class Owner>
     void Add(std::string name, M Owner::*member, bool isProperty) {
         static_assert(std::is_base_of_v<Owner, T>, "member of another record");

@@ -1,0 +1,66 @@
+#pragma once
+
+// The two generic record formatters. A record's wire form is part of its declaration (`wireMap` or
+// `wireArray` in PLAYER_DEFINE_RECORD, util/Record.h); these walk that declaration and the member type
+// descriptions, so no record has a formatter of its own:
+//
+//   struct SetLanguageQuery : player::Record {
+//       std::optional<std::string> id = "050007";
+//       std::optional<std::string> languageId;
+//       PLAYER_RECORD(SetLanguageQuery)
+//   };
+//   PLAYER_DEFINE_RECORD(SetLanguageQuery, "", player::Record) {
+//       r.wireMap({{"id", &SetLanguageQuery::id, player::WireFlag::WriteOnly},  // fixed by the constructor
+//                  {"language_id", &SetLanguageQuery::languageId}});
+//   }
+//   // array form: r.wireArray({{0, &Request::command}, {1, &Request::userStatus}});
+//
+// The declaration registers the record, and the enumerations and containers its members use, with
+// RecordFormatterRegistry.
+//
+// Writing: nil for an absent record; else the header with the record's full count and every member, an
+// absent one as nil. Reading: nil gives no record; else a new record from its constructor whose read-back
+// members all start at their zero value (0, false, empty, absent) and take what the input holds; keys
+// without a member, positions beyond the record and gaps are skipped; written-only members are decoded and
+// dropped, keeping the constructor's value; a key given twice leaves the later value.
+//
+// int32 and boolean members are written and read directly; every other member goes through the formatter
+// that FormatterLookup gives for its declared type, on every call.
+
+#include <vector>
+
+#include "wire/FormatterResolver.h"
+#include "wire/KeyTable.h"
+
+namespace player {
+
+// A map of text keys, keys pre-encoded once and matched on their bytes.
+class MapRecordFormatter final : public WireFormatterBase {
+public:
+    explicit MapRecordFormatter(const RecordType& type);
+    int32_t Serialize(WireBuffer&, int32_t, const void*, const FormatterResolver&) const override;
+    int32_t Deserialize(WireBytes, int32_t, void*, const FormatterResolver&) const override;
+
+private:
+    const RecordType& type_;
+    const RecordInfo& info_;
+    const WireLayout& layout_;
+    KeyTable keys_;
+    std::vector<std::vector<uint8_t>> keyBytes_;  // entry i: key i as a complete str value
+};
+
+// An array by position.
+class ArrayRecordFormatter final : public WireFormatterBase {
+public:
+    explicit ArrayRecordFormatter(const RecordType& type);
+    int32_t Serialize(WireBuffer&, int32_t, const void*, const FormatterResolver&) const override;
+    int32_t Deserialize(WireBytes, int32_t, void*, const FormatterResolver&) const override;
+
+private:
+    const RecordType& type_;
+    const RecordInfo& info_;
+    const WireLayout& layout_;
+    std::vector<const WireEntry*> byPosition_;  // null for a gap
+};
+
+}  // namespace player
