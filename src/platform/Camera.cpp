@@ -1,62 +1,30 @@
 #include "platform/Camera.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "platform/FrameLoop.h"
 #include "platform/Object.h"
 #include "platform/Renderer.h"
-#include "platform/Screen.h"
 
 namespace platform {
 
 namespace {
 
-struct CameraRegistry {
-    std::vector<Camera*> cameras;  // in the order made
-    int renderHook = 0;
-    int presentHook = 0;
-};
-
-CameraRegistry& Registry() {
-    static CameraRegistry registry;
-    return registry;
-}
-
-// Each frame of the screen starts from opaque black, whatever the cameras clear.
-void BeginScreenFrame() { Graphics::screen()->Clear({0, 0, 0, 1}); }
-
-// Copies the screen's target (bottom row first) into the frame buffer (top row first).
-void Present(FrameBuffer& frame) {
-    const auto& screen = Graphics::screen();
-    const uint8_t* src = screen->data();
-    if (src && frame.width == screen->width() && frame.height == screen->height()) {
-        size_t rowBytes = static_cast<size_t>(frame.width) * 4;
-        for (int y = 0; y < frame.height; ++y)
-            std::memcpy(frame.Row(frame.height - 1 - y), src + static_cast<size_t>(y) * rowBytes, rowBytes);
-    }
-    Graphics::EndFrame();
+std::vector<Camera*>& Registry() {
+    static std::vector<Camera*> cameras;  // in the order made
+    return cameras;
 }
 
 }  // namespace
 
 Camera::Camera() {
-    auto& r = Registry();
-    r.cameras.push_back(this);
-    if (r.cameras.size() == 1) {
-        r.renderHook = FrameLoop::AddRenderHook([](FrameBuffer&) { Camera::RenderAll(); }, kRenderOrder);
-        r.presentHook = FrameLoop::AddRenderHook(Present, kPresentOrder);
-    }
+    Registry().push_back(this);
+    Graphics::RetainFrameHooks();
 }
 
 Camera::~Camera() {
     auto& r = Registry();
-    r.cameras.erase(std::remove(r.cameras.begin(), r.cameras.end(), this), r.cameras.end());
-    if (r.cameras.empty()) {
-        FrameLoop::RemoveRenderHook(r.renderHook);
-        FrameLoop::RemoveRenderHook(r.presentHook);
-        r.renderHook = r.presentHook = 0;
-    }
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    Graphics::ReleaseFrameHooks();
 }
 
 ViewSettings Camera::Settings() const {
@@ -115,13 +83,13 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
 
 void Camera::SetMain(bool isMain) {
     if (isMain)
-        for (Camera* c : Registry().cameras) c->main_ = false;
+        for (Camera* c : Registry()) c->main_ = false;
     main_ = isMain;
 }
 
 Camera* Camera::main() {
     Camera* firstScreen = nullptr;
-    for (Camera* c : Registry().cameras) {
+    for (Camera* c : Registry()) {
         if (!c->isActiveAndEnabled()) continue;
         if (c->main_) return c;
         if (!firstScreen && !c->target_) firstScreen = c;
@@ -131,7 +99,7 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> cams;
-    for (Camera* c : Registry().cameras)
+    for (Camera* c : Registry())
         if (c->isActiveAndEnabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
         bool at = a->target_ != nullptr, bt = b->target_ != nullptr;
@@ -142,7 +110,7 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 void Camera::RenderAll() {
-    BeginScreenFrame();
+    Graphics::screen()->Clear({0, 0, 0, 1});  // whatever the cameras clear
     for (Camera* c : allCameras()) c->Render();
 }
 

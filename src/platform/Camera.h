@@ -61,13 +61,9 @@ public:
     void SetMain(bool isMain);
     // Enabled cameras on active objects, in the order they draw.
     static std::vector<Camera*> allCameras();
-    // Every enabled camera draws (the frame loop's render step does this).
+    // The screen starts from black and every enabled camera draws (the frame loop's render step does
+    // this through Graphics' frame hooks, which every camera holds while it exists).
     static void RenderAll();
-
-    // Frame-loop render hook orders: cameras draw into the screen at kRenderOrder; screen-space overlays
-    // (the UI) draw into Graphics::screen() between the two; the screen is shown at kPresentOrder.
-    static constexpr int kRenderOrder = 0;
-    static constexpr int kPresentOrder = 1000;
 
 private:
     ViewSettings Settings() const;

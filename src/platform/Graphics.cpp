@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "platform/Camera.h"
+#include "platform/FrameLoop.h"
 #include "platform/PngWriter.h"
 #include "platform/Screen.h"
 
@@ -12,6 +15,9 @@ namespace {
 
 struct GraphicsState {
     std::shared_ptr<RenderTexture> screen;
+    int hookHolders = 0;
+    int cameraHook = 0;
+    int presentHook = 0;
     std::vector<Graphics::QueuedDraw> queue;
 };
 
@@ -65,6 +71,18 @@ bool EmitDraw(DrawList& list, std::vector<ScreenVertex>& scratch, std::vector<ui
     else
         list.AddTriangles(program, blend, clip, scratch, indexScratch);
     return true;
+}
+
+// Copies the screen's target (bottom row first) into the frame buffer (top row first).
+void Present(FrameBuffer& frame) {
+    const auto& screen = Graphics::screen();
+    const uint8_t* src = screen->data();
+    if (src && frame.width == screen->width() && frame.height == screen->height()) {
+        size_t rowBytes = static_cast<size_t>(frame.width) * 4;
+        for (int y = 0; y < frame.height; ++y)
+            std::memcpy(frame.Row(frame.height - 1 - y), src + static_cast<size_t>(y) * rowBytes, rowBytes);
+    }
+    Graphics::EndFrame();
 }
 
 RasterTarget TargetOf(RenderTexture& rt) { return {rt.data(), rt.width(), rt.height()}; }
@@ -267,6 +285,21 @@ std::shared_ptr<Texture2D> Graphics::ReadBack(const std::shared_ptr<RenderTextur
     RenderTexture::SetActive(previous);
     texture->Apply(false, false);
     return texture;
+}
+
+void Graphics::RetainFrameHooks() {
+    auto& s = State();
+    if (s.hookHolders++ > 0) return;
+    s.cameraHook = FrameLoop::AddRenderHook([](FrameBuffer&) { Camera::RenderAll(); }, kCameraHookOrder);
+    s.presentHook = FrameLoop::AddRenderHook(Present, kPresentHookOrder);
+}
+
+void Graphics::ReleaseFrameHooks() {
+    auto& s = State();
+    if (s.hookHolders == 0 || --s.hookHolders > 0) return;
+    FrameLoop::RemoveRenderHook(s.cameraHook);
+    FrameLoop::RemoveRenderHook(s.presentHook);
+    s.cameraHook = s.presentHook = 0;
 }
 
 bool Graphics::SavePng(const std::shared_ptr<RenderTexture>& source, const std::string& path) {

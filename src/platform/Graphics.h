@@ -112,6 +112,15 @@ public:
     // A readable RGBA32 copy of a render target (none: the screen), uploaded.
     static std::shared_ptr<Texture2D> ReadBack(const std::shared_ptr<RenderTexture>& source);
 
+    // The frame loop's render step, hooked in while anything holds it (every camera does; a screen-space
+    // overlay may too): at kCameraHookOrder the screen is cleared and the enabled cameras draw; overlays
+    // hook in between and draw into screen(); at kPresentHookOrder the screen is copied into the frame
+    // loop's frame buffer and the frame's drawing ends (EndFrame).
+    static constexpr int kCameraHookOrder = 0;
+    static constexpr int kPresentHookOrder = 1000;
+    static void RetainFrameHooks();
+    static void ReleaseFrameHooks();
+
     // Writes a render target (none: the screen) as a PNG file; false on any failure.
     static bool SavePng(const std::shared_ptr<RenderTexture>& source, const std::string& path);
 

@@ -328,6 +328,23 @@ TEST_F(SceneRender, AdjacentTrianglesCoverEveryPixelOnce) {
     EXPECT_EQ(seen[64], 64 * 64);
 }
 
+TEST_F(SceneRender, HugeTrianglesAreClippedAndStillCoverEveryPixelOnce) {
+    // Corners a million pixels away go through the guard-band clipping; the diagonal crosses the target.
+    RenderView view(RenderTexture::Create(50, 40), rendertest::PixelView(50, 40));
+    auto m = Material::Create(Shader::Find(Shader::kSpritesDefault));
+    m->SetColor({0.25f, 0.25f, 0.25f, 1});
+    m->SetInt("_SrcBlend", 1);
+    m->SetInt("_DstBlend", 1);
+    DrawItem item;
+    item.mesh = rendertest::Quad(-1.0e6f, -0.7e6f, 2.0e6f, 1.4e6f);
+    item.objectToWorld = TranslationMatrix({25.3f, 19.9f, 0});
+    item.material = m;
+    view.Submit(item);
+    EXPECT_EQ(view.Render(), 1);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x) ASSERT_EQ(At(*view.target(), x, y).r, 64) << x << "," << y;
+}
+
 TEST_F(SceneRender, CullingViewportAndClearFlags) {
     auto rt = RenderTexture::Create(40, 20);
     rt->Clear({0, 1, 0, 1});
