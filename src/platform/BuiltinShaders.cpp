@@ -3,6 +3,7 @@
 #include "platform/Shader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -54,6 +55,7 @@ public:
         if (mode == Mode::None) return false;
         Color tint = s.start.color * tint_;
         unsigned tr = Fixed(tint.r), tg = Fixed(tint.g), tb = Fixed(tint.b), ta = Fixed(tint.a);
+        const bool plainTint = tr == 256 && tg == 256 && tb == 256;
         uint8_t texels[kSpanPixels * 4];
         for (int first = 0; first < s.count; first += kSpanPixels) {
             int n = std::min(kSpanPixels, s.count - first);
@@ -62,17 +64,24 @@ public:
                 const uint8_t* t = texels + i * 4;
                 unsigned a = Mul(t[3], ta);
                 if (a == 0 && mode != Mode::Copy && !premultiply_) continue;
-                unsigned r = Mul(t[0], tr), g = Mul(t[1], tg), b = Mul(t[2], tb);
+                unsigned r = t[0], g = t[1], b = t[2];
+                if (!plainTint) r = Mul(r, tr), g = Mul(g, tg), b = Mul(b, tb);
                 if (premultiply_) r = Div255(r * a), g = Div255(g * a), b = Div255(b * a);
                 unsigned inv = 255 - a;
                 switch (mode) {
                     case Mode::Copy: dst[0] = Byte(r), dst[1] = Byte(g), dst[2] = Byte(b), dst[3] = Byte(a); break;
-                    case Mode::StraightOver:
-                        dst[0] = Byte(Div255(r * a + dst[0] * inv));
-                        dst[1] = Byte(Div255(g * a + dst[1] * inv));
-                        dst[2] = Byte(Div255(b * a + dst[2] * inv));
-                        dst[3] = Byte(a + Div255(dst[3] * inv));
+                    case Mode::StraightOver: {
+                        // All four channels at once in 16-bit lanes: colour s·a + d·(1 − a), alpha a + d·(1 − a)
+                        // (as 255·a + d·(255 − a)); every lane stays below 65536 and ends at most 255.
+                        constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+                        uint64_t src = r | static_cast<uint64_t>(g) << 16 | static_cast<uint64_t>(b) << 32 | 255ull << 48;
+                        uint64_t x = src * a + SpreadTexel(dst) * inv + 0x0080008000800080ull;
+                        x = ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+                        x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+                        uint32_t packed = static_cast<uint32_t>(x | (x >> 16));
+                        std::memcpy(dst, &packed, 4);
                         break;
+                    }
                     case Mode::PremultipliedOver:
                         dst[0] = Byte(r + Div255(dst[0] * inv));
                         dst[1] = Byte(g + Div255(dst[1] * inv));
