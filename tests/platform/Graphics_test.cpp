@@ -5,11 +5,15 @@
 #include <functional>
 #include <tuple>
 
+#include "platform/Camera.h"
 #include "platform/Graphics.h"
+#include "platform/MeshRenderer.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/Rasterizer.h"
 #include "platform/Sprite.h"
 #include "RenderTestHelpers.h"
 #include "support/TestSupport.h"
+#include "WorldFixture.h"
 
 namespace platform {
 namespace {
@@ -100,7 +104,36 @@ const BlendCase kBlendCases[] = {
     {"DstAlpha", 7, 8, 0},    {"Saturate", 9, 1, 0},
 };
 
-TEST_F(SceneRender, SpritesMeshesTintsAndBlendModesMatchTheReference) {
+// The whole path of a scene: objects with sprite and mesh renderers, an orthographic camera drawing
+// once into a render texture, read back into a texture, against expectations computed here.
+class SceneThroughCamera : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Graphics::ResetForTests();
+    }
+    void TearDown() override {
+        WorldTest::TearDown();
+        Graphics::ResetForTests();
+    }
+
+    static void AddSprite(const QuadSpec& q) {
+        Object* o = Object::Create("Sprite");
+        o->transform().SetPosition({static_cast<float>(q.x), static_cast<float>(q.y), q.z});
+        auto* r = o->AddComponent<SpriteRenderer>();
+        // One texture pixel per unit, pivot at the lower-left corner: texels land on pixel centres.
+        r->SetSprite(Sprite::Create(q.texture, {0, 0, static_cast<float>(q.w), static_cast<float>(q.h)}, {0, 0}, 1));
+        r->SetColor(q.tint);
+        auto m = Material::Create(Shader::Find(Shader::kSpritesDefault));
+        m->SetInt("_SrcBlend", q.src);
+        m->SetInt("_DstBlend", q.dst);
+        m->SetInt("_BlendOp", q.op);
+        r->SetSharedMaterial(m);
+        r->SetSortingOrder(q.sortingOrder);
+    }
+};
+
+TEST_F(SceneThroughCamera, SpritesMeshesTintsAndBlendModesMatchTheReference) {
     auto background = rendertest::MakeTexture(kW, kH, [](int x, int y) {
         return Color32{static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y * 4), static_cast<uint8_t>(128 + ((x ^ y) & 63)), 255};
     });
@@ -114,45 +147,46 @@ TEST_F(SceneRender, SpritesMeshesTintsAndBlendModesMatchTheReference) {
 
     std::vector<QuadSpec> quads;
     quads.push_back({0, 0, kW, kH, 10, background});
-    quads.push_back({4, 4, 16, 16, 5, alphaSprite, {1, 0.5f, 0.25f, 0.8f}, 5, 10, 0, 0, true});
+    quads.push_back({4, 4, 16, 16, 5, alphaSprite, {1, 0.5f, 0.25f, 0.8f}});
     int i = 0;
     for (const auto& bc : kBlendCases) {
         quads.push_back({2 + 7 * i, 40, 6, 6, 4, swatch, {0.9f, 1, 0.8f, 1}, bc.src, bc.dst, bc.op});
         ++i;
     }
-    // Depth order: submitted near one first; the farther one must still be drawn first.
+    // Depth order: the near one is made first; the farther one must still be drawn first.
     auto red = rendertest::MakeTexture(8, 8, [](int, int) { return Color32{255, 0, 0, 128}; });
     auto blue = rendertest::MakeTexture(8, 8, [](int, int) { return Color32{0, 0, 255, 128}; });
     QuadSpec nearRed{60, 10, 8, 8, 1, red}, farBlue{64, 14, 8, 8, 2, blue};
     // Sorting order goes before depth.
     QuadSpec frontByOrder{76, 10, 8, 8, 3, red, {1, 1, 1, 1}, 5, 10, 0, 1}, backByOrder{80, 14, 8, 8, 0, blue};
+    for (const auto& q : quads) AddSprite(q);
+    for (const auto* q : {&nearRed, &farBlue, &frontByOrder, &backByOrder}) AddSprite(*q);
 
-    RenderView view(RenderTexture::Create(kW, kH), rendertest::PixelView(kW, kH));
-    for (const auto& q : quads) view.Submit(ItemFor(q));
-    view.Submit(ItemFor(nearRed));
-    view.Submit(ItemFor(farBlue));
-    view.Submit(ItemFor(frontByOrder));
-    view.Submit(ItemFor(backByOrder));
-
-    // A mesh with a colour per corner over a white texture: colours interpolate across the quad.
+    // A mesh with a colour per corner over a white texture (set on the material): colours interpolate.
     auto mesh = rendertest::Quad(0, 0, 16, 16);
     const Color corners[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 0.5f}};
     mesh->SetColors(corners);
-    DrawItem meshItem;
-    meshItem.mesh = mesh;
-    meshItem.objectToWorld = TranslationMatrix({28, 4, 3});
-    meshItem.material = Material::Create(Shader::Find(Shader::kSpritesDefault));
-    view.Submit(meshItem);
+    Object* meshObject = Object::Create("Mesh");
+    meshObject->transform().SetPosition({28, 4, 3});
+    meshObject->AddComponent<MeshFilter>()->SetMesh(mesh);
+    auto meshMaterial = Material::Create(Shader::Find(Shader::kSpritesDefault));
+    meshMaterial->SetMainTexture(Texture2D::whiteTexture());
+    meshObject->AddComponent<MeshRenderer>()->SetSharedMaterial(meshMaterial);
 
-    EXPECT_EQ(view.Render(), static_cast<int>(quads.size()) + 5);
-    const RenderTexture& rt = *view.target();
+    Object* camObject = Object::Create("Camera");
+    camObject->transform().SetPosition({kW / 2.0f, kH / 2.0f, -10});
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->SetOrthographicSize(kH / 2.0f);
+    cam->SetBackgroundColor({0, 0, 0, 0});
+    cam->SetTargetTexture(RenderTexture::Create(kW, kH));
+    cam->SetEnabled(false);
+    cam->Render();
+    auto pixels = Graphics::ReadBack(cam->targetTexture())->GetPixels32();
 
     ExpectedCanvas expected;
     // Draw order: farthest first. Background (10), alpha sprite (5), swatches (4), mesh (3), blue (2),
-    // red (1); then the sorting-order quad drawn after all of sorting order 0.
-    expected.Draw(quads[0]);
-    expected.Draw(quads[1]);
-    for (size_t q = 2; q < quads.size(); ++q) expected.Draw(quads[q]);
+    // red (1); then the sorting-order quad after everything of sorting order 0.
+    for (const auto& q : quads) expected.Draw(q);
     expected.Draw({28, 4, 16, 16, 3, nullptr}, [&](int i, int j) {
         // Pixel centre in the quad's unit square, interpolated linearly within its triangle.
         double u = (i + 0.5) / 16.0, v = (j + 0.5) / 16.0;
@@ -173,7 +207,8 @@ TEST_F(SceneRender, SpritesMeshesTintsAndBlendModesMatchTheReference) {
     int worst = 0, wx = -1, wy = -1;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            int d = MaxDiff(At(rt, x, y), expected.at(x, y));
+            Color32 c = pixels[static_cast<size_t>(y) * kW + x];
+            int d = MaxDiff(Px{c.r, c.g, c.b, c.a}, expected.at(x, y));
             if (d > worst) worst = d, wx = x, wy = y;
         }
     EXPECT_LE(worst, 1) << "at (" << wx << ", " << wy << ")";
