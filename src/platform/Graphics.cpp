@@ -216,7 +216,8 @@ const std::shared_ptr<RenderTexture>& Graphics::screen() {
 
 void Graphics::DrawMesh(std::shared_ptr<const Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<const Material> material,
                         int renderLayer, const void* camera, int subMesh, const MaterialPropertyBlock* properties) {
-    if (!mesh || !material) return;
+    // Without frame hooks no camera draws and nothing would empty the queue.
+    if (!mesh || !material || State().hookHolders == 0) return;
     DrawItem item;
     item.mesh = std::move(mesh);
     item.subMesh = subMesh;

@@ -83,7 +83,8 @@ public:
 
     // Queues a draw for the cameras that render in this frame (all of them, or only `camera` when given),
     // each taking it when its culling mask holds `renderLayer`. The property block is copied now; mesh and
-    // material are drawn as they are when the camera renders. The queue empties at EndFrame.
+    // material are drawn as they are when the camera renders. The queue empties at EndFrame. While no
+    // camera exists (no frame hooks are held) the draw is dropped.
     static void DrawMesh(std::shared_ptr<const Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<const Material> material,
                          int renderLayer, const void* camera = nullptr, int subMesh = 0,
                          const MaterialPropertyBlock* properties = nullptr);
