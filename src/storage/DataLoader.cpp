@@ -1,0 +1,922 @@
+#include "storage/DataLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <unordered_map>
+
+#include "storage/ZlibCodec.h"
+#include "util/Numbers.h"
+#include "util/Utf8.h"
+
+namespace player {
+
+// ---- DataReader -----------------------------------------------------------------------------------------
+
+DataReader::DataReader(DataReader&& other) noexcept
+    : owned_(std::move(other.owned_)), data_(other.data_), size_(other.size_), pos_(other.pos_) {
+    // The moved vector keeps its buffer, so data_ still points into it (or into the borrowed bytes).
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.pos_ = 0;
+}
+
+void DataReader::Need(size_t n) const {
+    if (n > size_ - pos_) throw Error("packed data ends inside a value");
+}
+
+uint8_t DataReader::U8() {
+    Need(1);
+    return data_[pos_++];
+}
+
+uint16_t DataReader::U16() {
+    Need(2);
+    uint16_t v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+    pos_ += 2;
+    return v;
+}
+
+uint32_t DataReader::U32() {
+    Need(4);
+    uint32_t v = static_cast<uint32_t>(data_[pos_]) | (static_cast<uint32_t>(data_[pos_ + 1]) << 8) |
+                 (static_cast<uint32_t>(data_[pos_ + 2]) << 16) | (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
+    pos_ += 4;
+    return v;
+}
+
+int32_t DataReader::I32() { return static_cast<int32_t>(U32()); }
+
+float DataReader::F32() {
+    uint32_t bits = U32();
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+std::string DataReader::Text() {
+    uint32_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        if (shift == 35) throw Error("packed data holds a malformed text length");
+        uint8_t b = U8();
+        length |= static_cast<uint32_t>(b & 0x7F) << shift;
+        if (!(b & 0x80)) break;
+    }
+    if (length > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+        throw Error("packed data holds a malformed text length");
+    Need(length);
+    const uint8_t* p = data_ + pos_;
+    pos_ += length;
+    std::string_view raw(reinterpret_cast<const char*>(p), length);
+    // Most texts are ASCII; only the others need the full check.
+    uint8_t high = 0;
+    for (uint32_t i = 0; i < length; ++i) high |= p[i];
+    if (high < 0x80 || utf8::IsValid(raw)) return std::string(raw);
+    return utf8::Sanitize(raw);
+}
+
+DataValue::DataValue() = default;
+DataValue::DataValue(int32_t v) : value(v) {}
+DataValue::DataValue(float v) : value(v) {}
+DataValue::DataValue(std::string v) : value(std::move(v)) {}
+DataValue::DataValue(List v) : value(std::move(v)) {}
+DataValue::DataValue(Map v) : value(std::move(v)) {}
+DataValue::DataValue(const DataValue&) = default;
+DataValue::DataValue(DataValue&&) noexcept = default;
+DataValue& DataValue::operator=(const DataValue&) = default;
+DataValue& DataValue::operator=(DataValue&&) noexcept = default;
+DataValue::~DataValue() = default;
+
+const DataValue* DataValue::Find(std::string_view key) const {
+    if (auto* map = AsMap())
+        for (auto& entry : *map)
+            if (auto* s = entry.key.AsString(); s && *s == key) return &entry.value;
+    return nullptr;
+}
+
+namespace {
+
+using platform::Bytes;
+
+void Report(const ReadOptions& options, const std::string& message) {
+    if (options.onError) options.onError(message);
+}
+
+// ---- Writing ----------------------------------------------------------------------------------------------
+
+class ByteWriter {
+public:
+    Bytes bytes;
+    void U8(uint8_t v) { bytes.push_back(v); }
+    void U16(uint16_t v) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void F32(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        U32(bits);
+    }
+    void Text(std::string_view s) {
+        auto n = static_cast<uint32_t>(s.size());
+        while (n >= 0x80) {
+            U8(static_cast<uint8_t>(n | 0x80));
+            n >>= 7;
+        }
+        U8(static_cast<uint8_t>(n));
+        bytes.insert(bytes.end(), s.begin(), s.end());
+    }
+};
+
+int32_t CountOf(size_t n) {
+    if (n > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw Error("BinarySerializer: a collection of " + std::to_string(n) + " entries is too large");
+    return static_cast<int32_t>(n);
+}
+
+class Writer {
+public:
+    explicit Writer(const WriteOptions& options) : options_(options) {}
+
+    // PopulateStringPool: registers record types in the order first met and counts every text.
+    void Count(const void* v, const TypeDesc& t, int depth) {
+        switch (t.kind) {
+            case ValueKind::Int32:
+            case ValueKind::Bool:
+            case ValueKind::Float:
+                return;
+            case ValueKind::Enum:
+                if (options_.enumsAsNames) CountText(EnumText(v, static_cast<const EnumType&>(t)));
+                return;
+            case ValueKind::String:
+                CountText(*static_cast<const std::string*>(v));
+                return;
+            case ValueKind::Optional: {
+                auto& o = static_cast<const OptionalType&>(t);
+                if (auto* inner = o.Value(v)) Count(inner, o.inner, depth);
+                return;
+            }
+            case ValueKind::List: {
+                Deeper(depth);
+                auto& l = static_cast<const ListType&>(t);
+                size_t n = l.Size(v);
+                for (size_t i = 0; i < n; ++i) Count(l.At(v, i), l.element, depth + 1);
+                return;
+            }
+            case ValueKind::Map: {
+                Deeper(depth);
+                auto& m = static_cast<const MapType&>(t);
+                m.ForEach(v, [&](const void* key, const void* value) {
+                    Count(key, m.key, depth + 1);
+                    Count(value, m.value, depth + 1);
+                });
+                return;
+            }
+            case ValueKind::Record: {
+                const Record* r = static_cast<const RecordType&>(t).Get(v);
+                if (r) CountRecord(*r, depth);
+                return;
+            }
+        }
+    }
+
+    void CountRecord(const Record& r, int depth) {
+        Deeper(depth);
+        auto& info = r.recordInfo();
+        ClassType(info);
+        // Fields then properties, each in declaration order: the counting walk's order decides the pool's.
+        for (bool properties : {false, true})
+            for (auto* m : info.members)
+                if (m->isProperty == properties) Count(m->Address(r), *m->type, depth + 1);
+    }
+
+    bool TooManyTypes() const { return types_.size() > DataLoader::kMaxTypes; }
+
+    // Keeps the texts met twice or more, numbered in the order first met.
+    void NumberPool() {
+        uint32_t next = 0;
+        for (auto& text : order_) {
+            auto it = counts_.find(text);
+            if (it->second > 1) {
+                it->second = kPooledBit | next++;
+                pool_.push_back(text);
+            } else {
+                it->second = 0;
+            }
+        }
+    }
+
+    void WriteTables(ByteWriter& w) const {
+        w.I32(static_cast<int32_t>(types_.size()));
+        for (auto* info : types_) {
+            w.Text(info->storedName);
+            w.U8(static_cast<uint8_t>(info->sortedMembers.size()));
+            for (auto* m : info->sortedMembers) w.Text(m->name);
+        }
+        w.I32(CountOf(pool_.size()));
+        for (auto& s : pool_) w.Text(s);
+    }
+
+    void Write(ByteWriter& w, const void* v, const TypeDesc& t) {
+        switch (t.kind) {
+            case ValueKind::Int32:
+                w.U8(static_cast<uint8_t>(ValueTag::Int32));
+                w.I32(*static_cast<const int32_t*>(v));
+                return;
+            case ValueKind::Bool:
+                w.U8(static_cast<uint8_t>(ValueTag::Int32));
+                w.I32(*static_cast<const bool*>(v) ? 1 : 0);
+                return;
+            case ValueKind::Float:
+                w.U8(static_cast<uint8_t>(ValueTag::Single));
+                w.F32(*static_cast<const float*>(v));
+                return;
+            case ValueKind::Enum: {
+                auto& e = static_cast<const EnumType&>(t);
+                if (options_.enumsAsNames) {
+                    WriteText(w, EnumText(v, e));
+                } else {
+                    w.U8(static_cast<uint8_t>(ValueTag::Int32));
+                    w.I32(e.Get(v));
+                }
+                return;
+            }
+            case ValueKind::String:
+                WriteText(w, *static_cast<const std::string*>(v));
+                return;
+            case ValueKind::Optional: {
+                auto& o = static_cast<const OptionalType&>(t);
+                if (auto* inner = o.Value(v)) {
+                    Write(w, inner, o.inner);
+                } else {
+                    w.U8(static_cast<uint8_t>(ValueTag::Null));
+                }
+                return;
+            }
+            case ValueKind::List: {
+                auto& l = static_cast<const ListType&>(t);
+                size_t n = l.Size(v);
+                w.U8(static_cast<uint8_t>(ValueTag::List));
+                w.I32(CountOf(n));
+                for (size_t i = 0; i < n; ++i) Write(w, l.At(v, i), l.element);
+                return;
+            }
+            case ValueKind::Map: {
+                auto& m = static_cast<const MapType&>(t);
+                w.U8(static_cast<uint8_t>(ValueTag::Map));
+                w.I32(CountOf(m.Size(v)));
+                m.ForEach(v, [&](const void* key, const void* value) {
+                    Write(w, key, m.key);
+                    Write(w, value, m.value);
+                });
+                return;
+            }
+            case ValueKind::Record: {
+                const Record* r = static_cast<const RecordType&>(t).Get(v);
+                if (!r) {
+                    w.U8(static_cast<uint8_t>(ValueTag::Null));
+                } else {
+                    WriteRecord(w, *r);
+                }
+                return;
+            }
+        }
+    }
+
+    void WriteRecord(ByteWriter& w, const Record& r) {
+        auto& info = r.recordInfo();
+        w.U8(indexOf_.at(&info));
+        for (auto* m : info.sortedMembers) Write(w, m->Address(r), *m->type);
+    }
+
+private:
+    static constexpr uint32_t kPooledBit = 0x80000000u;
+
+    static void Deeper(int depth) {
+        if (depth >= DataLoader::kMaxDepth)
+            throw Error("BinarySerializer: unsupported type: a value nested deeper than " +
+                        std::to_string(DataLoader::kMaxDepth) + " levels (a record that holds itself?)");
+    }
+
+    // ClassType of a record: its table index, registering the type when first met.
+    uint8_t ClassType(const RecordInfo& info) {
+        auto it = indexOf_.find(&info);
+        if (it != indexOf_.end()) return it->second;
+        if (info.storedName.empty())
+            throw Error("BinarySerializer: unsupported type " + info.shortName + " (a record without a stored name)");
+        if (info.sortedMembers.size() > 255)
+            throw Error("BinarySerializer: unsupported type " + info.storedName + " (more than 255 members)");
+        // Indices past the limit are never written: the serialization gives nothing then.
+        auto index = static_cast<uint8_t>(std::min<size_t>(types_.size(), 255));
+        types_.push_back(&info);
+        indexOf_.emplace(&info, index);
+        return index;
+    }
+
+    std::string_view EnumText(const void* v, const EnumType& e) {
+        int32_t value = e.Get(v);
+        if (auto* name = e.Info().NameOf(value)) return *name;
+        // A value without a name is written as its number, which the reader accepts.
+        synthesized_.push_back(FormatInt(value));
+        return synthesized_.back();
+    }
+
+    void CountText(std::string_view s) {
+        auto [it, added] = counts_.try_emplace(s, 0);
+        if (added) order_.push_back(s);
+        ++it->second;
+    }
+
+    void WriteText(ByteWriter& w, std::string_view s) {
+        auto it = counts_.find(s);
+        if (it != counts_.end() && (it->second & kPooledBit)) {
+            uint32_t index = it->second & ~kPooledBit;
+            w.U8(static_cast<uint8_t>(ValueTag::StringRef));
+            if (pool_.size() > 65535) {
+                w.U32(index);
+            } else if (pool_.size() > 255) {
+                w.U16(static_cast<uint16_t>(index));
+            } else {
+                w.U8(static_cast<uint8_t>(index));
+            }
+            return;
+        }
+        w.U8(static_cast<uint8_t>(ValueTag::String));
+        w.Text(s);
+    }
+
+    const WriteOptions& options_;
+    std::vector<const RecordInfo*> types_;
+    std::unordered_map<const RecordInfo*, uint8_t> indexOf_;
+    // Texts by view into the value being written (it does not change during the call) or into synthesized_.
+    std::unordered_map<std::string_view, uint32_t> counts_;
+    std::vector<std::string_view> order_;
+    std::deque<std::string> synthesized_;
+    std::vector<std::string_view> pool_;
+};
+
+// ---- Reading ------------------------------------------------------------------------------------------------
+
+// Float to int32 as the original platform's conversion gives it: truncation toward zero, saturation at the
+// limits, positive infinity giving the lowest value and NaN giving 0.
+int32_t FloatToInt32(float f) {
+    if (std::isnan(f)) return 0;
+    if (std::isinf(f)) return std::numeric_limits<int32_t>::min();
+    return ToInt32Saturated(f);
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// An enumeration value from its name (any letter case), a comma-separated list of names (their
+// combination) or a decimal number. A text that names no value ends the read.
+int32_t EnumFromText(const EnumType& e, std::string_view text) {
+    std::string_view s = Trim(text);
+    if (!s.empty() && (s.front() == '-' || s.front() == '+' || (s.front() >= '0' && s.front() <= '9'))) {
+        std::string_view digits = s.front() == '+' ? s.substr(1) : s;
+        if (auto v = ParseInt32(digits)) return *v;
+    } else if (!s.empty()) {
+        int32_t combined = 0;
+        bool ok = true;
+        while (ok) {
+            size_t comma = s.find(',');
+            std::string_view part = Trim(s.substr(0, comma));
+            auto v = e.Info().ValueOf(part, true);
+            if (!v || part.empty()) {
+                ok = false;
+                break;
+            }
+            combined |= *v;
+            if (comma == std::string_view::npos) break;
+            s.remove_prefix(comma + 1);
+        }
+        if (ok) return combined;
+    }
+    throw Error("Requested value '" + std::string(text) + "' was not found in " + e.Info().name);
+}
+
+const TypeDesc& Unwrapped(const TypeDesc& t) {
+    return t.kind == ValueKind::Optional ? static_cast<const OptionalType&>(t).inner : t;
+}
+
+// The short name of a slot's type as messages give it (an optional text is just a text there).
+std::string SlotName(const TypeDesc& t) { return TypeName(Unwrapped(t)); }
+
+std::string Str(std::string_view s) { return std::string(s); }
+
+// What became of one value read into a slot.
+struct Outcome {
+    bool fitted = true;         // the slot took the value (or there was no slot)
+    bool null = false;          // the value was null
+    std::string_view typeName;  // the value's short type name ("" for null); names outlive the read
+};
+
+Outcome Fitted(std::string_view typeName) { return {true, false, typeName}; }
+Outcome Unfitted(std::string_view typeName) { return {false, false, typeName}; }
+
+// The slot to write a non-null value of an optional into, or the slot itself.
+void* Target(const TypeDesc& t, void* slot) {
+    return t.kind == ValueKind::Optional ? static_cast<const OptionalType&>(t).Emplace(slot) : slot;
+}
+
+class Reader {
+public:
+    Reader(DataReader& r, std::vector<TypeEntry> types, std::vector<std::string> pool, const ReadOptions& options)
+        : r_(r), types_(std::move(types)), pool_(std::move(pool)), options_(options), resolved_(types_.size()) {}
+
+    // Reads one value and fits it into `slot` of type `t`; with no type the value is read and dropped.
+    Outcome ReadInto(const TypeDesc* t, void* slot, int depth) {
+        uint8_t tag = r_.U8();
+        if (tag < types_.size()) {
+            std::shared_ptr<Record> rec = ReadRecord(types_[tag], tag, depth);
+            if (!t) return {true, rec == nullptr, rec ? std::string_view(rec->recordInfo().shortName) : ""};
+            return rec ? FitRecord(std::move(rec), *t, slot) : FitNull(*t, slot);
+        }
+        switch (static_cast<ValueTag>(tag)) {
+            case ValueTag::Int32: {
+                int32_t v = r_.I32();
+                return t ? FitInt(v, *t, slot) : Fitted("Int32");
+            }
+            case ValueTag::Single: {
+                float f = r_.F32();
+                return t ? FitFloat(f, *t, slot) : Fitted("Single");
+            }
+            case ValueTag::String: {
+                std::string s = r_.Text();
+                return t ? FitText(std::move(s), *t, slot) : Fitted("String");
+            }
+            case ValueTag::StringRef: {
+                const std::string& s = PoolText();
+                return t ? FitText(s, *t, slot) : Fitted("String");
+            }
+            case ValueTag::List:
+                return ReadList(r_.I32(), t, slot, depth);
+            case ValueTag::Map:
+                return ReadMap(r_.I32(), t, slot, depth);
+            default:
+                return t ? FitNull(*t, slot) : Outcome{true, true, ""};
+        }
+    }
+
+    DataValue ReadLoose(int depth) {
+        uint8_t tag = r_.U8();
+        if (tag < types_.size()) {
+            Deeper(depth);
+            auto& entry = types_[tag];
+            DataValue::Map map;
+            map.reserve(entry.members.size() + 1);
+            map.push_back({DataValue(std::string("$type")), DataValue(entry.name)});
+            for (auto& name : entry.members) {
+                DataValue v = ReadLoose(depth + 1);
+                map.push_back({DataValue(name), std::move(v)});
+            }
+            return DataValue{std::move(map)};
+        }
+        switch (static_cast<ValueTag>(tag)) {
+            case ValueTag::Int32:
+                return DataValue{r_.I32()};
+            case ValueTag::Single:
+                return DataValue{r_.F32()};
+            case ValueTag::String:
+                return DataValue{r_.Text()};
+            case ValueTag::StringRef:
+                return DataValue{PoolText()};
+            case ValueTag::List: {
+                Deeper(depth);
+                int32_t n = r_.I32();
+                if (n < 0) throw Error("packed data holds a list of negative length");
+                CheckCount(n, 1);
+                DataValue::List list;
+                list.reserve(std::min<size_t>(static_cast<size_t>(n), kReserveLimit));
+                for (int32_t i = 0; i < n; ++i) list.push_back(ReadLoose(depth + 1));
+                return DataValue{std::move(list)};
+            }
+            case ValueTag::Map: {
+                Deeper(depth);
+                int32_t n = r_.I32();
+                if (n < 0) throw Error("packed data holds a map of negative length");
+                CheckCount(n, 2);
+                DataValue::Map map;
+                map.reserve(std::min<size_t>(static_cast<size_t>(n), kReserveLimit));
+                for (int32_t i = 0; i < n; ++i) {
+                    DataValue k = ReadLoose(depth + 1);
+                    DataValue v = ReadLoose(depth + 1);
+                    map.push_back({std::move(k), std::move(v)});
+                }
+                return DataValue{std::move(map)};
+            }
+            default:
+                return DataValue{};
+        }
+    }
+
+private:
+    // Containers are reserved up to this many entries; beyond it they grow with what is actually read.
+    static constexpr size_t kReserveLimit = 4096;
+
+    static void Deeper(int depth) {
+        if (depth >= DataLoader::kMaxDepth)
+            throw Error("packed data nests deeper than " + std::to_string(DataLoader::kMaxDepth) + " levels");
+    }
+
+    // Every value takes at least one byte, so a count the rest of the payload cannot hold is damage.
+    void CheckCount(int32_t n, size_t valuesPerEntry) const {
+        if (n > 0 && static_cast<size_t>(n) * valuesPerEntry > r_.Remaining())
+            throw Error("packed data ends inside a value");
+    }
+
+    const std::string& PoolText() {
+        uint32_t index;
+        if (pool_.size() > 65535) {
+            index = r_.U32();
+        } else if (pool_.size() > 255) {
+            index = r_.U16();
+        } else {
+            index = r_.U8();
+        }
+        if (index >= pool_.size()) throw Error("packed data refers to pool text " + std::to_string(index) +
+                                               " of " + std::to_string(pool_.size()));
+        return pool_[index];
+    }
+
+    struct Resolved {
+        bool looked = false;
+        const RecordInfo* registered = nullptr;  // the registry's answer for the entry's name
+        const RecordInfo* info = nullptr;
+        std::vector<const MemberInfo*> members;  // per stored member name; null when the record lacks it
+    };
+
+    const std::vector<const MemberInfo*>& MembersOf(uint8_t tag, const RecordInfo& info) {
+        auto& cache = resolved_[tag];
+        if (cache.info != &info) {
+            cache.info = &info;
+            cache.members.clear();
+            // Fields first, then properties: a name is matched exactly.
+            for (auto& name : types_[tag].members) {
+                const MemberInfo* found = nullptr;
+                for (bool properties : {false, true}) {
+                    for (auto* m : info.members)
+                        if (m->isProperty == properties && m->name == name) {
+                            found = m;
+                            break;
+                        }
+                    if (found) break;
+                }
+                cache.members.push_back(found);
+            }
+        }
+        return cache.members;
+    }
+
+    std::shared_ptr<Record> ReadRecord(const TypeEntry& entry, uint8_t tag, int depth) {
+        Deeper(depth);
+        std::shared_ptr<Record> rec;
+        auto& cache = resolved_[tag];
+        if (!cache.looked) {
+            cache.registered = RecordRegistry::Find(entry.name);
+            cache.looked = true;
+        }
+        if (const RecordInfo* info = cache.registered) {
+            rec = info->Create();
+            if (!rec) Report(options_, "type not found: " + entry.name);
+        } else if (options_.createInstance) {
+            rec = options_.createInstance(entry.name);
+        } else {
+            Report(options_, "type not found: " + entry.name);
+        }
+        if (!rec) {
+            for (size_t i = 0; i < entry.members.size(); ++i) ReadInto(nullptr, nullptr, depth + 1);
+            return nullptr;
+        }
+        auto& members = MembersOf(tag, rec->recordInfo());
+        for (size_t i = 0; i < entry.members.size(); ++i) {
+            const MemberInfo* m = members[i];
+            if (!m) {
+                ReadInto(nullptr, nullptr, depth + 1);
+                continue;
+            }
+            Outcome o = ReadInto(m->type, m->Address(*rec), depth + 1);
+            if (!o.fitted)
+                Report(options_, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(*m->type) + " in " + m->name);
+        }
+        return rec;
+    }
+
+    Outcome ReadList(int32_t n, const TypeDesc* t, void* slot, int depth) {
+        Deeper(depth);
+        if (!t) {
+            DropValues(n, 1, depth);
+            return {true, true, ""};
+        }
+        const TypeDesc& target = Unwrapped(*t);
+        if (target.kind == ValueKind::List) {
+            auto& lt = static_cast<const ListType&>(target);
+            if (n < 0) {
+                Report(options_, "Unable to instantiate array of type " + TypeFullName(lt.element));
+                return FitNull(*t, slot);
+            }
+            CheckCount(n, 1);
+            void* list = Target(*t, slot);
+            lt.Clear(list);
+            lt.Reserve(list, std::min<size_t>(static_cast<size_t>(n), kReserveLimit));
+            for (int32_t i = 0; i < n; ++i) {
+                void* element = lt.Append(list);
+                Outcome o = ReadInto(&lt.element, element, depth + 1);
+                if (!o.fitted)
+                    Report(options_, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(lt.element) + " in list");
+            }
+            return Fitted(target.name);
+        }
+        if (target.kind == ValueKind::Map) {
+            // A generic type whose first argument is taken as the element type; no map is made from a
+            // sequence, so the values are read and the member gets null.
+            auto& mt = static_cast<const MapType&>(target);
+            if (n < 0) {
+                Report(options_, "Unable to instantiate array of type " + TypeFullName(mt.key));
+                return FitNull(*t, slot);
+            }
+            CheckCount(n, 1);
+            for (int32_t i = 0; i < n; ++i) {
+                TempValue element(mt.key);
+                Outcome o = ReadInto(&mt.key, element.get(), depth + 1);
+                if (!o.fitted)
+                    Report(options_, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(mt.key) + " in list");
+            }
+            Report(options_, "Unable to instantiate array of type " + TypeFullName(mt.key));
+            return FitNull(*t, slot);
+        }
+        Report(options_, "Array deserialisation failed: " + SlotName(target) + " is not an array nor list");
+        DropValues(n, 1, depth);
+        return FitNull(*t, slot);
+    }
+
+    Outcome ReadMap(int32_t n, const TypeDesc* t, void* slot, int depth) {
+        Deeper(depth);
+        const TypeDesc* target = t ? &Unwrapped(*t) : nullptr;
+        if (!target || target->kind != ValueKind::Map) {
+            if (target)
+                Report(options_, "Dictionary deserialisation failed: " + SlotName(*target) + " is not a dictionary");
+            DropValues(n, 2, depth);
+            return t ? FitNull(*t, slot) : Outcome{true, true, ""};
+        }
+        auto& mt = static_cast<const MapType&>(*target);
+        CheckCount(n, 2);
+        void* map = Target(*t, slot);
+        mt.Clear(map);
+        for (int32_t i = 0; i < n; ++i) {
+            TempValue key(mt.key), value(mt.value);
+            Outcome k = ReadInto(&mt.key, key.get(), depth + 1);
+            Outcome v = ReadInto(&mt.value, value.get(), depth + 1);
+            // A null key, a key or value that does not fit, or a repeated key: the pair is left out.
+            if (!k.fitted || k.null || !v.fitted || !mt.Insert(map, key.get(), value.get()))
+                Report(options_, "Invalid cast: " + Str(v.typeName) + " to " + SlotName(mt.value) + " in dictionary");
+        }
+        return Fitted(target->name);
+    }
+
+    void DropValues(int32_t n, size_t valuesPerEntry, int depth) {
+        if (n <= 0) return;
+        CheckCount(n, valuesPerEntry);
+        size_t total = static_cast<size_t>(n) * valuesPerEntry;
+        for (size_t i = 0; i < total; ++i) ReadInto(nullptr, nullptr, depth + 1);
+    }
+
+    // ---- Fitting a decoded value into a slot ----
+
+    Outcome FitInt(int32_t v, const TypeDesc& t, void* slot) {
+        switch (Unwrapped(t).kind) {
+            case ValueKind::Int32: *static_cast<int32_t*>(Target(t, slot)) = v; break;
+            case ValueKind::Bool: *static_cast<bool*>(Target(t, slot)) = v > 0; break;
+            case ValueKind::Float: *static_cast<float*>(Target(t, slot)) = static_cast<float>(v); break;
+            case ValueKind::Enum: static_cast<const EnumType&>(Unwrapped(t)).Set(Target(t, slot), v); break;
+            default: return Unfitted("Int32");
+        }
+        return Fitted("Int32");
+    }
+
+    Outcome FitFloat(float f, const TypeDesc& t, void* slot) {
+        switch (Unwrapped(t).kind) {
+            case ValueKind::Int32: *static_cast<int32_t*>(Target(t, slot)) = FloatToInt32(f); break;
+            case ValueKind::Float: *static_cast<float*>(Target(t, slot)) = f; break;
+            default: return Unfitted("Single");
+        }
+        return Fitted("Single");
+    }
+
+    Outcome FitText(std::string s, const TypeDesc& t, void* slot) {
+        const TypeDesc& target = Unwrapped(t);
+        if (target.kind == ValueKind::Enum) {
+            auto& e = static_cast<const EnumType&>(target);
+            int32_t v = EnumFromText(e, s);
+            e.Set(Target(t, slot), v);
+            return Fitted(e.name);
+        }
+        if (target.kind != ValueKind::String) return Unfitted("String");
+        *static_cast<std::string*>(Target(t, slot)) = std::move(s);
+        return Fitted("String");
+    }
+
+    Outcome FitRecord(std::shared_ptr<Record> rec, const TypeDesc& t, void* slot) {
+        std::string_view name = rec->recordInfo().shortName;
+        const TypeDesc& target = Unwrapped(t);
+        if (target.kind != ValueKind::Record) return Unfitted(name);
+        auto& rt = static_cast<const RecordType&>(target);
+        if (!rec->recordInfo().IsA(rt.Declared())) return Unfitted(name);
+        rt.Set(Target(t, slot), std::move(rec));
+        return Fitted(name);
+    }
+
+    // Null fits texts, records, lists and maps (a plain text or container becomes empty), not numbers.
+    Outcome FitNull(const TypeDesc& t, void* slot) {
+        switch (t.kind) {
+            case ValueKind::Optional: static_cast<const OptionalType&>(t).Reset(slot); break;
+            case ValueKind::String: static_cast<std::string*>(slot)->clear(); break;
+            case ValueKind::List: static_cast<const ListType&>(t).Clear(slot); break;
+            case ValueKind::Map: static_cast<const MapType&>(t).Clear(slot); break;
+            case ValueKind::Record: static_cast<const RecordType&>(t).Set(slot, nullptr); break;
+            default: return {false, true, ""};
+        }
+        return {true, true, ""};
+    }
+
+    DataReader& r_;
+    std::vector<TypeEntry> types_;
+    std::vector<std::string> pool_;
+    const ReadOptions& options_;
+    std::vector<Resolved> resolved_;
+};
+
+}  // namespace
+
+// ---- DataLoader ------------------------------------------------------------------------------------------
+
+std::optional<Bytes> DataLoader::Serialize(const void* value, const TypeDesc& type, const WriteOptions& options) {
+    Writer writer(options);
+    writer.Count(value, type, 0);
+    if (writer.TooManyTypes()) return std::nullopt;
+    writer.NumberPool();
+
+    ByteWriter payload;
+    writer.WriteTables(payload);
+    writer.Write(payload, value, type);
+    if (payload.bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
+
+    uint32_t crc = zlibcodec::Crc32(payload.bytes.data(), payload.bytes.size());
+    auto length = static_cast<int32_t>(payload.bytes.size());
+
+    std::optional<Bytes> stored;
+    switch (options.compression) {
+        case Compression::None:
+            stored = std::move(payload.bytes);
+            break;
+        case Compression::Zlib:
+            // Best compression, and the default level when that fails.
+            stored = zlibcodec::Compress(payload.bytes.data(), payload.bytes.size(), zlibcodec::Framing::Zlib, 9);
+            if (!stored)
+                stored = zlibcodec::Compress(payload.bytes.data(), payload.bytes.size(), zlibcodec::Framing::Zlib, 6);
+            break;
+        case Compression::Deflate:
+            stored = zlibcodec::Compress(payload.bytes.data(), payload.bytes.size(), zlibcodec::Framing::Raw,
+                                         -1 /* Z_DEFAULT_COMPRESSION */);
+            break;
+    }
+    if (!stored) return std::nullopt;
+
+    ByteWriter out;
+    out.bytes.reserve(14 + stored->size());
+    out.bytes.insert(out.bytes.end(), std::begin(kMagic), std::end(kMagic));
+    out.U8(kVersion);
+    out.U8(static_cast<uint8_t>(options.compression));
+    out.I32(length);
+    out.U32(crc);
+    out.bytes.insert(out.bytes.end(), stored->begin(), stored->end());
+    return std::move(out.bytes);
+}
+
+std::optional<Bytes> DataLoader::SerializeRecord(const Record* record, const WriteOptions& options) {
+    // A non-owning handle: the writer only reads the record while the call runs.
+    std::shared_ptr<Record> handle(std::shared_ptr<Record>(), const_cast<Record*>(record));
+    return Serialize(&handle, TypeOf<std::shared_ptr<Record>>(), options);
+}
+
+bool DataLoader::HasMagic(ByteView bytes) {
+    return bytes.present() && bytes.size() >= sizeof kMagic + 4 &&
+           std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+}
+
+std::optional<DataReader> DataLoader::CreateReadStream(ByteView bytes, const ReadOptions& options) {
+    if (!HasMagic(bytes)) {
+        Report(options, "unsupported format");
+        return std::nullopt;
+    }
+    DataReader header(std::span<const uint8_t>(bytes.data(), bytes.size()));
+    for (size_t i = 0; i < sizeof kMagic; ++i) header.U8();
+    uint8_t version = header.U8();
+    if (version == 0 || version > kVersion) {
+        Report(options, "unsupported version " + std::to_string(version));
+        return std::nullopt;
+    }
+    if (version == 1) return DataReader(header.Rest());
+
+    uint8_t compression = header.U8();
+    int32_t declared = header.I32();
+    uint32_t crc = header.U32();
+    if (compression > static_cast<uint8_t>(Compression::Deflate)) {
+        Report(options, "unsupported compression " + std::to_string(compression));
+        return std::nullopt;
+    }
+    // The payload must be what the header declares: a cut or damaged download is refused here rather
+    // than decoded into a wrong tree.
+    auto rest = header.Rest();
+    std::optional<Bytes> inflated;
+    std::span<const uint8_t> payload;
+    bool ok = declared >= 0;
+    if (ok && compression == static_cast<uint8_t>(Compression::None)) {
+        ok = static_cast<size_t>(declared) <= rest.size();
+        if (ok) payload = rest.first(static_cast<size_t>(declared));
+    } else if (ok) {
+        ok = static_cast<size_t>(declared) <= kMaxPayloadSize;
+        if (ok) {
+            auto framing = compression == static_cast<uint8_t>(Compression::Zlib) ? zlibcodec::Framing::Zlib
+                                                                                  : zlibcodec::Framing::Raw;
+            inflated = zlibcodec::InflateExactly(rest.data(), rest.size(), framing, static_cast<size_t>(declared));
+            ok = inflated.has_value();
+            if (ok) payload = *inflated;
+        }
+    }
+    if (ok) ok = zlibcodec::Crc32(payload.data(), payload.size()) == crc;
+    if (!ok) {
+        Report(options, "unable to decompress data");
+        return std::nullopt;
+    }
+    if (inflated) return DataReader(std::move(*inflated));
+    return DataReader(payload);
+}
+
+std::vector<TypeEntry> DataLoader::ReadTypeTable(DataReader& reader) {
+    int32_t count = reader.I32();
+    if (count < 0) throw Error("packed data holds a type table of negative length");
+    // Each entry takes at least a name length and a member count.
+    if (static_cast<size_t>(count) * 2 > reader.Remaining()) throw Error("packed data ends inside the type table");
+    std::vector<TypeEntry> types(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        auto& e = types[static_cast<size_t>(i)];
+        e.index = static_cast<uint8_t>(i);
+        e.name = reader.Text();
+        uint8_t members = reader.U8();
+        e.members.reserve(members);
+        for (int m = 0; m < members; ++m) e.members.push_back(reader.Text());
+    }
+    return types;
+}
+
+std::vector<std::string> DataLoader::ReadStringPool(DataReader& reader) {
+    int32_t count = reader.I32();
+    if (count < 0) throw Error("packed data holds a string pool of negative length");
+    if (static_cast<size_t>(count) > reader.Remaining()) throw Error("packed data ends inside the string pool");
+    std::vector<std::string> pool;
+    pool.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) pool.push_back(reader.Text());
+    return pool;
+}
+
+bool DataLoader::DeserializeInto(ByteView bytes, const TypeDesc& type, void* out, const ReadOptions& options) {
+    if (!bytes.present()) return false;
+    auto stream = CreateReadStream(bytes, options);
+    if (!stream) return false;
+    auto types = ReadTypeTable(*stream);
+    if (types.size() > kMaxTypes) {
+        Report(options, "unimplemented extended types " + std::to_string(types.size()) + " > 127\n");
+        return false;
+    }
+    auto pool = ReadStringPool(*stream);
+    Reader reader(*stream, std::move(types), std::move(pool), options);
+    Outcome o = reader.ReadInto(&type, out, 0);
+    if (o.null) return false;
+    if (!o.fitted) {
+        Report(options, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(type));
+        return false;
+    }
+    return true;
+}
+
+DataValue DataLoader::Deserialize(ByteView bytes, const ReadOptions& options) {
+    if (!bytes.present()) return {};
+    auto stream = CreateReadStream(bytes, options);
+    if (!stream) return {};
+    auto types = ReadTypeTable(*stream);
+    auto pool = ReadStringPool(*stream);
+    Reader reader(*stream, std::move(types), std::move(pool), options);
+    return reader.ReadLoose(0);
+}
+
+}  // namespace player

@@ -1,0 +1,84 @@
+#pragma once
+
+// The system's own data files in the persistent folder "usrdata". Every file is stored deflate-compressed
+// with its length and CRC-32, and every write first moves the last good version aside as a ".backup" copy,
+// so a damaged or half-written file falls back to the previous content on the next read.
+//
+// Stored file (little-endian): compressed length (int32), uncompressed length (int32), CRC-32 of the
+// uncompressed data, then the raw deflate stream.
+//
+// No failure raises: a read that finds nothing valid gives nothing, a write that fails gives false.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "storage/DataLoader.h"
+
+namespace player {
+
+class LocalStorage {
+public:
+    static constexpr const char* kFolderName = "usrdata";
+    static constexpr const char* kBackupSuffix = ".backup";
+    // Where a file that passes its own checks but whose content the caller refuses is set aside.
+    static constexpr const char* kSetAsideSuffix = ".unreadable";
+    // The largest content that is inflated, whatever a stored header declares.
+    static constexpr size_t kMaxContentSize = size_t{128} << 20;
+
+    // Decides whether content read back is usable (for example: it decodes as the expected record).
+    using ContentCheck = std::function<bool(const platform::Bytes& content)>;
+
+    // The content of the file, or of its backup when the file is missing or damaged.
+    static std::optional<platform::Bytes> ReadBytes(const std::string& name);
+    // The same, and content that `accept` refuses counts as damaged. A refused current file is moved aside
+    // (name + ".unreadable"), so the next write cannot rotate it over the last good backup.
+    static std::optional<platform::Bytes> ReadBytes(const std::string& name, const ContentCheck& accept);
+    // ReadBytes as UTF-8 text (ill-formed sequences replaced by U+FFFD).
+    static std::optional<std::string> ReadText(const std::string& name);
+
+    // Absent bytes store an empty content. True when the file was written.
+    static bool WriteBytes(const std::string& name, const platform::Bytes* bytes);
+    static bool WriteBytes(const std::string& name, const platform::Bytes& bytes) { return WriteBytes(name, &bytes); }
+    static bool WriteBytes(const std::string& name, const std::optional<platform::Bytes>& bytes) {
+        return WriteBytes(name, bytes ? &*bytes : nullptr);
+    }
+    // UTF-8 without a byte-order mark; an absent or empty text stores an empty content.
+    static bool WriteText(const std::string& name, std::optional<std::string_view> text);
+
+    // A record kept in the packed data format. Content that does not decode as R (nothing, or a failure
+    // while decoding) is treated as damaged and the backup is used; `onFailure` hears each failure's message.
+    template <class R>
+    static std::shared_ptr<R> ReadRecord(const std::string& name, const ReadOptions& options = {},
+                                         const std::function<void(const std::string&)>& onFailure = {}) {
+        std::shared_ptr<R> record;
+        ReadBytes(name, [&](const platform::Bytes& content) {
+            try {
+                record = DataLoader::Deserialize<R>(content, options);
+            } catch (const std::exception& e) {
+                record = nullptr;
+                if (onFailure) onFailure(e.what());
+            }
+            return record != nullptr;
+        });
+        return record;
+    }
+    static bool WriteRecord(const std::string& name, const Record& record,
+                            Compression compression = Compression::Deflate);
+
+    // ---- The steps, open for tests ----
+    static std::optional<platform::Bytes> ReadFile(const std::string& name, bool useBackup,
+                                                   const ContentCheck& accept = {});
+    static bool WriteFile(const std::string& name, const platform::Bytes& bytes, bool keepBackup);
+    // The storage folder joined with the name; empty for a name that is not a safe relative path.
+    static std::string FullPath(const std::string& name);
+    static std::string Folder();
+    static std::optional<platform::Bytes> Encode(const platform::Bytes& data);
+    static std::optional<platform::Bytes> Decode(const platform::Bytes& stored);
+};
+
+}  // namespace player
