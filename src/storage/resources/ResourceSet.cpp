@@ -89,7 +89,8 @@ std::shared_ptr<ResourceLoader> ResourceSet::FindLoader(const std::vector<std::s
     if (it == entries_.end() || !it->second.loader) return nullptr;
     std::shared_ptr<ResourceLoader> loader = it->second.loader;
     if (retention_) {
-        auto list = retention_->find(std::type_index(typeid(*loader)));
+        const ResourceLoader& held = *loader;
+        auto list = retention_->find(std::type_index(typeid(held)));
         if (list != retention_->end()) Touch(list->second, key);
     }
     return loader;
