@@ -242,5 +242,29 @@ TEST_F(EngineBatch, ModuleFailuresInABatchAreDropped) {
     EXPECT_THAT(journal.With("A:"), ElementsAre("A:Reset", "A:Preload(k)", "A:Apply(k)", "A:Start(k)", "A:Start(k)"));
 }
 
+std::shared_ptr<Choice> MakeChoice(std::string purchaseID) {
+    auto choice = std::make_shared<Choice>();
+    choice->purchaseID = std::move(purchaseID);
+    return choice;
+}
+
+TEST_F(EngineBatch, SettingAChapterNumbersItsChoicesWithoutIds) {
+    auto keep = MakeChoice("bought");
+    auto a1 = MakeChoice(""), a2 = MakeChoice("");
+    auto premium = std::make_shared<PremiumChoice>();
+    auto b1 = MakeChoice("");
+    auto chapter = MakeChapter("c7", {State("none", {MakeStep("x")}), nullptr,
+                                      State("first", {keep, a1, nullptr, MakeStep("y"), a2}),
+                                      State("only-kept", {MakeChoice("kept")}), State("second", {premium, b1})});
+    Engine::SetChapter(chapter, nullptr);
+    EXPECT_EQ(keep->purchaseID, "bought");
+    EXPECT_EQ(a1->purchaseID, "choice_c7_0_0");
+    EXPECT_EQ(a2->purchaseID, "choice_c7_0_1");
+    EXPECT_EQ(premium->purchaseID, "choice_c7_1_0");
+    EXPECT_EQ(b1->purchaseID, "choice_c7_1_1");
+    EXPECT_EQ(Engine::chapter(), chapter);
+    EXPECT_FALSE(engine->playing());
+}
+
 }  // namespace
 }  // namespace enginetest
