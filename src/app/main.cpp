@@ -10,6 +10,8 @@
 #include "app/AppScenes.h"
 #include "engine/Init.h"
 #include "platform/Files.h"
+#include "platform/FrameLoop.h"
+#include "platform/PngWriter.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
 #include "platform/OpenUrl.h"
@@ -25,6 +27,7 @@ struct Options {
     std::string dataDir;
     std::string outDir = "out";
     bool window = false;
+    int frameEvery = 30;  // headless: write every n-th frame as PNG (0: only the last)
 };
 
 std::string Seconds(double s) {
@@ -33,12 +36,21 @@ std::string Seconds(double s) {
     return std::string(buf, r.ptr);
 }
 
+void SaveFrame(const platform::FrameBuffer& frame, const std::string& outDir, int64_t number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(number));
+    std::string path = platform::Files::Join(outDir, name);
+    if (!platform::PngWriter::Write(path, frame.pixels.data(), frame.pixels.size(), frame.width, frame.height, false))
+        platform::Log::Error("Unable to write " + path);
+}
+
 void Usage() {
     std::fprintf(stderr,
-                 "usage: storyplayer [--frames N] [--data-dir DIR] [--out DIR] [--window]\n"
+                 "usage: storyplayer [--frames N] [--data-dir DIR] [--out DIR] [--frame-every N] [--window]\n"
                  "  --frames N      frames to run (headless; 0 in a window: until it is closed), default 90\n"
                  "  --data-dir DIR  the player's data folder (saves, settings, downloads); default the XDG one\n"
                  "  --out DIR       where a headless run writes its log and frames, default ./out\n"
+                 "  --frame-every N headless: write every N-th frame as PNG (0: only the last), default 30\n"
                  "  --window        show the player in a window when a display exists\n");
 }
 
@@ -61,6 +73,11 @@ bool Parse(int argc, char** argv, Options& o) {
             if (!value(o.dataDir)) return false;
         } else if (a == "--out") {
             if (!value(o.outDir)) return false;
+        } else if (a == "--frame-every") {
+            if (!value(v)) return false;
+            auto n = player::ParseInt32(v);
+            if (!n || *n < 0) return false;
+            o.frameEvery = *n;
         } else if (a == "--window") {
             o.window = true;
         } else {
@@ -87,6 +104,9 @@ int main(int argc, char** argv) {
         platform::Files::CreateDirectories(options.outDir);
         std::string logPath = platform::Files::Join(options.outDir, "log.txt");
         platform::Files::Delete(logPath);
+        for (const std::string& name : platform::Files::List(options.outDir))  // frames of an earlier run
+            if (name.rfind("frame-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+                platform::Files::Delete(platform::Files::Join(options.outDir, name));
         platform::Log::SetFile(logPath);
     }
 
@@ -101,8 +121,18 @@ int main(int argc, char** argv) {
         if (!platform::WindowDriver::Run(w, &frames)) windowed = false;
     }
     if (!windowed) {
+        // Frames are saved after everything else has drawn into the frame buffer.
+        platform::FrameLoop::SetFrameBufferWanted(true);
+        platform::FrameLoop::AddRenderHook(
+            [&options](platform::FrameBuffer& frame) {
+                auto n = platform::Time::frameCount();
+                if (options.frameEvery > 0 && n % options.frameEvery == 0) SaveFrame(frame, options.outDir, n);
+            },
+            1 << 20);
         if (options.window) platform::Log::Warning("No display: running headless");
         frames = platform::HeadlessDriver::Run(options.frames);
+        if (frames > 0 && (options.frameEvery == 0 || frames % options.frameEvery != 0))
+            SaveFrame(platform::FrameLoop::frameBuffer(), options.outDir, frames);
         platform::Log::Info("storyplayer: " + std::to_string(frames) + " frames, " +
                             Seconds(platform::Time::time()) + " s; output in " + options.outDir);
     }
