@@ -333,5 +333,19 @@ TEST_F(ChapterLoading, SceneDescriptionsNeedTheirRecord) {
               nullptr);
 }
 
+TEST(ChapterFuzzSeed, IsAChapterWithOneWait) {
+    auto seed = testsupport::ReadFile(testsupport::SourceDir() / "fuzz/seeds/chapter_loader_fuzz/wait");
+    ASSERT_FALSE(seed.empty());
+    platform::Bytes payload(seed.begin() + 1, seed.end());  // after the byte that picks the fuzzer's mode
+    auto chapter = ChapterLoader::DecodeChapter(storagetest::Container(payload, 0));
+    ASSERT_NE(chapter, nullptr);
+    ASSERT_EQ(chapter->states.size(), 1u);
+    ASSERT_EQ(chapter->states[0]->commands.size(), 1u);
+    auto* wait = dynamic_cast<WaitInput*>(chapter->states[0]->commands[0].get());
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->nextID, "n");
+    EXPECT_EQ(wait->startTime, 1.0f);
+}
+
 }  // namespace
 }  // namespace player
