@@ -231,15 +231,19 @@ TEST_F(EngineBatch, CommandsNobodyAcceptsGetMarkersWhenTheyHaveIds) {
 TEST_F(EngineBatch, ModuleFailuresInABatchAreDropped) {
     PendingLoads::DelayFrames() = 0;
     Module<3> c{journal, "C"};
-    c.accepts = IsStep;
+    Module<4> d{journal, "D"};
+    c.accepts = d.accepts = IsStep;
     a.throwInPreload = a.throwInApply = a.throwInStart = true;
     Engine::RegisterModule(&c, false, 0);
+    Engine::RegisterModule(&d, false, 0);
     SetChapter(MakeChapter("c", {State("s", {MakeStep("k", 0)})}));
     Engine::Load(std::nullopt, nullptr);
     // A failed everywhere, yet every module saw every step; C still applied the command.
     EXPECT_THAT(journal.With("C:"),
                 ElementsAre("C:Reset", "C:Preload(k)", "C:Apply(k)", "C:Start(k)", "C:Start(k)", "C:Fire(k)"));
     EXPECT_THAT(journal.With("A:"), ElementsAre("A:Reset", "A:Preload(k)", "A:Apply(k)", "A:Start(k)", "A:Start(k)"));
+    // A command accepted by two modules is applied by both.
+    EXPECT_THAT(journal.With("D:Fire"), ElementsAre("D:Fire(k)"));
 }
 
 std::shared_ptr<Choice> MakeChoice(std::string purchaseID) {

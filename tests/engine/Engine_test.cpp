@@ -123,6 +123,15 @@ TEST(EngineStatics, WithoutAnEngineObjectTheStaticOperationsFail) {
     EXPECT_THROW(Engine::EditVariables(), Error);
 }
 
+TEST_F(EngineModules, TheFirstEngineObjectStaysTheInstance) {
+    auto* second = platform::Object::Create("Second")->AddComponent<Engine>();
+    EXPECT_EQ(Engine::instance(), engine);
+    platform::Destroy(engine->object());
+    EXPECT_EQ(Engine::instance(), nullptr);  // gone: the static operations fail rather than reach a dead one
+    EXPECT_THROW(Engine::IsPreparing(), Error);
+    (void)second;
+}
+
 using EngineFrames = EngineTest;
 
 TEST_F(EngineFrames, TheTwoFramesAfterAJumpStepByZero) {
