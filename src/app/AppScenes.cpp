@@ -1,6 +1,9 @@
 #include "app/AppScenes.h"
 
+#include "engine/Engine.h"
 #include "engine/ServicesStartup.h"
+#include "transitions/Experimental.h"
+#include "transitions/General.h"
 #include "platform/Object.h"
 #include "platform/Scenes.h"
 
@@ -10,8 +13,14 @@ namespace {
 
 void BuildStartupScene() { platform::Object::Create("ServicesStartup")->AddComponent<ServicesStartup>(); }
 
-// The playback scene: its engine, scene and UI objects arrive with those subsystems.
-void BuildMainScene() { platform::Object::Create("Main"); }
+// The playback scene: the engine and its flow modules. The 2D scene, audio and UI modules join it as
+// those subsystems arrive.
+void BuildMainScene() {
+    auto* engine = platform::Object::Create("Engine");
+    engine->AddComponent<Engine>();
+    engine->AddComponent<General>();
+    engine->AddComponent<Experimental>();
+}
 
 }  // namespace
 
