@@ -296,8 +296,13 @@ private:
         if (textual) return Value(out);
         std::string inner;
         Value(inner);
+        // Each level of compound keys escapes the one inside it again, doubling its backslashes, so a
+        // short hostile input could ask for an exponentially long text.
+        if (inner.size() > kMaxCompoundKey) throw Error("MessagePack map key is too long for JSON text");
         Quoted(out, inner);
     }
+
+    static constexpr size_t kMaxCompoundKey = 64 * 1024;
 
     class Nest {
     public:

@@ -101,4 +101,21 @@ TEST(WireToJsonText, Failures) {
     EXPECT_THROW(WireToJsonText(deeper), WireDepthError);
 }
 
+TEST(WireToJsonText, NestedCompoundKeysCannotGrowTheTextWithoutBound) {
+    // {{{…{"\\":0}…}:0}:0}: every level escapes the key inside it again, doubling its backslashes.
+    auto nested = [](int levels) {
+        WireBuffer key = Hex("81 a1 5c 00");
+        for (int i = 0; i < levels; ++i) {
+            WireBuffer outer = {0x81};
+            outer.insert(outer.end(), key.begin(), key.end());
+            outer.push_back(0x00);
+            key = outer;
+        }
+        return key;
+    };
+    std::string shallow = WireToJsonText(nested(3));
+    EXPECT_TRUE(nlohmann::json::accept(shallow)) << shallow;
+    EXPECT_THROW(WireToJsonText(nested(40)), Error);
+}
+
 }  // namespace player::wire_json
