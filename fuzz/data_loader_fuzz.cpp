@@ -12,12 +12,13 @@
 #include "data/LocalSaveData.h"
 #include "storage/DataLoader.h"
 #include "storage/LocalStorage.h"
-#include "storage/ZlibCodec.h"
+#include "packed_fuzz_support.h"
 
 namespace {
 
 using platform::Bytes;
 using namespace player;
+using packedfuzz::Wrap;
 
 enum class Shade : int32_t { Light = 1, Dark = 2 };
 const EnumInfo& DescribeEnum(Shade) {
@@ -79,21 +80,6 @@ void ReadAllWays(const Bytes& bytes) {
     Guarded([&] { DataLoader::Deserialize(bytes, options); });
 }
 
-Bytes Wrap(const uint8_t* data, size_t size, bool compress) {
-    Bytes out{0x54, 0x42, 0x53, 0x44, 2, static_cast<uint8_t>(compress ? 1 : 0)};
-    auto put = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    put(static_cast<uint32_t>(size));
-    put(zlibcodec::Crc32(data, size));
-    if (compress) {
-        auto z = zlibcodec::Compress(data, size, zlibcodec::Framing::Zlib, 1);
-        if (z) out.insert(out.end(), z->begin(), z->end());
-    } else {
-        out.insert(out.end(), data, data + size);
-    }
-    return out;
-}
 
 }  // namespace
 
