@@ -345,6 +345,8 @@ private:
     PvrtcColors Colors(int wx, int wy) const { return UnpackPvrtcColors(Word(wx, wy)); }
 
     static int PunchWeight(uint32_t v) { return v == 0 ? 0 : v == 3 ? 8 : 4; }
+    // The 2-bit values of 2bpp words weigh as in direct 4bpp words; 2bpp has no punch-through.
+    static int StoredWeight(uint32_t v) { return v == 0 ? 0 : v == 1 ? 3 : v == 2 ? 5 : 8; }
 
     int Weight(int x, int y, bool& punchThrough) const {
         const uint64_t word = Word(FloorDiv(x, blockW_), FloorDiv(y, 4));
@@ -358,11 +360,7 @@ private:
             return PunchWeight(v);
         }
         if (!flag) return ((mod >> (yo * 8 + xo)) & 1) ? 8 : 0;
-        if (((xo + yo) & 1) == 0) {
-            uint32_t v = StoredValue(mod, xo, yo);
-            punchThrough = v == 2;
-            return PunchWeight(v);
-        }
+        if (((xo + yo) & 1) == 0) return StoredWeight(StoredValue(mod, xo, yo));
         // Pixels without stored modulation take the mean of their neighbours' weights.
         if ((mod & 1) == 0)
             return (NeighbourWeight(x - 1, y) + NeighbourWeight(x + 1, y) + NeighbourWeight(x, y - 1) +
@@ -386,7 +384,7 @@ private:
         const uint32_t mod = uint32_t(word);
         const int xo = fx % blockW_, yo = fy % 4;
         if (!((word >> 32) & 1)) return ((mod >> (yo * 8 + xo)) & 1) ? 8 : 0;
-        return PunchWeight(StoredValue(mod, xo, yo));
+        return StoredWeight(StoredValue(mod, xo, yo));
     }
 
     const uint8_t* data_;

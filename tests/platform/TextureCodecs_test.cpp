@@ -189,6 +189,14 @@ TEST(TextureCodecs, PvrtcInterpolatesBetweenWords) {
     rgba = Decode(TextureFormat::PVRTC_RGB2, 16, 8, one);
     EXPECT_EQ(rgba[2 * 4], 255);
     EXPECT_EQ(rgba[1 * 4], 255 * 2 / 8);
+    // Stored values weigh 0, 3, 5 and 8 of eight as in direct 4bpp words; 2bpp has no punch-through, so 10
+    // stays opaque. 01 at (2, 0) and 10 at (4, 0); (3, 0) averages 3, 5, 0, 0 to 2.
+    Bytes stored = Repeat(PvrtcWord(0x00000024, black, white | 1, true), 4);
+    rgba = Decode(TextureFormat::PVRTC_RGBA2, 16, 8, stored);
+    EXPECT_EQ(rgba[2 * 4], 255 * 3 / 8);
+    EXPECT_EQ(rgba[4 * 4], 255 * 5 / 8);
+    EXPECT_EQ(rgba[4 * 4 + 3], 255);
+    EXPECT_EQ(rgba[3 * 4], 255 * 2 / 8);
 
     EXPECT_FALSE(TextureCodecs::DecodeToRgba8(TextureFormat::PVRTC_RGB4, 12, 8, Bytes(64, 0)));  // not a power of two
     EXPECT_FALSE(TextureCodecs::DecodeToRgba8(TextureFormat::PVRTC_RGB4, 8, 8, Bytes(31, 0)));
