@@ -1,6 +1,7 @@
 #include "storage/resources/TextureLoader.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "image/BmpDecoder.h"
 #include "image/DdsDecoder.h"
@@ -100,7 +101,13 @@ TextureLoader::TexturePtr TextureLoader::Downscale(const TexturePtr& texture, in
 
 void TextureLoader::Load(const std::string& name, LoadedCallback onLoaded, std::shared_ptr<ResourceProvider> source) {
     auto decode = [name, onLoaded = std::move(onLoaded)](std::optional<platform::Bytes> data) {
-        TexturePtr texture = Decode(name, data);
+        // Whatever goes wrong while decoding is a failed load: onLoaded still runs, once.
+        TexturePtr texture;
+        try {
+            texture = Decode(name, data);
+        } catch (const std::exception& e) {
+            platform::Log::Error("Unable to decode texture " + name + ": " + e.what());
+        }
         if (onLoaded) onLoaded(texture);
     };
     if (source)

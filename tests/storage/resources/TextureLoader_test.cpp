@@ -128,6 +128,24 @@ TEST_F(TextureLoaderTest, SizeLimiterDownscales) {
     EXPECT_EQ(texture->name(), "big.png");
 }
 
+// A texture that cannot be made at the size asked for is a failed load, reported once like any other.
+TEST_F(TextureLoaderTest, AFailedDownscaleStillReportsOnce) {
+    Make("big.png", 64, 32);
+    TextureLoader::sizeLimiter = [](const std::string&, int& w, int& h) {
+        w = 1;
+        h = platform::Texture2D::kMaxSize + 1;
+    };
+    platform::LogCapture log;
+    EXPECT_FALSE(LoadOnce("big.png"));
+    EXPECT_TRUE(log.Contains("Unable to decode texture big.png: "));
+
+    auto loader = std::make_shared<TextureLoader>();
+    int completions = 0;
+    loader->Load({"big.png"}, [&] { ++completions; });
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(loader->asset);
+}
+
 TEST_F(TextureLoaderTest, ReleaseSparesBuiltinTextures) {
     platform::LogCapture log;
     TextureLoader::Release(platform::Texture2D::whiteTexture());
