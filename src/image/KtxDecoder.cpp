@@ -1,10 +1,12 @@
 #include "image/KtxDecoder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "image/ByteReader.h"
+#include "platform/Log.h"
 
 namespace player {
 
@@ -33,6 +35,12 @@ std::optional<TextureFormat> FormatOf(uint32_t glInternalFormat) {
         case 0x9278: return TextureFormat::ETC2_RGBA8;
         default: return std::nullopt;
     }
+}
+
+std::string Hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%04X", v);
+    return buf;
 }
 
 struct Level {
@@ -85,7 +93,10 @@ std::optional<DecodedTexture> KtxDecoder::LoadKtx(ByteView data) {
     if (keyValueBytes > 0 && !in.Skip(static_cast<uint64_t>(keyValueBytes))) return std::nullopt;
 
     auto format = FormatOf(glInternalFormat);
-    if (!format) return std::nullopt;  // quietly: the texture loader has no other decoder for it either
+    if (!format) {
+        platform::Log::Warning("Unsupported KTX internal format: " + Hex(glInternalFormat));
+        return std::nullopt;
+    }
     if (width < 1 || height < 1) return std::nullopt;
     int mipCount = std::max<int>(1, static_cast<int>(std::min<uint32_t>(levelCount, 64)));
     if (levelCount > static_cast<uint32_t>(FullMipCount(width, height))) return std::nullopt;

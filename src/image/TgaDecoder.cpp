@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "image/ByteReader.h"
+#include "platform/Log.h"
 
 namespace player {
 
@@ -79,8 +81,10 @@ bool TgaDecoder::IsTga(ByteView data) {
 std::optional<DecodedTexture> TgaDecoder::LoadTga(ByteView data) {
     auto header = TgaHeader::Read(data);
     if (!header || !header->IsSupported()) return std::nullopt;
-    // Claimed by IsTga so that the general decoder does not try it, and refused quietly.
-    if (header->pixelDepth == 8) return std::nullopt;
+    if (header->pixelDepth == 8) {
+        platform::Log::Warning("Unsupported TGA pixel depth: 8");
+        return std::nullopt;
+    }
     if (header->width == 0 || header->height == 0) return std::nullopt;
     const size_t bpp = static_cast<size_t>(header->pixelDepth / 8);
     if (!WithinTextureLimits("TGA", header->width, header->height,

@@ -55,6 +55,11 @@ bool FourCc(ByteView data, size_t at, const char* code) {
     return at + 4 <= data.size() && std::memcmp(data.data() + at, code, 4) == 0;
 }
 
+// An extended file whose header says it is animated (VP8X flag bit 1).
+bool IsAnimated(ByteView data) {
+    return FourCc(data, 12, "VP8X") && data.size() > 20 && (data[20] & 0x02) != 0;
+}
+
 }  // namespace
 
 bool WebPDecoder::IsWebP(ByteView data) {
@@ -100,9 +105,11 @@ void WebPDecoder::FlipRows(std::span<uint8_t> pixels, int rowBytes, int rows) {
 
 std::optional<DecodedTexture> WebPDecoder::LoadWebP(ByteView data) {
     if (data.empty()) return std::nullopt;
-    // Animations have no top-level image chunk, so no size: they are refused quietly like other data.
     Size size = GetWebPSize(data);
-    if (!size.found) return std::nullopt;
+    if (!size.found) {
+        if (IsWebP(data) && IsAnimated(data)) platform::Log::Warning("Animated WebP images are not supported");
+        return std::nullopt;
+    }
     const uint64_t bytes = uint64_t(size.width) * uint64_t(size.height) * 4;
     if (!WithinTextureLimits("WebP", size.width, size.height, bytes)) return std::nullopt;
     DecodeRgbaInto decode = FindDecoder();

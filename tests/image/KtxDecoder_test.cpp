@@ -88,7 +88,7 @@ TEST(KtxDecoder, IdentifierAndHeaderChecks) {
     s.internalFormat = 0x93B0;  // ASTC
     platform::LogCapture log;
     EXPECT_FALSE(KtxDecoder::LoadKtx(MakeKtx(s)));
-    EXPECT_TRUE(log.entries().empty());  // refused quietly
+    EXPECT_TRUE(log.HasLine("Unsupported KTX internal format: 0x93B0"));
 }
 
 TEST(KtxDecoder, KeyValueDataIsSkipped) {

@@ -104,7 +104,7 @@ TEST(TgaDecoder, RecognisedAndRefusedLayouts) {
     Bytes grey = Cat(Header(3, 2, 1, 8), {7, 9});
     EXPECT_TRUE(TgaDecoder::IsTga(grey));  // claimed, so it does not go to the general decoder
     EXPECT_FALSE(TgaDecoder::LoadTga(grey));
-    EXPECT_TRUE(log.entries().empty());  // refused quietly
+    EXPECT_TRUE(log.HasLine("Unsupported TGA pixel depth: 8"));
 
     EXPECT_FALSE(TgaDecoder::IsTga(Header(2, 2, 2, 16)));
     Bytes mapped = Header(1, 2, 2, 24);

@@ -96,7 +96,7 @@ TEST(WebPDecoder, AnimationsAreNotDecoded) {
     EXPECT_FALSE(WebPDecoder::GetWebPSize(file).found);
     platform::LogCapture log;
     EXPECT_FALSE(WebPDecoder::LoadWebP(file));
-    EXPECT_TRUE(log.entries().empty());  // refused quietly
+    EXPECT_TRUE(log.HasLine("Animated WebP images are not supported"));
 }
 
 TEST(WebPDecoder, SizesFromTheImageChunk) {
