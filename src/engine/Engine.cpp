@@ -161,6 +161,7 @@ void Engine::NotifyReset() {
 
 void Engine::ResetImpl() {
     NotifyReset();
+    ++resetCount_;
     if (pendingRequest_) {
         // Cancels it: its resources are released when they arrive and no module sees its commands.
         pendingRequest_->onPrepared = nullptr;
@@ -324,9 +325,11 @@ void Engine::LoadImpl(Id stateID, Id commandID, std::function<void()> onReady) {
         JumpImpl(std::move(stateID), true, true, std::move(onReady));
         return;
     }
-    // Once the state is prepared, jump inside it to the command.
-    auto then = [commandID, onReady = std::move(onReady)] {
-        if (Engine* engine = instance())
+    // Once the state is prepared, jump inside it to the command. A reset meanwhile cancelled the state's
+    // batch: the caller still hears back, but the reset engine is not set playing by a stale jump.
+    auto then = [commandID, onReady = std::move(onReady), resets = resetCount_] {
+        Engine* engine = instance();
+        if (engine && engine->resetCount_ == resets)
             engine->JumpImpl(commandID, true, true, onReady);
         else if (onReady)
             onReady();

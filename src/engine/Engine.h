@@ -214,6 +214,7 @@ private:
     VariablesMap variablesSnapshot_;
     bool variablesChanged_ = false;
     int32_t zeroStepFrames_ = 0;
+    uint64_t resetCount_ = 0;  // resets so far; a load's jump to its command is dropped after one
 
     static platform::Ref<Engine> instance_;
 };
