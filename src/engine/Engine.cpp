@@ -85,24 +85,39 @@ Engine::PointerOverUI& Engine::EventSystem() {
 void Engine::SetEventSystem(PointerOverUI pointerOverUI) { EventSystem() = std::move(pointerOverUI); }
 
 std::vector<IEngineModule*> Engine::Modules() {
+    Prune();
     std::vector<IEngineModule*> out;
     for (auto& entry : ModuleEntries()) out.push_back(entry->module);
     return out;
 }
 
-Engine::ModuleList Engine::Snapshot() { return ModuleEntries(); }
+Engine::ModuleList Engine::Snapshot() {
+    Prune();
+    return ModuleEntries();
+}
+
+void Engine::Prune() {
+    auto& list = ModuleEntries();
+    std::erase_if(list, [](const std::shared_ptr<ModuleEntry>& e) {
+        if (e->Live()) return false;
+        e->registered = false;
+        return true;
+    });
+}
 
 template <class Interface, class Fn>
 void Engine::ForEach(Fn&& fn) {
     for (auto& entry : Snapshot()) {
-        if (!entry->registered) continue;
+        if (!entry->Live()) continue;
         if (auto* target = dynamic_cast<Interface*>(entry->module)) fn(*target);
     }
 }
 
-void Engine::AddModule(IEngineModule* module, std::shared_ptr<IEngineModule> owned, std::type_index type,
+void Engine::AddModule(IEngineModule* module, std::shared_ptr<IEngineModule> owned,
+                       std::optional<platform::Ref<platform::Component>> component, std::type_index type,
                        bool replace, int order) {
     if (Frozen()) return;
+    Prune();
     auto& list = ModuleEntries();
     auto found = std::find_if(list.begin(), list.end(), [&](auto& e) { return e->type == type; });
     if (found != list.end()) {
@@ -113,6 +128,7 @@ void Engine::AddModule(IEngineModule* module, std::shared_ptr<IEngineModule> own
     auto entry = std::make_shared<ModuleEntry>();
     entry->module = module;
     entry->owned = std::move(owned);
+    entry->component = std::move(component);
     entry->type = type;
     if (order < 0)
         list.insert(list.begin(), std::move(entry));
@@ -125,6 +141,7 @@ void Engine::RemoveModule(const IEngineModule* module) {
 }
 
 void Engine::RemoveFirst(const std::function<bool(const ModuleEntry&)>& match) {
+    Prune();
     auto& list = ModuleEntries();
     auto found = std::find_if(list.begin(), list.end(), [&](auto& e) { return match(*e); });
     if (found == list.end()) return;
@@ -161,6 +178,7 @@ void Engine::NotifyReset() {
 
 void Engine::ResetImpl() {
     NotifyReset();
+    ++resetCount_;
     if (pendingRequest_) {
         // Cancels it: its resources are released when they arrive and no module sees its commands.
         pendingRequest_->onPrepared = nullptr;
@@ -324,9 +342,11 @@ void Engine::LoadImpl(Id stateID, Id commandID, std::function<void()> onReady) {
         JumpImpl(std::move(stateID), true, true, std::move(onReady));
         return;
     }
-    // Once the state is prepared, jump inside it to the command.
-    auto then = [commandID, onReady = std::move(onReady)] {
-        if (Engine* engine = instance())
+    // Once the state is prepared, jump inside it to the command. A reset meanwhile cancelled the state's
+    // batch: the caller still hears back, but the reset engine is not set playing by a stale jump.
+    auto then = [commandID, onReady = std::move(onReady), resets = resetCount_] {
+        Engine* engine = instance();
+        if (engine && engine->resetCount_ == resets)
             engine->JumpImpl(commandID, true, true, onReady);
         else if (onReady)
             onReady();
@@ -481,14 +501,14 @@ bool Engine::ProcessInput() {
 
     auto handlers = Snapshot();
     for (auto& entry : handlers) {
-        if (!entry->registered) continue;
+        if (!entry->Live()) continue;
         if (auto* handler = dynamic_cast<IInputHandler*>(entry->module))
             if (handler->IsCapturingInput()) return false;
     }
     int x = ToInt32Saturated(cursorPos.x), y = ToInt32Saturated(cursorPos.y);
     int width = platform::Screen::width(), height = platform::Screen::height();
     for (auto& entry : handlers) {
-        if (!entry->registered) continue;
+        if (!entry->Live()) continue;
         if (auto* handler = dynamic_cast<IInputHandler*>(entry->module))
             if (handler->OnInput(x, y, width, height)) return true;
     }

@@ -62,7 +62,8 @@ public:
     // At most one module per exact class T (derived classes are other classes). An existing one stays
     // (replace false) or is removed (replace true); the new module goes to the front for a negative order,
     // to the end otherwise. Ignored while the list is frozen (the engine is switched off). The list refers
-    // to the module; the module's owner keeps it alive and unregisters it before it goes.
+    // to the module; the module's owner keeps it alive and unregisters it before it goes. A module that is
+    // a component of a scene object leaves the list once destroyed, also while the list is frozen.
     template <class T>
     static void RegisterModule(T* module, bool replace, int order);
     // The same for a module the list keeps alive until it is removed.
@@ -166,8 +167,13 @@ private:
     struct ModuleEntry {
         IEngineModule* module = nullptr;
         std::shared_ptr<IEngineModule> owned;  // set when the list keeps the module alive
+        // Set for a module that is a component of a scene object. Destroyed while the list is frozen, it
+        // cannot unregister; it reads as null from then on and leaves the list.
+        std::optional<platform::Ref<platform::Component>> component;
         std::type_index type = typeid(void);   // the module's exact run-time class
         bool registered = true;                // cleared on removal, so running walks skip it
+
+        bool Live() const { return registered && (!component || component->get()); }
     };
     using ModuleList = std::vector<std::shared_ptr<ModuleEntry>>;
 
@@ -180,8 +186,11 @@ private:
     template <class Interface, class Fn>
     static void ForEach(Fn&& fn);
 
-    static void AddModule(IEngineModule* module, std::shared_ptr<IEngineModule> owned, std::type_index type,
+    static void AddModule(IEngineModule* module, std::shared_ptr<IEngineModule> owned,
+                          std::optional<platform::Ref<platform::Component>> component, std::type_index type,
                           bool replace, int order);
+    // Drops the entries of modules that have been destroyed.
+    static void Prune();
     static void RemoveModule(const IEngineModule* module);
     static void RemoveFirst(const std::function<bool(const ModuleEntry&)>& match);
 
@@ -214,6 +223,7 @@ private:
     VariablesMap variablesSnapshot_;
     bool variablesChanged_ = false;
     int32_t zeroStepFrames_ = 0;
+    uint64_t resetCount_ = 0;  // resets so far; a load's jump to its command is dropped after one
 
     static platform::Ref<Engine> instance_;
 };
@@ -224,7 +234,9 @@ template <class T>
 void Engine::RegisterModule(T* module, bool replace, int order) {
     static_assert(std::is_base_of_v<IEngineModule, T>, "modules implement IEngineModule");
     if (!module) return;
-    AddModule(module, nullptr, typeid(T), replace, order);
+    std::optional<platform::Ref<platform::Component>> component;
+    if constexpr (std::is_base_of_v<platform::Component, T>) component.emplace(static_cast<platform::Component*>(module));
+    AddModule(module, nullptr, std::move(component), typeid(T), replace, order);
 }
 
 template <class T>
@@ -232,7 +244,7 @@ void Engine::RegisterModule(std::shared_ptr<T> module, bool replace, int order) 
     static_assert(std::is_base_of_v<IEngineModule, T>, "modules implement IEngineModule");
     if (!module) return;
     IEngineModule* raw = module.get();
-    AddModule(raw, std::move(module), typeid(T), replace, order);
+    AddModule(raw, std::move(module), std::nullopt, typeid(T), replace, order);
 }
 
 template <class T>

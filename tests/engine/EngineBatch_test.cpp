@@ -123,6 +123,32 @@ TEST_F(EngineBatch, ResetWhileABatchLoadsCancelsItButStillCallsBack) {
     EXPECT_EQ(Engine::chapter(), nullptr);
 }
 
+TEST_F(EngineBatch, ALoadOfACommandCancelledByAResetDoesNotJumpWhenItsBatchArrives) {
+    b.commonResource.clear();
+    SetChapter(ThreeStates());
+    int ready = 0;
+    Engine::Load(std::string("s2"), std::string("x"), [&] { ++ready; });
+    ASSERT_TRUE(Engine::IsPreparing());
+    Engine::Reset();
+    Frames(3);
+    // The caller still hears of it once; the reset engine stays stopped, and nothing plays.
+    EXPECT_EQ(ready, 1);
+    EXPECT_FALSE(engine->playing());
+    EXPECT_FALSE(Engine::IsPlaying());
+    EXPECT_THAT(journal.With("A:Fire"), IsEmpty());
+
+    // A chapter set meanwhile is not jumped into by the stale load either.
+    PendingLoads::DelayFrames() = 2;
+    Engine::SetChapter(ThreeStates(), nullptr);
+    Engine::Load(std::string("s3"), std::string("d1"), [&] { ++ready; });
+    Engine::SetChapter(ThreeStates(), nullptr);
+    PendingLoads::DelayFrames() = 0;
+    Frames(3);
+    EXPECT_EQ(ready, 2);
+    EXPECT_FALSE(engine->playing());
+    EXPECT_THAT(journal.With("A:Fire"), IsEmpty());
+}
+
 TEST_F(EngineBatch, LoadByCommandIdPreparesOnlyTheStateThatHoldsIt) {
     PendingLoads::DelayFrames() = 0;
     SetChapter(ThreeStates());

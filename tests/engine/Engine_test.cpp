@@ -89,6 +89,23 @@ TEST_F(EngineModules, SwitchingTheEngineOffAndOnKeepsEveryModuleInItsPlace) {
     EXPECT_THAT(Engine::Modules(), ElementsAre(early, late));
 }
 
+TEST_F(EngineModules, AModuleDestroyedWhileTheEngineIsOffLeavesTheList) {
+    auto* early = platform::Object::Create("Early")->AddComponent<OtherSceneModule>(journal, "early", -100);
+    auto* doomed = platform::Object::Create("Doomed")->AddComponent<SceneModule>(journal, "doomed", 0);
+    ASSERT_THAT(Engine::Modules(), ElementsAre(early, doomed));
+    Engine::SetEngineActive(false);
+    platform::Destroy(doomed->object());  // its removal is ignored while the list is frozen
+    Frames(1);                            // and now it is freed
+    EXPECT_THAT(Engine::Modules(), ElementsAre(early));
+
+    journal.Clear();
+    Engine::SetEngineActive(true);
+    EXPECT_THAT(journal.lines, ElementsAre("early:Active(1)"));
+    // Its class is free again for a new module.
+    auto* successor = platform::Object::Create("Successor")->AddComponent<SceneModule>(journal, "successor", 0);
+    EXPECT_THAT(Engine::Modules(), ElementsAre(early, successor));
+}
+
 TEST_F(EngineModules, FailuresOfSwitchingAndResettingReachTheCaller) {
     class Failing : public Module<1> {
     public:
