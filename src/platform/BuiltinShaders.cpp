@@ -63,7 +63,10 @@ public:
             for (int i = 0; i < n; ++i, dst += 4) {
                 const uint8_t* t = texels + i * 4;
                 unsigned a = Mul(t[3], ta);
-                if (a == 0 && mode != Mode::Copy && !premultiply_) continue;
+                // Nothing to add: no coverage, and under a premultiplied blend no colour either.
+                if (a == 0 && mode != Mode::Copy && !premultiply_ &&
+                    (mode != Mode::PremultipliedOver || (t[0] | t[1] | t[2]) == 0))
+                    continue;
                 unsigned r = t[0], g = t[1], b = t[2];
                 if (!plainTint) r = Mul(r, tr), g = Mul(g, tg), b = Mul(b, tb);
                 if (premultiply_) r = Div255(r * a), g = Div255(g * a), b = Div255(b * a);

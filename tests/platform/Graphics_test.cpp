@@ -268,6 +268,36 @@ TEST_F(SceneRender, BlendModesAgreeWithImageMagickComposition) {
     }
 }
 
+// Premultiplied pictures (a captured render texture, say) drawn with the straight shader and One,
+// OneMinusSrcAlpha: a texel of alpha 0 with colour still adds its light, whichever path draws it.
+TEST_F(SceneRender, PremultipliedOverAddsTheColourOfTransparentTexels) {
+    constexpr int n = 16;
+    auto bg = rendertest::MakeTexture(n, n, [](int x, int y) {
+        return Color32{static_cast<uint8_t>(x * 9), static_cast<uint8_t>(y * 7), 60, 255};
+    });
+    auto glow = rendertest::MakeTexture(n, n, [](int x, int y) {
+        uint8_t a = static_cast<uint8_t>(x < 8 ? 0 : (x - 8) * 30);
+        return Color32{static_cast<uint8_t>(100 + y * 5), static_cast<uint8_t>(y * 3), static_cast<uint8_t>(x * 4), a};
+    });
+    for (Color tint : {Color{1, 1, 1, 1}, Color{0.8f, 1, 0.5f, 1}}) {
+        RenderView view(RenderTexture::Create(n, n), rendertest::PixelView(n, n));
+        view.Submit(ItemFor({0, 0, n, n, 1, bg, {1, 1, 1, 1}, 1, 0, 0}));
+        QuadSpec q{0, 0, n, n, 0, glow, tint, 1, 10, 0};
+        view.Submit(ItemFor(q));
+        view.Render();
+        ExpectedCanvas expected;
+        expected.Draw({0, 0, n, n, 1, bg, {1, 1, 1, 1}, 1, 0, 0});
+        expected.Draw(q);
+        int worst = 0, wx = -1, wy = -1;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                int d = MaxDiff(At(*view.target(), x, y), expected.at(x, y));
+                if (d > worst) worst = d, wx = x, wy = y;
+            }
+        EXPECT_LE(worst, 1) << "at (" << wx << ", " << wy << ") tint blue " << tint.b;
+    }
+}
+
 TEST_F(SceneRender, MagnifiedTextureIsFilteredBilinearlyOrByPoint) {
     auto small = rendertest::MakeTexture(4, 4, [](int x, int y) {
         return Color32{static_cast<uint8_t>(x * 80), static_cast<uint8_t>(y * 80), static_cast<uint8_t>((x + y) * 30), 255};
