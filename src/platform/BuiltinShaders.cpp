@@ -56,6 +56,9 @@ public:
         Color tint = s.start.color * tint_;
         unsigned tr = Fixed(tint.r), tg = Fixed(tint.g), tb = Fixed(tint.b), ta = Fixed(tint.a);
         const bool plainTint = tr == 256 && tg == 256 && tb == 256;
+        // Premultiplying rounds the tinted colour a second time, and the shader multiplies by an alpha it
+        // has not clamped: only an untinted draw stays within a level of the general path there.
+        if ((premultiply_ || mode == Mode::PremultipliedOver) && !(plainTint && ta == 256)) return false;
         uint8_t texels[kSpanPixels * 4];
         for (int first = 0; first < s.count; first += kSpanPixels) {
             int n = std::min(kSpanPixels, s.count - first);

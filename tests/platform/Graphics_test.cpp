@@ -298,6 +298,43 @@ TEST_F(SceneRender, PremultipliedOverAddsTheColourOfTransparentTexels) {
     }
 }
 
+// The sprite shaders have a fast integer path for one tint and the usual blends, and the general path
+// (taken here by the saturation keyword at 1, which changes no colour). Both must draw the same picture.
+TEST_F(SceneRender, FastAndGeneralSpritePathsAgree) {
+    constexpr int n = 64;
+    auto tex = rendertest::MakeTexture(n, n, [](int x, int y) {
+        return Color32{static_cast<uint8_t>(x * 4), static_cast<uint8_t>(255 - y * 3), static_cast<uint8_t>((x * 7 + y) & 255),
+                       static_cast<uint8_t>(y < 4 ? 0 : y * 4)};
+    });
+    auto bg = rendertest::MakeTexture(n, n, [](int x, int y) {
+        return Color32{static_cast<uint8_t>(x * 3 + y), static_cast<uint8_t>(y * 2), static_cast<uint8_t>(x ^ y),
+                       static_cast<uint8_t>(x * 4)};
+    });
+    const int blends[][2] = {{1, 0}, {5, 10}, {1, 10}, {5, 1}};
+    const Color tints[] = {{1, 1, 1, 1}, {0.7f, 1.2f, 0.3f, 0.6f}, {1.5f, 0.5f, 2.0f, 1.3f}};
+    for (const char* shader : {Shader::kSpritesDefault, Shader::kPremultiplied})
+        for (const auto& b : blends)
+            for (const Color& tint : tints) {
+                auto draw = [&](bool general) {
+                    auto rt = RenderTexture::Create(n, n);
+                    Graphics::Blit(bg, rt);
+                    Material m(Shader::Find(shader));
+                    m.SetMainTexture(tex);
+                    m.SetColor(tint);
+                    m.SetInt("_SrcBlend", b[0]);
+                    m.SetInt("_DstBlend", b[1]);
+                    if (general) m.EnableKeyword("SATURATION");
+                    Graphics::DrawMeshNow(*rendertest::Quad(0, 0, n, n), Matrix4x4{}, m, rt);
+                    return rt;
+                };
+                auto fast = draw(false), general = draw(true);
+                int worst = 0;
+                for (int y = 0; y < n; ++y)
+                    for (int x = 0; x < n; ++x) worst = std::max(worst, MaxDiff(At(*fast, x, y), At(*general, x, y)));
+                EXPECT_LE(worst, 1) << shader << " " << b[0] << "/" << b[1] << " tint " << tint.r << "," << tint.g;
+            }
+}
+
 TEST_F(SceneRender, MagnifiedTextureIsFilteredBilinearlyOrByPoint) {
     auto small = rendertest::MakeTexture(4, 4, [](int x, int y) {
         return Color32{static_cast<uint8_t>(x * 80), static_cast<uint8_t>(y * 80), static_cast<uint8_t>((x + y) * 30), 255};
