@@ -44,6 +44,17 @@ void SaveFrame(const platform::FrameBuffer& frame, const std::string& outDir, in
         platform::Log::Error("Unable to write " + path);
 }
 
+// A headless run writes its log and frames into the output folder, replacing those of an earlier run.
+void PrepareHeadlessOutput(const std::string& outDir) {
+    platform::Files::CreateDirectories(outDir);
+    std::string logPath = platform::Files::Join(outDir, "log.txt");
+    platform::Files::Delete(logPath);
+    for (const std::string& name : platform::Files::List(outDir))  // frames of an earlier run
+        if (name.rfind("frame-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+            platform::Files::Delete(platform::Files::Join(outDir, name));
+    platform::Log::SetFile(logPath);
+}
+
 void Usage() {
     std::fprintf(stderr,
                  "usage: storyplayer [--frames N] [--data-dir DIR] [--out DIR] [--frame-every N] [--window]\n"
@@ -100,15 +111,7 @@ int main(int argc, char** argv) {
         platform::Paths::SetTemporaryCachePath(platform::Files::Join(options.dataDir, "cache"));
     }
     bool windowed = options.window && platform::WindowDriver::DisplayAvailable();
-    if (!windowed) {
-        platform::Files::CreateDirectories(options.outDir);
-        std::string logPath = platform::Files::Join(options.outDir, "log.txt");
-        platform::Files::Delete(logPath);
-        for (const std::string& name : platform::Files::List(options.outDir))  // frames of an earlier run
-            if (name.rfind("frame-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
-                platform::Files::Delete(platform::Files::Join(options.outDir, name));
-        platform::Log::SetFile(logPath);
-    }
+    if (!windowed) PrepareHeadlessOutput(options.outDir);
 
     player::app::RegisterScenes();
     player::Init::Install();
@@ -118,7 +121,11 @@ int main(int argc, char** argv) {
         platform::UrlOpener::SetWindowInUse(true);
         platform::WindowDriver::Options w;
         w.maxFrames = options.framesGiven ? options.frames : 0;
-        if (!platform::WindowDriver::Run(w, &frames)) windowed = false;
+        if (!platform::WindowDriver::Run(w, &frames)) {
+            windowed = false;
+            platform::UrlOpener::SetWindowInUse(false);
+            PrepareHeadlessOutput(options.outDir);  // the window could not open: run headless after all
+        }
     }
     if (!windowed) {
         // Frames are saved after everything else has drawn into the frame buffer.

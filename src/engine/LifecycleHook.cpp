@@ -35,4 +35,14 @@ LifecycleHook::LifecycleHook(std::function<void()> onStart, std::function<void()
     object->SetActive(true);
 }
 
+LifecycleHook::~LifecycleHook() {
+    if (LifecycleRelay* relay = relay_.get()) {
+        relay->onStart = nullptr;
+        relay->onUpdate = nullptr;
+        relay->onEnableChanged = nullptr;
+        relay->onPause = nullptr;
+    }
+    platform::Destroy(object_);
+}
+
 }  // namespace player

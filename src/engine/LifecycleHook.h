@@ -29,6 +29,11 @@ class LifecycleHook {
 public:
     LifecycleHook(std::function<void()> onStart, std::function<void()> onUpdate,
                   std::function<void(bool)> onEnableChanged, std::function<void(bool)> onPause);
+    // The callbacks usually capture the hook's owner, which goes with the hook: the relay falls silent and
+    // its object is destroyed.
+    ~LifecycleHook();
+    LifecycleHook(const LifecycleHook&) = delete;
+    LifecycleHook& operator=(const LifecycleHook&) = delete;
 
     platform::Object* object() const { return object_.get(); }
     LifecycleRelay* relay() const { return relay_.get(); }

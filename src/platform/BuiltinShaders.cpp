@@ -56,6 +56,9 @@ public:
         Color tint = s.start.color * tint_;
         unsigned tr = Fixed(tint.r), tg = Fixed(tint.g), tb = Fixed(tint.b), ta = Fixed(tint.a);
         const bool plainTint = tr == 256 && tg == 256 && tb == 256;
+        // Premultiplying rounds the tinted colour a second time, and the shader multiplies by an alpha it
+        // has not clamped: only an untinted draw stays within a level of the general path there.
+        if ((premultiply_ || mode == Mode::PremultipliedOver) && !(plainTint && ta == 256)) return false;
         uint8_t texels[kSpanPixels * 4];
         for (int first = 0; first < s.count; first += kSpanPixels) {
             int n = std::min(kSpanPixels, s.count - first);
@@ -63,7 +66,10 @@ public:
             for (int i = 0; i < n; ++i, dst += 4) {
                 const uint8_t* t = texels + i * 4;
                 unsigned a = Mul(t[3], ta);
-                if (a == 0 && mode != Mode::Copy && !premultiply_) continue;
+                // Nothing to add: no coverage, and under a premultiplied blend no colour either.
+                if (a == 0 && mode != Mode::Copy && !premultiply_ &&
+                    (mode != Mode::PremultipliedOver || (t[0] | t[1] | t[2]) == 0))
+                    continue;
                 unsigned r = t[0], g = t[1], b = t[2];
                 if (!plainTint) r = Mul(r, tr), g = Mul(g, tg), b = Mul(b, tb);
                 if (premultiply_) r = Div255(r * a), g = Div255(g * a), b = Div255(b * a);

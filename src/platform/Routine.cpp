@@ -45,6 +45,7 @@ struct Scheduler {
     uint64_t serial = 0;
     uint64_t frameStartSerial = 0;
     uint64_t endOfFrameSerial = 0;
+    RoutineState* current = nullptr;  // the routine whose code runs now, innermost first
 };
 
 Scheduler& Sched() {
@@ -106,10 +107,13 @@ void Resume(const std::shared_ptr<RoutineState>& s) {
     s->predicate = nullptr;
     s->operation.reset();
     s->running = true;
+    RoutineState* outer = Sched().current;
+    Sched().current = s.get();
     {
         DispatchScope scope;
         s->handle.resume();
     }
+    Sched().current = outer;
     s->running = false;
     bool ended = s->handle.done();
     if (ended || s->stopRequested) Finish(s, ended);
@@ -179,11 +183,19 @@ void RunFrameRoutines() {
         if (s->finished || s->running || s->wait == WaitKind::None || s->wait == WaitKind::EndOfFrame) continue;
         if (s->suspendSerial >= frameStart) continue;  // waited during this frame: from the next one on
         bool due = false;
+        bool failed = false;
+        // A predicate may stop its own routine; the routine, whose frame holds the predicate's captures,
+        // is only ended once the predicate has returned.
+        s->running = true;
         try {
             DispatchScope scope;
             due = Due(*s);
         } catch (...) {
             LogException(std::current_exception(), "the wait condition of a routine of " + Describe(s->owner));
+            failed = true;
+        }
+        s->running = false;
+        if (failed || s->stopRequested) {
             Stop(s);
             continue;
         }
@@ -279,6 +291,8 @@ RoutineAwaiter::RoutineAwaiter(RoutineAwaiter&&) noexcept = default;
 RoutineAwaiter::~RoutineAwaiter() = default;
 
 bool RoutineAwaiter::await_ready() {
+    // A routine stopped while it runs ends at its next wait, even one that is already over.
+    if (const detail::RoutineState* self = detail::Sched().current; self && self->stopRequested) return false;
     switch (kind_) {
         case Kind::Until: return !predicate_ || predicate_();
         case Kind::Operation: return !operation_ || operation_->isDone();

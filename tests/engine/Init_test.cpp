@@ -173,4 +173,30 @@ TEST_F(StartupTest, LifecycleHookRelaysEveryCall) {
     platform::FrameLoop::SetPaused(false);
 }
 
+TEST_F(StartupTest, ALifecycleHookStopsRelayingWhenItIsDestroyed) {
+    // The owner's callbacks capture the owner: once the hook goes with it, nothing may call them.
+    struct Owner {
+        int updates = 0;
+        std::vector<std::string>* calls;
+        std::unique_ptr<LifecycleHook> hook;
+        explicit Owner(std::vector<std::string>* c) : calls(c) {
+            hook = std::make_unique<LifecycleHook>(nullptr, [this] { ++updates; },
+                                                   [this](bool on) { calls->push_back(on ? "on" : "off"); },
+                                                   [this](bool) { calls->push_back("pause"); });
+        }
+    };
+    std::vector<std::string> calls;
+    auto owner = std::make_unique<Owner>(&calls);
+    platform::Ref<platform::Object> object = owner->hook->object();
+    platform::HeadlessDriver::Run(2);
+    EXPECT_EQ(owner->updates, 2);
+    owner.reset();
+    EXPECT_FALSE(object);
+    platform::HeadlessDriver::Run(2);
+    platform::FrameLoop::SetPaused(true);
+    platform::FrameLoop::SetPaused(false);
+    EXPECT_EQ(calls, std::vector<std::string>{"on"});
+    EXPECT_EQ(platform::World::objectCount(), 0u);
+}
+
 }  // namespace player

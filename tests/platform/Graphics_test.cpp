@@ -268,6 +268,73 @@ TEST_F(SceneRender, BlendModesAgreeWithImageMagickComposition) {
     }
 }
 
+// Premultiplied pictures (a captured render texture, say) drawn with the straight shader and One,
+// OneMinusSrcAlpha: a texel of alpha 0 with colour still adds its light, whichever path draws it.
+TEST_F(SceneRender, PremultipliedOverAddsTheColourOfTransparentTexels) {
+    constexpr int n = 16;
+    auto bg = rendertest::MakeTexture(n, n, [](int x, int y) {
+        return Color32{static_cast<uint8_t>(x * 9), static_cast<uint8_t>(y * 7), 60, 255};
+    });
+    auto glow = rendertest::MakeTexture(n, n, [](int x, int y) {
+        uint8_t a = static_cast<uint8_t>(x < 8 ? 0 : (x - 8) * 30);
+        return Color32{static_cast<uint8_t>(100 + y * 5), static_cast<uint8_t>(y * 3), static_cast<uint8_t>(x * 4), a};
+    });
+    for (Color tint : {Color{1, 1, 1, 1}, Color{0.8f, 1, 0.5f, 1}}) {
+        RenderView view(RenderTexture::Create(n, n), rendertest::PixelView(n, n));
+        view.Submit(ItemFor({0, 0, n, n, 1, bg, {1, 1, 1, 1}, 1, 0, 0}));
+        QuadSpec q{0, 0, n, n, 0, glow, tint, 1, 10, 0};
+        view.Submit(ItemFor(q));
+        view.Render();
+        ExpectedCanvas expected;
+        expected.Draw({0, 0, n, n, 1, bg, {1, 1, 1, 1}, 1, 0, 0});
+        expected.Draw(q);
+        int worst = 0, wx = -1, wy = -1;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                int d = MaxDiff(At(*view.target(), x, y), expected.at(x, y));
+                if (d > worst) worst = d, wx = x, wy = y;
+            }
+        EXPECT_LE(worst, 1) << "at (" << wx << ", " << wy << ") tint blue " << tint.b;
+    }
+}
+
+// The sprite shaders have a fast integer path for one tint and the usual blends, and the general path
+// (taken here by the saturation keyword at 1, which changes no colour). Both must draw the same picture.
+TEST_F(SceneRender, FastAndGeneralSpritePathsAgree) {
+    constexpr int n = 64;
+    auto tex = rendertest::MakeTexture(n, n, [](int x, int y) {
+        return Color32{static_cast<uint8_t>(x * 4), static_cast<uint8_t>(255 - y * 3), static_cast<uint8_t>((x * 7 + y) & 255),
+                       static_cast<uint8_t>(y < 4 ? 0 : y * 4)};
+    });
+    auto bg = rendertest::MakeTexture(n, n, [](int x, int y) {
+        return Color32{static_cast<uint8_t>(x * 3 + y), static_cast<uint8_t>(y * 2), static_cast<uint8_t>(x ^ y),
+                       static_cast<uint8_t>(x * 4)};
+    });
+    const int blends[][2] = {{1, 0}, {5, 10}, {1, 10}, {5, 1}};
+    const Color tints[] = {{1, 1, 1, 1}, {0.7f, 1.2f, 0.3f, 0.6f}, {1.5f, 0.5f, 2.0f, 1.3f}};
+    for (const char* shader : {Shader::kSpritesDefault, Shader::kPremultiplied})
+        for (const auto& b : blends)
+            for (const Color& tint : tints) {
+                auto draw = [&](bool general) {
+                    auto rt = RenderTexture::Create(n, n);
+                    Graphics::Blit(bg, rt);
+                    Material m(Shader::Find(shader));
+                    m.SetMainTexture(tex);
+                    m.SetColor(tint);
+                    m.SetInt("_SrcBlend", b[0]);
+                    m.SetInt("_DstBlend", b[1]);
+                    if (general) m.EnableKeyword("SATURATION");
+                    Graphics::DrawMeshNow(*rendertest::Quad(0, 0, n, n), Matrix4x4{}, m, rt);
+                    return rt;
+                };
+                auto fast = draw(false), general = draw(true);
+                int worst = 0;
+                for (int y = 0; y < n; ++y)
+                    for (int x = 0; x < n; ++x) worst = std::max(worst, MaxDiff(At(*fast, x, y), At(*general, x, y)));
+                EXPECT_LE(worst, 1) << shader << " " << b[0] << "/" << b[1] << " tint " << tint.r << "," << tint.g;
+            }
+}
+
 TEST_F(SceneRender, MagnifiedTextureIsFilteredBilinearlyOrByPoint) {
     auto small = rendertest::MakeTexture(4, 4, [](int x, int y) {
         return Color32{static_cast<uint8_t>(x * 80), static_cast<uint8_t>(y * 80), static_cast<uint8_t>((x + y) * 30), 255};

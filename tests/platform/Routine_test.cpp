@@ -4,6 +4,7 @@
 #include "platform/Routine.h"
 #include "platform/Time.h"
 
+#include <functional>
 #include <stdexcept>
 
 using namespace platform;
@@ -305,4 +306,54 @@ TEST_F(WorldTest, WhileWaitsAsLongAsThePredicateHolds) {
     host->StartRoutine(RecordAfter(Wait::While([&] { return --countdown > 0; }), at));
     Frames(5);
     EXPECT_EQ(at, 2);
+}
+
+TEST_F(WorldTest, AStoppedRoutineDoesNotGoOnThroughAWaitThatIsAlreadyOver) {
+    Journal& j = journal;
+    AsyncOperation done;
+    done.Complete();
+    struct Case {
+        const char* label;
+        std::function<void(Host*)> stop;
+    } cases[] = {
+        {"stop all", [](Host* h) { h->StopAllRoutines(); }},
+        {"disable", [](Host* h) { h->SetEnabled(false); }},
+        {"destroy", [](Host* h) { Destroy(h->object()); }},
+    };
+    for (auto& c : cases) {
+        j.clear();
+        Host* host = MakeHost(c.label);
+        auto routine = [](Journal& j, Host* host, const std::function<void(Host*)>& stop, AsyncOperation done) -> Routine {
+            Sentinel s{j, "routine"};
+            co_await Wait::NextFrame();
+            stop(host);
+            co_await done;
+            j.push_back("went on past a finished operation");
+            co_await Wait::Until([] { return true; });
+            j.push_back("went on past a predicate that holds");
+        };
+        RoutineHandle h = host->StartRoutine(routine(j, host, c.stop, done));
+        Frames(2);
+        EXPECT_EQ(j, (Journal{"routine destroyed"})) << c.label;
+        EXPECT_TRUE(h.done()) << c.label;
+    }
+}
+
+TEST_F(WorldTest, APredicateThatStopsItsOwnRoutineEndsItSafely) {
+    Journal& j = journal;
+    Host* host = MakeHost();
+    auto routine = [](Journal& j, Host* host) -> Routine {
+        Sentinel s{j, "routine"};
+        int checks = 0;
+        // The predicate's captures live in this frame: it must not be freed under the running predicate.
+        co_await Wait::Until([&] {
+            if (++checks == 3) Destroy(host->object());
+            return checks >= 3;
+        });
+        j.push_back("never");
+    };
+    RoutineHandle h = host->StartRoutine(routine(j, host));
+    Frames(4);
+    EXPECT_TRUE(h.done());
+    EXPECT_EQ(j, (Journal{"routine destroyed"}));
 }
