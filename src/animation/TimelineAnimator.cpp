@@ -162,22 +162,24 @@ bool TimelineAnimator::SampleSegment(size_t k, int32_t fromMs, int32_t toMs, siz
     // Entries starting before this are out of reach: events there lie before both ends of the movement and
     // lerps there end before both, so they neither apply now nor are active at toMs for the re-application
     // of late-order lerps. Skipping them changes nothing, not even the order of the lerps re-applied.
-    size_t i = 0;
+    // The walk goes over a snapshot of the entries in reach: an entry a callback adds meanwhile (perhaps
+    // before the running one) is left to later movements, and none is sampled twice.
+    std::vector<TimelineEvent*> reach = std::move(walkScratch_);
+    walkScratch_.clear();
+    reach.clear();
     {
         auto& entries = segments_[k].entries;
         int64_t lowest = int64_t{std::min(fromMs, toMs)} - segments_[k].longestLerp;
-        i = static_cast<size_t>(
-            std::lower_bound(entries.begin(), entries.end(), lowest,
-                             [](const std::unique_ptr<TimelineEvent>& e, int64_t t) { return e->time < t; }) -
-            entries.begin());
+        auto first = std::lower_bound(entries.begin(), entries.end(), lowest,
+                                      [](const std::unique_ptr<TimelineEvent>& e, int64_t t) { return e->time < t; });
+        // Sorted by time: nothing after the first entry beyond toMs is reached either.
+        auto last = std::upper_bound(first, entries.end(), toMs,
+                                     [](int32_t t, const std::unique_ptr<TimelineEvent>& e) { return t < e->time; });
+        if (count < static_cast<size_t>(last - entries.begin())) last = entries.begin() + static_cast<ptrdiff_t>(count);
+        for (auto it = first; it < last; ++it) reach.push_back(it->get());
     }
-    // By index, looked up afresh each step: callbacks may add entries or segments meanwhile.
-    for (; i < count && epoch_ == movement; ++i) {
-        if (k >= segments_.size()) break;
-        auto& entries = segments_[k].entries;
-        if (i >= entries.size()) break;
-        TimelineEvent* entry = entries[i].get();
-        if (entry->time > toMs) break;  // sorted by time: nothing further on is reached either
+    for (TimelineEvent* entry : reach) {
+        if (epoch_ != movement) break;
         entry->Sample(fromMs, toMs);
         if (ordered) {
             TimelineLerp* lerp = entry->AsLerp();
@@ -191,6 +193,8 @@ bool TimelineAnimator::SampleSegment(size_t k, int32_t fromMs, int32_t toMs, siz
             }
         }
     }
+    reach.clear();
+    if (reach.capacity() > walkScratch_.capacity()) walkScratch_ = std::move(reach);
     return epoch_ == movement;
 }
 
@@ -217,29 +221,29 @@ bool TimelineAnimator::AdvanceImpl(int32_t fromMs, int32_t toMs, uint64_t moveme
 void TimelineAnimator::Advance(int32_t fromMs, int32_t toMs) { AdvanceImpl(fromMs, toMs, ++epoch_); }
 
 void TimelineAnimator::Tick(float deltaSeconds) {
-    uint64_t movement = ++epoch_;
+    // A tick that stands still at the span end is no movement: it takes over nothing.
     int32_t target = SatAdd(currentTime_, SecondsToMs(speed_ * deltaSeconds));
     int32_t end = SpanEnd();
     if (replayFromStart_) {
         int32_t to = target < spanStart_ ? spanStart_ : std::min(target, end);
-        if (AdvanceImpl(-1, to, movement)) replayFromStart_ = false;
+        if (AdvanceImpl(-1, to, ++epoch_)) replayFromStart_ = false;
         return;
     }
     if (target <= end) {
-        AdvanceImpl(currentTime_, target, movement);
+        AdvanceImpl(currentTime_, target, ++epoch_);
         return;
     }
     if (loop_) {
         int64_t length = int64_t{end} - spanStart_;
         if (length >= 1) {
             int64_t wrapped = spanStart_ + (int64_t{target} - spanStart_) % length;
-            AdvanceImpl(-1, static_cast<int32_t>(wrapped), movement);
+            AdvanceImpl(-1, static_cast<int32_t>(wrapped), ++epoch_);
         } else if (currentTime_ != spanStart_) {
-            AdvanceImpl(-1, spanStart_, movement);
+            AdvanceImpl(-1, spanStart_, ++epoch_);
         }
         return;
     }
-    if (currentTime_ < end) AdvanceImpl(currentTime_, end, movement);
+    if (currentTime_ < end) AdvanceImpl(currentTime_, end, ++epoch_);
 }
 
 void TimelineAnimator::ReplayTo(int32_t toMs, uint64_t movement) {
@@ -262,13 +266,12 @@ void TimelineAnimator::Seek(float seconds) {
 }
 
 bool TimelineAnimator::SkipToEnd() {
-    uint64_t movement = ++epoch_;
     int32_t before = currentTime_;
     int32_t end = SpanEnd();
     if (replayFromStart_) {
-        if (AdvanceImpl(-1, end, movement)) replayFromStart_ = false;
+        if (AdvanceImpl(-1, end, ++epoch_)) replayFromStart_ = false;
     } else if (end != currentTime_) {
-        AdvanceImpl(currentTime_, end, movement);
+        AdvanceImpl(currentTime_, end, ++epoch_);
     }
     return currentTime_ > before;
 }
@@ -318,13 +321,12 @@ void TimelineAnimator::JumpImpl(TimelineId commandID, bool isPlaying) {
 }
 
 void TimelineAnimator::JumpSteps(const TimelineId& commandID, bool isPlaying) {
-    uint64_t movement = ++epoch_;
     Walk walk(*this);
     if (!commandID) {
         // Back to the beginning; playing replays segment 0 at time 0, otherwise only its first entry (the
         // engine's start event) runs. The time is left alone.
         currentSegment_ = 0;
-        SampleSegment(0, -1, 0, isPlaying ? kAll : 1, movement, nullptr);
+        SampleSegment(0, -1, 0, isPlaying ? kAll : 1, ++epoch_, nullptr);
         return;
     }
 
@@ -343,9 +345,11 @@ void TimelineAnimator::JumpSteps(const TimelineId& commandID, bool isPlaying) {
             }
         }
     }
+    // A jump that changes nothing is no movement: it must not take over the one that ran its callback.
     if (!found) return;
     if (static_cast<size_t>(currentSegment_) == target && isPlaying) return;
 
+    uint64_t movement = ++epoch_;
     size_t begin = 0;
     if (static_cast<size_t>(currentSegment_) < target) {
         // Forward: finish the current segment first, then go on from the next one.

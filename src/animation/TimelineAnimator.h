@@ -80,7 +80,9 @@ struct TimelineSegment {
 //
 // Callbacks may call back into the animator. A jump asked for while a jump runs is carried out after it.
 // Any other movement made by a callback (a jump from a Tick's event, a seek, a reset) supersedes the one
-// that ran the callback: that one samples nothing more and leaves the time where the callback put it.
+// that ran the callback: that one samples nothing more and leaves the time where the callback put it. A
+// jump, skip or tick that changes nothing is no movement and supersedes nothing. Entries a callback adds
+// are sampled from the next movement on.
 // The entries of a reset stay alive until the running walk ends. Owners must keep the animator itself
 // alive while one of its calls runs.
 class TimelineAnimator {
@@ -163,6 +165,7 @@ private:
     std::vector<TimelineSegment> segments_;
     int32_t currentSegment_ = 0;
     std::vector<TimelineLerp*> orderedPending_;
+    std::vector<TimelineEvent*> walkScratch_;  // reused for the snapshot of the entries a walk reaches
     float speed_ = 1.0f;
     int32_t currentTime_ = 0;
     int32_t spanStart_ = 0;

@@ -564,5 +564,49 @@ TEST(Timeline, AdvanceMatchesAPlainWalkOverEveryEntry) {
     }
 }
 
+
+TEST(Timeline, AJumpThatChangesNothingLeavesTheRunningTickAlone) {
+    // A jump to an id no entry carries, or within the current segment while playing, does nothing; the
+    // tick that ran the jumping event goes on and moves the time, so the event is not fired again.
+    for (const char* target : {"nowhere", "later"}) {
+        SCOPED_TRACE(target);
+        TimelineAnimator a;
+        Log log;
+        a.AddEvent("jump", At(100), [&, target](float) {
+            log.lines.push_back("jump");
+            a.Jump(std::string(target), true);
+        });
+        a.AddEvent("later", At(150), log.Cb("later"));
+        a.AddLerp("ordered", At(0), At(300), log.Cb("ordered"), 1);
+        a.Tick(0.0f);
+        log.Take();
+        a.Tick(At(200));
+        EXPECT_EQ(log.Take(), (Lines{Progress("ordered", 200, 0, 300), "jump", "later:0.05",
+                                     Progress("ordered", 200, 0, 300)}));
+        EXPECT_EQ(a.currentTime(), 200);
+        a.Tick(At(50));
+        EXPECT_EQ(log.Take(), (Lines{Progress("ordered", 250, 0, 300), Progress("ordered", 250, 0, 300)}));
+    }
+}
+
+TEST(Timeline, AnEntryAddedByACallbackIsNotSampledTwiceByTheRunningWalk) {
+    TimelineAnimator a;
+    int fired = 0, added = 0;
+    a.AddEvent("adds", At(100), [&](float) {
+        ++fired;
+        // Lands before the running entry in the list.
+        if (fired == 1) a.AddEvent("earlier", At(50), [&](float) { ++added; });
+    });
+    a.AddEvent("tail", At(300), nullptr);
+    a.Tick(0.0f);
+    a.Tick(At(200));
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(a.currentTime(), 200);
+    // The new entry takes part in later movements.
+    a.Seek(At(250));
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(added, 1);
+}
+
 }  // namespace
 }  // namespace player
