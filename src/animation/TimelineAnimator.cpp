@@ -80,6 +80,7 @@ TimelineAnimator::TimelineAnimator() {
 
 void TimelineAnimator::Reset() {
     ++epoch_;
+    ++resets_;
     if (walkDepth_ > 0) retired_.push_back(std::move(segments_));
     segments_.clear();
     segments_.emplace_back();
@@ -218,6 +219,12 @@ bool TimelineAnimator::AdvanceImpl(int32_t fromMs, int32_t toMs, uint64_t moveme
     return true;
 }
 
+void TimelineAnimator::FirstStepTaken(uint64_t resetsBefore) {
+    // Also when a callback took the movement over (a seek or a jump has set the state anew); but a reset
+    // by a callback asks for the first step of the new entries.
+    if (resets_ == resetsBefore) replayFromStart_ = false;
+}
+
 void TimelineAnimator::Advance(int32_t fromMs, int32_t toMs) { AdvanceImpl(fromMs, toMs, ++epoch_); }
 
 void TimelineAnimator::Tick(float deltaSeconds) {
@@ -226,7 +233,9 @@ void TimelineAnimator::Tick(float deltaSeconds) {
     int32_t end = SpanEnd();
     if (replayFromStart_) {
         int32_t to = target < spanStart_ ? spanStart_ : std::min(target, end);
-        if (AdvanceImpl(-1, to, ++epoch_)) replayFromStart_ = false;
+        uint64_t resets = resets_;
+        AdvanceImpl(-1, to, ++epoch_);
+        FirstStepTaken(resets);
         return;
     }
     if (target <= end) {
@@ -269,7 +278,9 @@ bool TimelineAnimator::SkipToEnd() {
     int32_t before = currentTime_;
     int32_t end = SpanEnd();
     if (replayFromStart_) {
-        if (AdvanceImpl(-1, end, ++epoch_)) replayFromStart_ = false;
+        uint64_t resets = resets_;
+        AdvanceImpl(-1, end, ++epoch_);
+        FirstStepTaken(resets);
     } else if (end != currentTime_) {
         AdvanceImpl(currentTime_, end, ++epoch_);
     }
@@ -355,8 +366,10 @@ void TimelineAnimator::JumpSteps(const TimelineId& commandID, bool isPlaying) {
         // Forward: finish the current segment first, then go on from the next one.
         int32_t end = SpanEnd();
         if (replayFromStart_) {
-            if (!AdvanceImpl(-1, end, movement)) return;
-            replayFromStart_ = false;
+            uint64_t resets = resets_;
+            bool current = AdvanceImpl(-1, end, movement);
+            FirstStepTaken(resets);
+            if (!current) return;
         } else if (currentTime_ < end) {
             if (!AdvanceImpl(currentTime_, end, movement)) return;
         }

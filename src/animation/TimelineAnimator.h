@@ -161,6 +161,8 @@ private:
     bool SampleSegment(size_t k, int32_t fromMs, int32_t toMs, size_t count, uint64_t movement,
                        std::vector<TimelineLerp*>* ordered);
     void ReplayTo(int32_t toMs, uint64_t movement);
+    // Clears replayFromStart after the replay of a first step, unless a callback reset the animator.
+    void FirstStepTaken(uint64_t resetsBefore);
 
     std::vector<TimelineSegment> segments_;
     int32_t currentSegment_ = 0;
@@ -175,8 +177,10 @@ private:
     bool jumping_ = false;
     TimelineId pendingJump_;
 
-    // The number of the latest movement, the walks in progress and the segments a reset retired meanwhile.
+    // The number of the latest movement and of resets, the walks in progress and the segments a reset
+    // retired meanwhile.
     uint64_t epoch_ = 0;
+    uint64_t resets_ = 0;
     int walkDepth_ = 0;
     std::vector<std::vector<TimelineSegment>> retired_;
 };

@@ -608,5 +608,28 @@ TEST(Timeline, AnEntryAddedByACallbackIsNotSampledTwiceByTheRunningWalk) {
     EXPECT_EQ(added, 1);
 }
 
+TEST(Timeline, TheFirstStepIsTakenOnceEvenWhenACallbackMovesTheTimeDuringIt) {
+    // A seek from a callback of the first step replays the segment itself; the step is then done, and the
+    // next tick goes on from the sought time instead of replaying everything once more.
+    TimelineAnimator a;
+    int first = 0, second = 0;
+    a.AddEvent("seeks", 0.0f, [&](float) {
+        if (++first == 1) a.Seek(At(20));
+    });
+    a.AddEvent("later", At(10), [&](float) { ++second; });
+    a.Tick(0.0f);
+    EXPECT_EQ(a.currentTime(), 10);  // the seek's time, clamped to the segment end
+    EXPECT_FALSE(a.replayFromStart());
+    a.Tick(0.0f);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
+
+    // A reset from a callback of the first step asks for a fresh first step on the new entries.
+    TimelineAnimator b;
+    b.AddEvent("resets", 0.0f, [&](float) { b.Reset(); });
+    b.Tick(0.0f);
+    EXPECT_TRUE(b.replayFromStart());
+}
+
 }  // namespace
 }  // namespace player
