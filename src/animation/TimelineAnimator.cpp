@@ -93,6 +93,7 @@ void TimelineAnimator::Reset() {
     replayFromStart_ = true;
     jumping_ = false;
     pendingJump_.reset();
+    hasPendingJump_ = false;
 }
 
 // ---- Filling ---------------------------------------------------------------------------------------
@@ -312,22 +313,26 @@ void TimelineAnimator::Jump(const TimelineId& commandID, bool isPlaying) { JumpI
 void TimelineAnimator::JumpImpl(TimelineId commandID, bool isPlaying) {
     for (;;) {
         if (jumping_) {
-            // Asked from a callback of the running jump: that jump carries it out when it is done.
+            // Asked from a callback of the running jump: that jump carries it out when it is done. A jump
+            // to the beginning (no id) is remembered too.
             pendingJump_ = std::move(commandID);
+            hasPendingJump_ = true;
             return;
         }
         jumping_ = true;
         pendingJump_.reset();
+        hasPendingJump_ = false;
         try {
             JumpSteps(commandID, isPlaying);
         } catch (...) {
             jumping_ = false;
             pendingJump_.reset();
+            hasPendingJump_ = false;
             return;
         }
         jumping_ = false;
-        if (!pendingJump_ || *pendingJump_ == commandID) return;
-        commandID = *pendingJump_;
+        if (!hasPendingJump_ || pendingJump_ == commandID) return;
+        commandID = std::move(pendingJump_);
     }
 }
 

@@ -176,6 +176,7 @@ private:
     bool replayFromStart_ = true;
     bool jumping_ = false;
     TimelineId pendingJump_;
+    bool hasPendingJump_ = false;  // pendingJump_ holds a request (which may be "no id")
 
     // The number of the latest movement and of resets, the walks in progress and the segments a reset
     // retired meanwhile.

@@ -631,5 +631,23 @@ TEST(Timeline, TheFirstStepIsTakenOnceEvenWhenACallbackMovesTheTimeDuringIt) {
     EXPECT_TRUE(b.replayFromStart());
 }
 
+TEST(Timeline, AJumpToTheBeginningAskedForDuringAJumpRunsAfterIt) {
+    TimelineAnimator a;
+    Log log;
+    int requests = 0;
+    a.AddEvent(std::nullopt, 0.0f, log.Cb("start"));
+    a.BeginSegment();
+    a.AddEvent("back", At(300), [&](float) {
+        log.lines.push_back("back");
+        if (requests++ == 0) a.Jump(std::nullopt, false);
+    });
+    a.Tick(0.0f);
+    log.Take();
+    a.Jump("back", true);
+    EXPECT_EQ(log.Take(), (Lines{"back", "start:0"}));
+    EXPECT_EQ(a.currentSegment(), 0);
+    EXPECT_FALSE(a.jumping());
+}
+
 }  // namespace
 }  // namespace player
