@@ -565,7 +565,7 @@ TEST(Timeline, AdvanceMatchesAPlainWalkOverEveryEntry) {
 }
 
 
-TEST(Timeline, AJumpThatChangesNothingLeavesTheRunningTickAlone) {
+TEST(Timeline, AJumpOrSkipThatChangesNothingLeavesTheRunningMovementAlone) {
     // A jump to an id no entry carries, or within the current segment while playing, does nothing; the
     // tick that ran the jumping event goes on and moves the time, so the event is not fired again.
     for (const char* target : {"nowhere", "later"}) {
@@ -587,6 +587,17 @@ TEST(Timeline, AJumpThatChangesNothingLeavesTheRunningTickAlone) {
         a.Tick(At(50));
         EXPECT_EQ(log.Take(), (Lines{Progress("ordered", 250, 0, 300), Progress("ordered", 250, 0, 300)}));
     }
+    // Likewise a skip while the time already stands at the span end (a seek there sets it first).
+    TimelineAnimator a;
+    Log log;
+    a.AddEvent("skips", At(100), [&](float) {
+        log.lines.push_back("skips");
+        EXPECT_FALSE(a.SkipToEnd());
+    });
+    a.AddEvent("end", At(300), log.Cb("end"));
+    a.Tick(0.0f);
+    a.Seek(1.0f);
+    EXPECT_EQ(log.Take(), (Lines{"skips", "end:0"}));
 }
 
 TEST(Timeline, AnEntryAddedByACallbackIsNotSampledTwiceByTheRunningWalk) {
