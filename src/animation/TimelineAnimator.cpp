@@ -80,6 +80,7 @@ TimelineAnimator::TimelineAnimator() {
 
 void TimelineAnimator::Reset() {
     ++epoch_;
+    ++resets_;
     if (walkDepth_ > 0) retired_.push_back(std::move(segments_));
     segments_.clear();
     segments_.emplace_back();
@@ -92,6 +93,7 @@ void TimelineAnimator::Reset() {
     replayFromStart_ = true;
     jumping_ = false;
     pendingJump_.reset();
+    hasPendingJump_ = false;
 }
 
 // ---- Filling ---------------------------------------------------------------------------------------
@@ -162,22 +164,24 @@ bool TimelineAnimator::SampleSegment(size_t k, int32_t fromMs, int32_t toMs, siz
     // Entries starting before this are out of reach: events there lie before both ends of the movement and
     // lerps there end before both, so they neither apply now nor are active at toMs for the re-application
     // of late-order lerps. Skipping them changes nothing, not even the order of the lerps re-applied.
-    size_t i = 0;
+    // The walk goes over a snapshot of the entries in reach: an entry a callback adds meanwhile (perhaps
+    // before the running one) is left to later movements, and none is sampled twice.
+    std::vector<TimelineEvent*> reach = std::move(walkScratch_);
+    walkScratch_.clear();
+    reach.clear();
     {
         auto& entries = segments_[k].entries;
         int64_t lowest = int64_t{std::min(fromMs, toMs)} - segments_[k].longestLerp;
-        i = static_cast<size_t>(
-            std::lower_bound(entries.begin(), entries.end(), lowest,
-                             [](const std::unique_ptr<TimelineEvent>& e, int64_t t) { return e->time < t; }) -
-            entries.begin());
+        auto first = std::lower_bound(entries.begin(), entries.end(), lowest,
+                                      [](const std::unique_ptr<TimelineEvent>& e, int64_t t) { return e->time < t; });
+        // Sorted by time: nothing after the first entry beyond toMs is reached either.
+        auto last = std::upper_bound(first, entries.end(), toMs,
+                                     [](int32_t t, const std::unique_ptr<TimelineEvent>& e) { return t < e->time; });
+        if (count < static_cast<size_t>(last - entries.begin())) last = entries.begin() + static_cast<ptrdiff_t>(count);
+        for (auto it = first; it < last; ++it) reach.push_back(it->get());
     }
-    // By index, looked up afresh each step: callbacks may add entries or segments meanwhile.
-    for (; i < count && epoch_ == movement; ++i) {
-        if (k >= segments_.size()) break;
-        auto& entries = segments_[k].entries;
-        if (i >= entries.size()) break;
-        TimelineEvent* entry = entries[i].get();
-        if (entry->time > toMs) break;  // sorted by time: nothing further on is reached either
+    for (TimelineEvent* entry : reach) {
+        if (epoch_ != movement) break;
         entry->Sample(fromMs, toMs);
         if (ordered) {
             TimelineLerp* lerp = entry->AsLerp();
@@ -191,6 +195,8 @@ bool TimelineAnimator::SampleSegment(size_t k, int32_t fromMs, int32_t toMs, siz
             }
         }
     }
+    reach.clear();
+    if (reach.capacity() > walkScratch_.capacity()) walkScratch_ = std::move(reach);
     return epoch_ == movement;
 }
 
@@ -214,32 +220,40 @@ bool TimelineAnimator::AdvanceImpl(int32_t fromMs, int32_t toMs, uint64_t moveme
     return true;
 }
 
+void TimelineAnimator::FirstStepTaken(uint64_t resetsBefore) {
+    // Also when a callback took the movement over (a seek or a jump has set the state anew); but a reset
+    // by a callback asks for the first step of the new entries.
+    if (resets_ == resetsBefore) replayFromStart_ = false;
+}
+
 void TimelineAnimator::Advance(int32_t fromMs, int32_t toMs) { AdvanceImpl(fromMs, toMs, ++epoch_); }
 
 void TimelineAnimator::Tick(float deltaSeconds) {
-    uint64_t movement = ++epoch_;
+    // A tick that stands still at the span end is no movement: it takes over nothing.
     int32_t target = SatAdd(currentTime_, SecondsToMs(speed_ * deltaSeconds));
     int32_t end = SpanEnd();
     if (replayFromStart_) {
         int32_t to = target < spanStart_ ? spanStart_ : std::min(target, end);
-        if (AdvanceImpl(-1, to, movement)) replayFromStart_ = false;
+        uint64_t resets = resets_;
+        AdvanceImpl(-1, to, ++epoch_);
+        FirstStepTaken(resets);
         return;
     }
     if (target <= end) {
-        AdvanceImpl(currentTime_, target, movement);
+        AdvanceImpl(currentTime_, target, ++epoch_);
         return;
     }
     if (loop_) {
         int64_t length = int64_t{end} - spanStart_;
         if (length >= 1) {
             int64_t wrapped = spanStart_ + (int64_t{target} - spanStart_) % length;
-            AdvanceImpl(-1, static_cast<int32_t>(wrapped), movement);
+            AdvanceImpl(-1, static_cast<int32_t>(wrapped), ++epoch_);
         } else if (currentTime_ != spanStart_) {
-            AdvanceImpl(-1, spanStart_, movement);
+            AdvanceImpl(-1, spanStart_, ++epoch_);
         }
         return;
     }
-    if (currentTime_ < end) AdvanceImpl(currentTime_, end, movement);
+    if (currentTime_ < end) AdvanceImpl(currentTime_, end, ++epoch_);
 }
 
 void TimelineAnimator::ReplayTo(int32_t toMs, uint64_t movement) {
@@ -262,13 +276,14 @@ void TimelineAnimator::Seek(float seconds) {
 }
 
 bool TimelineAnimator::SkipToEnd() {
-    uint64_t movement = ++epoch_;
     int32_t before = currentTime_;
     int32_t end = SpanEnd();
     if (replayFromStart_) {
-        if (AdvanceImpl(-1, end, movement)) replayFromStart_ = false;
+        uint64_t resets = resets_;
+        AdvanceImpl(-1, end, ++epoch_);
+        FirstStepTaken(resets);
     } else if (end != currentTime_) {
-        AdvanceImpl(currentTime_, end, movement);
+        AdvanceImpl(currentTime_, end, ++epoch_);
     }
     return currentTime_ > before;
 }
@@ -298,33 +313,36 @@ void TimelineAnimator::Jump(const TimelineId& commandID, bool isPlaying) { JumpI
 void TimelineAnimator::JumpImpl(TimelineId commandID, bool isPlaying) {
     for (;;) {
         if (jumping_) {
-            // Asked from a callback of the running jump: that jump carries it out when it is done.
+            // Asked from a callback of the running jump: that jump carries it out when it is done. A jump
+            // to the beginning (no id) is remembered too.
             pendingJump_ = std::move(commandID);
+            hasPendingJump_ = true;
             return;
         }
         jumping_ = true;
         pendingJump_.reset();
+        hasPendingJump_ = false;
         try {
             JumpSteps(commandID, isPlaying);
         } catch (...) {
             jumping_ = false;
             pendingJump_.reset();
+            hasPendingJump_ = false;
             return;
         }
         jumping_ = false;
-        if (!pendingJump_ || *pendingJump_ == commandID) return;
-        commandID = *pendingJump_;
+        if (!hasPendingJump_ || pendingJump_ == commandID) return;
+        commandID = std::move(pendingJump_);
     }
 }
 
 void TimelineAnimator::JumpSteps(const TimelineId& commandID, bool isPlaying) {
-    uint64_t movement = ++epoch_;
     Walk walk(*this);
     if (!commandID) {
         // Back to the beginning; playing replays segment 0 at time 0, otherwise only its first entry (the
         // engine's start event) runs. The time is left alone.
         currentSegment_ = 0;
-        SampleSegment(0, -1, 0, isPlaying ? kAll : 1, movement, nullptr);
+        SampleSegment(0, -1, 0, isPlaying ? kAll : 1, ++epoch_, nullptr);
         return;
     }
 
@@ -343,16 +361,20 @@ void TimelineAnimator::JumpSteps(const TimelineId& commandID, bool isPlaying) {
             }
         }
     }
+    // A jump that changes nothing is no movement: it must not take over the one that ran its callback.
     if (!found) return;
     if (static_cast<size_t>(currentSegment_) == target && isPlaying) return;
 
+    uint64_t movement = ++epoch_;
     size_t begin = 0;
     if (static_cast<size_t>(currentSegment_) < target) {
         // Forward: finish the current segment first, then go on from the next one.
         int32_t end = SpanEnd();
         if (replayFromStart_) {
-            if (!AdvanceImpl(-1, end, movement)) return;
-            replayFromStart_ = false;
+            uint64_t resets = resets_;
+            bool current = AdvanceImpl(-1, end, movement);
+            FirstStepTaken(resets);
+            if (!current) return;
         } else if (currentTime_ < end) {
             if (!AdvanceImpl(currentTime_, end, movement)) return;
         }

@@ -80,7 +80,9 @@ struct TimelineSegment {
 //
 // Callbacks may call back into the animator. A jump asked for while a jump runs is carried out after it.
 // Any other movement made by a callback (a jump from a Tick's event, a seek, a reset) supersedes the one
-// that ran the callback: that one samples nothing more and leaves the time where the callback put it.
+// that ran the callback: that one samples nothing more and leaves the time where the callback put it. A
+// jump, skip or tick that changes nothing is no movement and supersedes nothing. Entries a callback adds
+// are sampled from the next movement on.
 // The entries of a reset stay alive until the running walk ends. Owners must keep the animator itself
 // alive while one of its calls runs.
 class TimelineAnimator {
@@ -159,10 +161,13 @@ private:
     bool SampleSegment(size_t k, int32_t fromMs, int32_t toMs, size_t count, uint64_t movement,
                        std::vector<TimelineLerp*>* ordered);
     void ReplayTo(int32_t toMs, uint64_t movement);
+    // Clears replayFromStart after the replay of a first step, unless a callback reset the animator.
+    void FirstStepTaken(uint64_t resetsBefore);
 
     std::vector<TimelineSegment> segments_;
     int32_t currentSegment_ = 0;
     std::vector<TimelineLerp*> orderedPending_;
+    std::vector<TimelineEvent*> walkScratch_;  // reused for the snapshot of the entries a walk reaches
     float speed_ = 1.0f;
     int32_t currentTime_ = 0;
     int32_t spanStart_ = 0;
@@ -171,9 +176,12 @@ private:
     bool replayFromStart_ = true;
     bool jumping_ = false;
     TimelineId pendingJump_;
+    bool hasPendingJump_ = false;  // pendingJump_ holds a request (which may be "no id")
 
-    // The number of the latest movement, the walks in progress and the segments a reset retired meanwhile.
+    // The number of the latest movement and of resets, the walks in progress and the segments a reset
+    // retired meanwhile.
     uint64_t epoch_ = 0;
+    uint64_t resets_ = 0;
     int walkDepth_ = 0;
     std::vector<std::vector<TimelineSegment>> retired_;
 };

@@ -564,5 +564,101 @@ TEST(Timeline, AdvanceMatchesAPlainWalkOverEveryEntry) {
     }
 }
 
+
+TEST(Timeline, AJumpOrSkipThatChangesNothingLeavesTheRunningMovementAlone) {
+    // A jump to an id no entry carries, or within the current segment while playing, does nothing; the
+    // tick that ran the jumping event goes on and moves the time, so the event is not fired again.
+    for (const char* target : {"nowhere", "later"}) {
+        SCOPED_TRACE(target);
+        TimelineAnimator a;
+        Log log;
+        a.AddEvent("jump", At(100), [&, target](float) {
+            log.lines.push_back("jump");
+            a.Jump(std::string(target), true);
+        });
+        a.AddEvent("later", At(150), log.Cb("later"));
+        a.AddLerp("ordered", At(0), At(300), log.Cb("ordered"), 1);
+        a.Tick(0.0f);
+        log.Take();
+        a.Tick(At(200));
+        EXPECT_EQ(log.Take(), (Lines{Progress("ordered", 200, 0, 300), "jump", "later:0.05",
+                                     Progress("ordered", 200, 0, 300)}));
+        EXPECT_EQ(a.currentTime(), 200);
+        a.Tick(At(50));
+        EXPECT_EQ(log.Take(), (Lines{Progress("ordered", 250, 0, 300), Progress("ordered", 250, 0, 300)}));
+    }
+    // Likewise a skip while the time already stands at the span end (a seek there sets it first).
+    TimelineAnimator a;
+    Log log;
+    a.AddEvent("skips", At(100), [&](float) {
+        log.lines.push_back("skips");
+        EXPECT_FALSE(a.SkipToEnd());
+    });
+    a.AddEvent("end", At(300), log.Cb("end"));
+    a.Tick(0.0f);
+    a.Seek(1.0f);
+    EXPECT_EQ(log.Take(), (Lines{"skips", "end:0"}));
+}
+
+TEST(Timeline, AnEntryAddedByACallbackIsNotSampledTwiceByTheRunningWalk) {
+    TimelineAnimator a;
+    int fired = 0, added = 0;
+    a.AddEvent("adds", At(100), [&](float) {
+        ++fired;
+        // Lands before the running entry in the list.
+        if (fired == 1) a.AddEvent("earlier", At(50), [&](float) { ++added; });
+    });
+    a.AddEvent("tail", At(300), nullptr);
+    a.Tick(0.0f);
+    a.Tick(At(200));
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(a.currentTime(), 200);
+    // The new entry takes part in later movements.
+    a.Seek(At(250));
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(added, 1);
+}
+
+TEST(Timeline, TheFirstStepIsTakenOnceEvenWhenACallbackMovesTheTimeDuringIt) {
+    // A seek from a callback of the first step replays the segment itself; the step is then done, and the
+    // next tick goes on from the sought time instead of replaying everything once more.
+    TimelineAnimator a;
+    int first = 0, second = 0;
+    a.AddEvent("seeks", 0.0f, [&](float) {
+        if (++first == 1) a.Seek(At(20));
+    });
+    a.AddEvent("later", At(10), [&](float) { ++second; });
+    a.Tick(0.0f);
+    EXPECT_EQ(a.currentTime(), 10);  // the seek's time, clamped to the segment end
+    EXPECT_FALSE(a.replayFromStart());
+    a.Tick(0.0f);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
+
+    // A reset from a callback of the first step asks for a fresh first step on the new entries.
+    TimelineAnimator b;
+    b.AddEvent("resets", 0.0f, [&](float) { b.Reset(); });
+    b.Tick(0.0f);
+    EXPECT_TRUE(b.replayFromStart());
+}
+
+TEST(Timeline, AJumpToTheBeginningAskedForDuringAJumpRunsAfterIt) {
+    TimelineAnimator a;
+    Log log;
+    int requests = 0;
+    a.AddEvent(std::nullopt, 0.0f, log.Cb("start"));
+    a.BeginSegment();
+    a.AddEvent("back", At(300), [&](float) {
+        log.lines.push_back("back");
+        if (requests++ == 0) a.Jump(std::nullopt, false);
+    });
+    a.Tick(0.0f);
+    log.Take();
+    a.Jump("back", true);
+    EXPECT_EQ(log.Take(), (Lines{"back", "start:0"}));
+    EXPECT_EQ(a.currentSegment(), 0);
+    EXPECT_FALSE(a.jumping());
+}
+
 }  // namespace
 }  // namespace player
