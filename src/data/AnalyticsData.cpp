@@ -98,12 +98,11 @@ UploadBatch BuildUploadBatch(AnalyticsQueue& queue, size_t limit) {
             batch.droppedOversized = true;
             continue;
         }
-        // The comma about to be added is not counted, so a full batch may reach the limit plus one.
-        if (length + n > room) break;
-        if (!first) {
-            batch.text += ',';
-            ++length;
-        }
+        // The separating comma counts too, so the text never exceeds the limit.
+        size_t comma = first ? 0 : 1;
+        if (length + comma + n > room) break;
+        if (!first) batch.text += ',';
+        length += comma;
         batch.text += json;
         length += n;
         first = false;

@@ -75,8 +75,8 @@ struct UploadBatch {
     bool droppedOversized = false;       // records were removed from the queue (it needs writing)
 };
 
-// The upload text of the queue, oldest records first, at most about `limit` characters (code points): it
-// stops before the first record that no longer fits. A record whose JSON alone could never fit a batch
+// The upload text of the queue, oldest records first, at most `limit` characters (code points), the
+// separating commas counted: it stops before the first record that no longer fits. A record whose JSON alone could never fit a batch
 // is removed from the queue with a log line, so it cannot hold back the records behind it.
 UploadBatch BuildUploadBatch(AnalyticsQueue& queue, size_t limit = 10000);
 

@@ -86,13 +86,16 @@ TEST_F(AnalyticsDataTest, UploadBatch) {
     EXPECT_EQ(batch.ids, (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(batch.droppedOversized);
 
-    // The batch stops before the first record that does not fit; later ones wait their turn.
-    AnalyticsQueue full{MetricOfLength("m1", 5000), MetricOfLength("m2", 4989), Review("c")};
+    // The batch stops before the first record that does not fit; later ones wait their turn. The comma
+    // before a record counts, so a full batch is exactly the limit and never more.
+    AnalyticsQueue full{MetricOfLength("m1", 5000), MetricOfLength("m2", 4988), Review("c")};
     batch = BuildUploadBatch(full);
     EXPECT_EQ(batch.ids, (std::vector<std::string>{"m1", "m2"}));
-    EXPECT_EQ(batch.text.size(), 10001u);  // the uncounted comma
-    AnalyticsQueue over{MetricOfLength("m1", 5000), MetricOfLength("m2", 4990), Review("c")};
-    EXPECT_EQ(BuildUploadBatch(over).ids, (std::vector<std::string>{"m1"}));
+    EXPECT_EQ(batch.text.size(), 10000u);
+    AnalyticsQueue over{MetricOfLength("m1", 5000), MetricOfLength("m2", 4989), Review("c")};
+    batch = BuildUploadBatch(over);
+    EXPECT_EQ(batch.ids, (std::vector<std::string>{"m1"}));
+    EXPECT_LE(batch.text.size(), 10000u);
     EXPECT_EQ(over.size(), 3u);
 
     // Characters are code points: 10000 bytes of text, 5000 characters.
