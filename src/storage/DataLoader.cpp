@@ -548,18 +548,24 @@ private:
         return pool_[index];
     }
 
+    using MemberList = std::vector<const MemberInfo*>;  // per stored member name; null when the record lacks it
+
     struct Resolved {
         bool looked = false;
         const RecordInfo* registered = nullptr;  // the registry's answer for the entry's name
-        const RecordInfo* info = nullptr;
-        std::vector<const MemberInfo*> members;  // per stored member name; null when the record lacks it
+        // Per record type that instances of the entry have: a factory may give several for one name, and
+        // a record nested in another of the same entry must not change the list its parent is walking
+        // (the map's nodes never move).
+        std::unordered_map<const RecordInfo*, MemberList> members;
+        const RecordInfo* lastInfo = nullptr;
+        const MemberList* last = nullptr;
     };
 
-    const std::vector<const MemberInfo*>& MembersOf(uint8_t tag, const RecordInfo& info) {
+    const MemberList& MembersOf(uint8_t tag, const RecordInfo& info) {
         auto& cache = resolved_[tag];
-        if (cache.info != &info) {
-            cache.info = &info;
-            cache.members.clear();
+        if (cache.lastInfo == &info) return *cache.last;
+        auto [it, added] = cache.members.try_emplace(&info);
+        if (added) {
             // Fields first, then properties: a name is matched exactly.
             for (auto& name : types_[tag].members) {
                 const MemberInfo* found = nullptr;
@@ -571,10 +577,12 @@ private:
                         }
                     if (found) break;
                 }
-                cache.members.push_back(found);
+                it->second.push_back(found);
             }
         }
-        return cache.members;
+        cache.lastInfo = &info;
+        cache.last = &it->second;
+        return it->second;
     }
 
     std::shared_ptr<Record> ReadRecord(const TypeEntry& entry, uint8_t tag, int depth) {

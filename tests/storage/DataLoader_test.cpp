@@ -609,6 +609,44 @@ TEST(DataLoaderReader, TypesAreFoundOnlyInTheRegistryThenThroughTheFactory) {
     EXPECT_EQ(abstract.messages, (std::vector<std::string>{"type not found: Data.AnalyticsData"}));
 }
 
+// Two records that a factory may give for one retired name; their members lie at different places.
+struct SmallThing : Record {
+    std::shared_ptr<Record> child;
+    std::string text;
+    PLAYER_RECORD(SmallThing)
+};
+struct BigThing : Record {
+    std::shared_ptr<Record> child;
+    char padding[512] = {};
+    std::string text;
+    PLAYER_RECORD(BigThing)
+};
+PLAYER_DEFINE_RECORD(SmallThing, "Test.Storage.SmallThing", Record) {
+    r.field("child", &SmallThing::child).field("text", &SmallThing::text);
+}
+PLAYER_DEFINE_RECORD(BigThing, "Test.Storage.BigThing", Record) {
+    r.field("child", &BigThing::child).field("text", &BigThing::text);
+}
+
+TEST(DataLoaderReader, AFactoryMayGiveRecordsOfSeveralTypesForOneName) {
+    // The outer record and the one nested in it share a type entry; the factory makes them of two types.
+    Payload p;
+    p.I32(1).Type("Old.Thing", {"child", "text"}).I32(0);
+    p.U8(0).U8(0).Null().Str("inner").Str("outer");
+    ReadOptions options;
+    int made = 0;
+    options.createInstance = [&](const std::string&) -> std::shared_ptr<Record> {
+        if (made++ == 0) return std::make_shared<SmallThing>();
+        return std::make_shared<BigThing>();
+    };
+    auto outer = DataLoader::Deserialize<SmallThing>(Container(p.bytes), options);
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->text, "outer");
+    auto* inner = dynamic_cast<BigThing*>(outer->child.get());
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->text, "inner");
+}
+
 TEST(DataLoaderReader, EnumerationNamesReadBackInAnyLetterCase) {
     auto leaf = std::make_shared<Leaf>();
     leaf->color = Color::Blue;
