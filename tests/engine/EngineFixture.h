@@ -241,6 +241,14 @@ inline std::shared_ptr<ContentCommand> MakeLine(std::string id, float time, std:
     return line;
 }
 
+inline std::shared_ptr<Jump> MakeJump(std::string id, float time, std::string next) {
+    auto j = std::make_shared<Jump>();
+    j->id = std::move(id);
+    j->startTime = time;
+    j->nextID = std::move(next);
+    return j;
+}
+
 // Stands in for the dialogue module: shows lines and waits for a tap at every WaitInput (the timeline
 // segment ends there); Tap() continues at the wait's next id.
 class DialogueStandIn : public IEngineModule {

@@ -66,14 +66,6 @@ private:
     Journal& journal_;
 };
 
-std::shared_ptr<Jump> MakeJump(std::string id, float time, std::string next) {
-    auto j = std::make_shared<Jump>();
-    j->id = std::move(id);
-    j->startTime = time;
-    j->nextID = std::move(next);
-    return j;
-}
-
 class EngineStory : public EngineTest {
 protected:
     void SetUp() override {

@@ -31,14 +31,6 @@ std::shared_ptr<Condition> MakeCondition(std::string id, float time, std::string
     return c;
 }
 
-std::shared_ptr<Jump> MakeJump(std::string id, float time, std::string next) {
-    auto j = std::make_shared<Jump>();
-    j->id = std::move(id);
-    j->startTime = time;
-    j->nextID = std::move(next);
-    return j;
-}
-
 class FlowModules : public EngineTest {
 protected:
     void SetUp() override {
