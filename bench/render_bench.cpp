@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 namespace {
 

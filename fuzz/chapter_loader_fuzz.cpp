@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "content/ChapterLoader.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "packed_fuzz_support.h"
 #include "storage/resources/ResourceProvider.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "image/DecodedTexture.h"
-#include "platform/Log.h"
-#include "platform/TextureCodecs.h"
+#include "platform/services/Log.h"
+#include "platform/graphics/TextureCodecs.h"
 
 namespace imagefuzz {
 

@@ -1,5 +1,5 @@
 #include "image_fuzz_support.h"
-#include "platform/ImageDecoder.h"
+#include "platform/graphics/ImageDecoder.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     imagefuzz::Quiet();

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Files.h"
+#include "platform/services/Files.h"
 #include "storage/ZlibCodec.h"
 
 namespace packedfuzz {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
+#include "platform/services/Preferences.h"
 
 namespace {
 std::string folder;

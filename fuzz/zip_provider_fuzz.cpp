@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "storage/resources/ResourcePaths.h"
 #include "storage/resources/ZipResourceProvider.h"
 

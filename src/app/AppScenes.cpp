@@ -4,8 +4,8 @@
 #include "engine/ServicesStartup.h"
 #include "transitions/Experimental.h"
 #include "transitions/General.h"
-#include "platform/Object.h"
-#include "platform/Scenes.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scenes.h"
 
 namespace player::app {
 

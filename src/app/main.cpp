@@ -9,14 +9,14 @@
 
 #include "app/AppScenes.h"
 #include "engine/Init.h"
-#include "platform/Files.h"
-#include "platform/FrameLoop.h"
-#include "platform/PngWriter.h"
-#include "platform/HeadlessDriver.h"
-#include "platform/Log.h"
-#include "platform/OpenUrl.h"
-#include "platform/Time.h"
-#include "platform/WindowDriver.h"
+#include "platform/services/Files.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/graphics/PngWriter.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/services/Log.h"
+#include "platform/services/OpenUrl.h"
+#include "platform/core/Time.h"
+#include "platform/core/WindowDriver.h"
 #include "util/Numbers.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "content/Drama.h"
 
-#include "platform/Guid.h"
+#include "platform/services/Guid.h"
 
 namespace player {
 

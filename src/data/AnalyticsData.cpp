@@ -3,7 +3,7 @@
 #include <chrono>
 #include <random>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "util/RecordJson.h"
 #include "util/Utf8.h"
 

@@ -1,8 +1,8 @@
 #include "engine/BuildInfo.h"
 
-#include "platform/CrashMetadata.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
+#include "platform/services/CrashMetadata.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
 #include "util/RecordJson.h"
 
 namespace player {

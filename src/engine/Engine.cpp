@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/TimelineCallbacks.h"
-#include "platform/Guid.h"
-#include "platform/Input.h"
-#include "platform/Screen.h"
-#include "platform/Time.h"
+#include "platform/services/Guid.h"
+#include "platform/input/Input.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "storage/resources/ResourceProvider.h"
 #include "storage/resources/ResourceSet.h"
 #include "transitions/DialogueExpansion.h"

@@ -17,9 +17,9 @@
 #include "engine/ExtraCommandModule.h"
 #include "engine/ExtraInputModule.h"
 #include "engine/ScriptVariables.h"
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
-#include "platform/Vector.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector.h"
 
 namespace player {
 

@@ -2,9 +2,9 @@
 
 #include "engine/BuildInfo.h"
 #include "engine/RoutineHost.h"
-#include "platform/FrameLoop.h"
-#include "platform/Scenes.h"
-#include "platform/Time.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
 #include "progress/app/AppServices.h"
 
 namespace player {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Routine.h"
+#include "platform/core/Routine.h"
 
 namespace player {
 

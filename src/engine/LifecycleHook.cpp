@@ -1,6 +1,6 @@
 #include "engine/LifecycleHook.h"
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 
 namespace player {
 

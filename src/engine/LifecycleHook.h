@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
 
 namespace player {
 

@@ -1,6 +1,6 @@
 #include "engine/RoutineHost.h"
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 
 namespace player {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 
 namespace player {
 

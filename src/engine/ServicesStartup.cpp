@@ -1,7 +1,7 @@
 #include "engine/ServicesStartup.h"
 
-#include "platform/Log.h"
-#include "platform/OnlineServices.h"
+#include "platform/services/Log.h"
+#include "platform/services/OnlineServices.h"
 
 namespace player {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "util/Error.h"
 
 namespace player {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "image/ByteReader.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace player {
 

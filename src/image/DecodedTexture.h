@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/TextureFormat.h"
+#include "platform/graphics/TextureFormat.h"
 
 namespace player {
 

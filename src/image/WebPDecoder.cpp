@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "image/ByteReader.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace player {
 

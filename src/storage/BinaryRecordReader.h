@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Files.h"
-#include "platform/Log.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
 #include "storage/DataLoader.h"
 
 namespace player {

@@ -25,7 +25,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/Files.h"
+#include "platform/services/Files.h"
 #include "util/Error.h"
 #include "util/Record.h"
 

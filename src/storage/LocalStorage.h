@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Files.h"
-#include "platform/Log.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
 #include "storage/DataLoader.h"
 
 namespace player {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Files.h"
+#include "platform/services/Files.h"
 
 namespace player::zlibcodec {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/EngineModule.h"
-#include "platform/Behaviour.h"
-#include "platform/Ref.h"
-#include "platform/Transform.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 
 namespace player {
 

@@ -1,7 +1,7 @@
 #include "transitions/General.h"
 
 #include "engine/Engine.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "ui/commands/FlowCommands.h"
 
 namespace player {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/EngineModule.h"
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 namespace player {
 

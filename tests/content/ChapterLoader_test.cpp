@@ -7,8 +7,8 @@
 
 #include "content/Drama.h"
 #include "content/MissingCommand.h"
-#include "platform/Guid.h"
-#include "platform/Log.h"
+#include "platform/services/Guid.h"
+#include "platform/services/Log.h"
 #include "storage/PackedBytes.h"
 #include "storage/resources/LocalFolderProvider.h"
 #include "support/TestSupport.h"

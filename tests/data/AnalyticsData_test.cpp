@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace player {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/CrashMetadata.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
+#include "platform/services/CrashMetadata.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
 #include "support/TestSupport.h"
 #include "util/RecordJson.h"
 

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/EngineFixture.h"
-#include "platform/Screen.h"
+#include "platform/core/Screen.h"
 
 namespace enginetest {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "image/ImageFixtures.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "util/Error.h"
 
 using namespace player;

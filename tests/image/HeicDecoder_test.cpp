@@ -6,7 +6,7 @@
 
 #include "image/ImageCodecs.h"
 #include "image/ImageFixtures.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 using namespace player;
 using imagetest::Bytes;

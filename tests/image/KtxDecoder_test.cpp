@@ -4,8 +4,8 @@
 
 #include "image/DdsDecoder.h"
 #include "image/ImageFixtures.h"
-#include "platform/Log.h"
-#include "platform/TextureCodecs.h"
+#include "platform/services/Log.h"
+#include "platform/graphics/TextureCodecs.h"
 
 using namespace player;
 using imagetest::Bytes;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "image/ImageFixtures.h"
-#include "platform/Log.h"
-#include "platform/TextureCodecs.h"
+#include "platform/services/Log.h"
+#include "platform/graphics/TextureCodecs.h"
 
 using namespace player;
 using imagetest::Bytes;

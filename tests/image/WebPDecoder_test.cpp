@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image/ImageFixtures.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 using namespace player;
 using imagetest::Bytes;

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Graphics.h"
-#include "platform/Material.h"
-#include "platform/Mesh.h"
-#include "platform/RenderTexture.h"
-#include "platform/Texture.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/Mesh.h"
+#include "platform/graphics/RenderTexture.h"
+#include "platform/graphics/Texture.h"
 
 namespace rendertest {
 

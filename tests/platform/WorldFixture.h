@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/FrameLoop.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/World.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/services/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Files.h"
+#include "platform/services/Files.h"
 #include "storage/ZlibCodec.h"
 
 namespace storagetest {

@@ -1,6 +1,6 @@
 #include "progress/app/AppServices.h"
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace player {
 

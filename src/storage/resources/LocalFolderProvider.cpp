@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "storage/resources/ResourcePaths.h"
 #include "util/Error.h"
 

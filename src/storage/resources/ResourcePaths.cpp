@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <locale.h>
 
-#include "platform/Files.h"
+#include "platform/services/Files.h"
 #include "util/Utf8.h"
 
 namespace player {

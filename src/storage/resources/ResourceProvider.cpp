@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "storage/resources/ResourcePaths.h"
 #include "util/Utf8.h"
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace player {
 

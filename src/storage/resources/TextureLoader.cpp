@@ -9,10 +9,10 @@
 #include "image/KtxDecoder.h"
 #include "image/TgaDecoder.h"
 #include "image/WebPDecoder.h"
-#include "platform/Graphics.h"
-#include "platform/ImageDecoder.h"
-#include "platform/Log.h"
-#include "platform/RenderTexture.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/ImageDecoder.h"
+#include "platform/services/Log.h"
+#include "platform/graphics/RenderTexture.h"
 
 namespace player {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Texture.h"
+#include "platform/graphics/Texture.h"
 #include "storage/resources/ResourceProvider.h"
 #include "storage/resources/TypedResource.h"
 

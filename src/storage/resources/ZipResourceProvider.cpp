@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "storage/resources/ResourcePaths.h"
 #include "util/Utf8.h"
 

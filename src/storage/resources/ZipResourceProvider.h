@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/services/Files.h"
 #include "storage/resources/ResourceProvider.h"
 #include "util/OrderedMap.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
-#include "platform/Log.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
 #include "support/TestSupport.h"
 #include "util/Error.h"
 

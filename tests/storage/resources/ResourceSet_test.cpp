@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/RoutineHost.h"
-#include "platform/FrameLoop.h"
-#include "platform/Log.h"
-#include "platform/Routine.h"
-#include "platform/World.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/services/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/core/World.h"
 #include "storage/resources/ResourceProvider.h"
 #include "storage/resources/TypedResource.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image/ImageFixtures.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "storage/resources/LocalFolderProvider.h"
 
 namespace player {

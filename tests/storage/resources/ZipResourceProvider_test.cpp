@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "support/TestSupport.h"
 
 namespace player {

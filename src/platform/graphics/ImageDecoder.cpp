@@ -1,0 +1,179 @@
+#include "platform/graphics/ImageDecoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+#include <png.h>
+
+namespace platform {
+
+namespace {
+
+bool WithinLimits(uint64_t width, uint64_t height) {
+    return width >= 1 && height >= 1 && width <= uint64_t(ImageDecoder::kMaxSide) &&
+           height <= uint64_t(ImageDecoder::kMaxSide) && width * height * 4 <= ImageDecoder::kMaxBytes;
+}
+
+uint32_t BigEndian(std::span<const uint8_t> d, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | d[at + size_t(i)];
+    return v;
+}
+
+// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the setjmp of
+// the step that is running. Every step keeps only plain data in its frame, so the jump skips no destructor.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    bool truncated;
+};
+
+void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+// libjpeg only warns when the data ends early and fills the rest of the picture with grey; a cut download
+// must not pass for a picture.
+void JpegWarning(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(info->err)->truncated = true;
+}
+void JpegNoOutput(j_common_ptr) {}
+
+struct JpegSession {
+    jpeg_decompress_struct info;
+    JpegError error;
+    bool created;
+};
+
+bool JpegReadHeader(JpegSession& s, const uint8_t* data, size_t size) {
+    s.info.err = jpeg_std_error(&s.error.manager);
+    s.error.manager.error_exit = JpegErrorExit;
+    s.error.manager.emit_message = JpegWarning;
+    s.error.truncated = false;
+    s.error.manager.output_message = JpegNoOutput;
+    if (setjmp(s.error.jump)) return false;
+    jpeg_create_decompress(&s.info);
+    s.created = true;
+    jpeg_mem_src(&s.info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK) return false;
+    // CMYK files (as Adobe writes them, inverted) are converted by hand; everything else straight to RGBA.
+    if (s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK)
+        s.info.out_color_space = JCS_CMYK;
+    else
+        s.info.out_color_space = JCS_EXT_RGBA;
+    jpeg_calc_output_dimensions(&s.info);
+    return true;
+}
+
+bool JpegReadPixels(JpegSession& s, uint8_t* pixels, int width, int height) {
+    if (setjmp(s.error.jump)) return false;
+    jpeg_start_decompress(&s.info);
+    if (int(s.info.output_width) != width || int(s.info.output_height) != height || s.info.output_components != 4)
+        return false;
+    const size_t rowBytes = size_t(width) * 4;
+    while (s.info.output_scanline < s.info.output_height) {
+        // Rows arrive top first; the picture is kept bottom row first.
+        JSAMPROW row = pixels + size_t(height - 1 - int(s.info.output_scanline)) * rowBytes;
+        if (jpeg_read_scanlines(&s.info, &row, 1) != 1) return false;
+        if (s.info.out_color_space == JCS_CMYK) {
+            for (int x = 0; x < width; ++x) {
+                uint8_t* p = row + size_t(x) * 4;
+                unsigned k = p[3];
+                p[0] = uint8_t(p[0] * k / 255);
+                p[1] = uint8_t(p[1] * k / 255);
+                p[2] = uint8_t(p[2] * k / 255);
+                p[3] = 255;
+            }
+        }
+    }
+    jpeg_finish_decompress(&s.info);
+    return !s.error.truncated;
+}
+
+}  // namespace
+
+bool ImageDecoder::IsPng(std::span<const uint8_t> d) {
+    return d.size() >= 4 && d[0] == 0x89 && d[1] == 0x50 && d[2] == 0x4E && d[3] == 0x47;
+}
+
+bool ImageDecoder::IsJpeg(std::span<const uint8_t> d) {
+    return d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
+}
+
+std::optional<Image> ImageDecoder::Decode(std::span<const uint8_t> data) {
+    if (IsPng(data)) return DecodePng(data);
+    if (IsJpeg(data)) return DecodeJpeg(data);
+    return std::nullopt;
+}
+
+std::optional<Image> ImageDecoder::DecodePng(std::span<const uint8_t> data) {
+    if (!IsPng(data)) return std::nullopt;
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    if (!WithinLimits(png.width, png.height)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    Image image;
+    image.width = int(png.width);
+    image.height = int(png.height);
+    image.pixels.assign(PNG_IMAGE_SIZE(png), 0);
+    // A negative stride stores the first (top) row last: bottom row first.
+    const png_int_32 stride = -png_int_32(PNG_IMAGE_ROW_STRIDE(png));
+    bool ok = png_image_finish_read(&png, nullptr, image.pixels.data(), stride, nullptr) != 0;
+    png_image_free(&png);
+    if (!ok) return std::nullopt;
+    return image;
+}
+
+std::optional<Image> ImageDecoder::DecodeJpeg(std::span<const uint8_t> data) {
+    if (!IsJpeg(data)) return std::nullopt;
+    JpegSession session;
+    std::memset(&session, 0, sizeof session);
+    std::optional<Image> result;
+    if (JpegReadHeader(session, data.data(), data.size()) &&
+        WithinLimits(session.info.output_width, session.info.output_height)) {
+        Image image;
+        image.width = int(session.info.output_width);
+        image.height = int(session.info.output_height);
+        image.pixels.assign(size_t(image.width) * size_t(image.height) * 4, 0);
+        if (JpegReadPixels(session, image.pixels.data(), image.width, image.height)) result = std::move(image);
+    }
+    if (session.created) jpeg_destroy_decompress(&session.info);
+    return result;
+}
+
+bool ImageDecoder::GetResolution(std::span<const uint8_t> data, int& width, int& height) {
+    width = height = 0;
+    if (data.size() <= 23) return false;
+    if (IsJpeg(data)) {
+        size_t first = BigEndian(data, 4, 2);
+        if (first == 0) return false;
+        size_t pos = first + 4;
+        while (pos + 8 < data.size()) {
+            size_t len = BigEndian(data, pos + 2, 2);
+            if (len == 0) return false;
+            if ((data[pos + 1] & 0xFC) == 0xC0) {
+                height = int(BigEndian(data, pos + 5, 2));
+                width = int(BigEndian(data, pos + 7, 2));
+                return true;
+            }
+            pos += len + 2;
+        }
+        return false;
+    }
+    if (IsPng(data) && BigEndian(data, 12, 4) == 0x49484452) {
+        width = int(BigEndian(data, 16, 4));
+        height = int(BigEndian(data, 20, 4));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace platform

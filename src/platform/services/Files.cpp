@@ -1,0 +1,213 @@
+#include "platform/services/Files.h"
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+struct PathState {
+    std::optional<std::string> persistent, cache, builtin;
+    Files::FaultHook fault;
+};
+PathState& State() {
+    static PathState s;
+    return s;
+}
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+std::string Home() { return EnvOr("HOME", "/tmp"); }
+
+std::string EnsureDir(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return path;
+}
+
+}  // namespace
+
+std::string Paths::PersistentDataPath() {
+    auto& s = State();
+    if (s.persistent) return *s.persistent;
+    return EnsureDir(EnvOr("STORYPLAYER_DATA_DIR",
+                           EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/storyplayer"));
+}
+
+std::string Paths::TemporaryCachePath() {
+    auto& s = State();
+    if (s.cache) return *s.cache;
+    return EnsureDir(EnvOr("STORYPLAYER_CACHE_DIR", EnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/storyplayer"));
+}
+
+std::string Paths::BuiltinDataPath() {
+    auto& s = State();
+    if (s.builtin) return *s.builtin;
+#ifdef PLAYER_BUILTIN_DIR
+    return EnvOr("STORYPLAYER_BUILTIN_DIR", PLAYER_BUILTIN_DIR);
+#else
+    return EnvOr("STORYPLAYER_BUILTIN_DIR", "builtin");
+#endif
+}
+
+void Paths::SetPersistentDataPath(std::string path) { State().persistent = EnsureDir(path); }
+void Paths::SetTemporaryCachePath(std::string path) { State().cache = EnsureDir(path); }
+void Paths::SetBuiltinDataPath(std::string path) { State().builtin = std::move(path); }
+
+void Paths::Reset() {
+    auto& s = State();
+    s.persistent.reset();
+    s.cache.reset();
+    s.builtin.reset();
+}
+
+std::optional<std::string> Paths::LoadBuiltinText(std::string_view name) {
+    std::string base = Files::Join(BuiltinDataPath(), name);
+    for (const char* ext : {"", ".json", ".txt"}) {
+        if (auto text = Files::ReadText(base + ext)) return text;
+    }
+    return std::nullopt;
+}
+
+std::optional<Bytes> Files::ReadAll(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return std::nullopt;
+    Bytes data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) return std::nullopt;
+    return data;
+}
+
+std::optional<std::string> Files::ReadText(const std::string& path) {
+    auto bytes = ReadAll(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size) {
+    static std::atomic<unsigned> counter{0};
+    fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    std::string temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    auto& hook = State().fault;
+    if (hook && hook("temp-written", path)) return false;  // the simulated crash leaves the temporary file
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Files::WriteText(const std::string& path, std::string_view text) {
+    return WriteAll(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+bool Files::Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool Files::DirectoryExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool Files::CreateDirectories(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
+}
+
+bool Files::Delete(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return false;
+    fs::remove(path, ec);
+    return !fs::exists(fs::symlink_status(path, ec));
+}
+
+bool Files::DeleteDirectory(const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return !ec;
+}
+
+bool Files::Move(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
+bool Files::Copy(const std::string& from, const std::string& to) {
+    auto data = ReadAll(from);
+    return data && WriteAll(to, *data);
+}
+
+std::vector<std::string> Files::List(const std::string& directory) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(directory, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<int64_t> Files::Size(const std::string& path) {
+    std::error_code ec;
+    auto n = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return static_cast<int64_t>(n);
+}
+
+std::optional<int64_t> Files::FreeSpaceMegabytes(const std::string& path) {
+    struct statvfs st {};
+    if (::statvfs(path.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize) / (1024 * 1024);
+}
+
+std::string Files::Join(std::string_view a, std::string_view b) {
+    if (a.empty()) return std::string(b);
+    std::string out(a);
+    if (out.back() != '/') out += '/';
+    out += b;
+    return out;
+}
+
+void Files::SetFaultHook(FaultHook hook) { State().fault = std::move(hook); }
+
+}  // namespace platform
