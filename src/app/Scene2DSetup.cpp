@@ -5,7 +5,11 @@
 #include "platform/graphics/Camera.h"
 #include "scene/Scene2D.h"
 #include "scene/nodes/AnchorNode.h"
+#include "scene/nodes/BreathNode.h"
+#include "scene/nodes/CameraAlphaNode.h"
+#include "scene/nodes/DragonbonesAnchorNode.h"
 #include "scene/nodes/ImageNode.h"
+#include "scene/nodes/SequenceNode.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/VariantsNode.h"
 #include "scene/shaders/SceneShaders.h"
@@ -54,6 +58,10 @@ void BuildScene2D() {
     kinds->AddComponent<VariantsNode>();
     kinds->AddComponent<AnchorNode>();
     kinds->AddComponent<ImageNode>()->_shader = SceneShaders::Image();
+    kinds->AddComponent<SequenceNode>();
+    kinds->AddComponent<DragonbonesAnchorNode>();
+    kinds->AddComponent<CameraAlphaNode>();
+    kinds->AddComponent<BreathNode>()->_shader = SceneShaders::Breath();
 }
 
 }  // namespace player::app

@@ -30,7 +30,11 @@
 #include "scene/Scene2D.h"
 #include "scene/Scene2DData.h"
 #include "scene/nodes/AnchorNode.h"
+#include "scene/nodes/BreathNode.h"
+#include "scene/nodes/CameraAlphaNode.h"
+#include "scene/nodes/DragonbonesAnchorNode.h"
 #include "scene/nodes/ImageNode.h"
+#include "scene/nodes/SequenceNode.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/VariantsNode.h"
 #include "scene/shaders/SceneShaders.h"
@@ -179,6 +183,10 @@ protected:
         kinds->AddComponent<AnchorNode>();
         imageKind = kinds->AddComponent<ImageNode>();
         imageKind->_shader = SceneShaders::Image();
+        kinds->AddComponent<SequenceNode>();
+        kinds->AddComponent<DragonbonesAnchorNode>();
+        kinds->AddComponent<CameraAlphaNode>();
+        kinds->AddComponent<BreathNode>()->_shader = SceneShaders::Breath();
     }
 
     // ---- content on disk ----
