@@ -33,6 +33,33 @@ struct LoopState {
     bool quit = false;
 };
 
+struct PollHookEntry {
+    int id;
+    std::function<void()> hook;
+};
+
+// Outside LoopState: FrameLoop::Reset (a new world) must not forget the services.
+struct PollHooks {
+    std::vector<PollHookEntry> hooks;
+    int nextId = 1;
+};
+
+PollHooks& Polls() {
+    static PollHooks* polls = new PollHooks();
+    return *polls;
+}
+
+void RunPollHooks() {
+    auto& p = Polls();
+    if (p.hooks.empty()) return;
+    auto snapshot = p.hooks;
+    for (auto& entry : snapshot) {
+        bool stillThere = std::any_of(p.hooks.begin(), p.hooks.end(),
+                                      [&](const PollHookEntry& e) { return e.id == entry.id; });
+        if (stillThere && entry.hook) detail::Guarded("a poll hook", entry.hook);
+    }
+}
+
 LoopState& State() {
     static LoopState* state = new LoopState();
     return *state;
@@ -89,6 +116,7 @@ void FrameLoop::Step(float dt) {
         Time::AdvanceFrame(dt);
         detail::BeginFrameForRoutines();
         Input::BeginFrame();
+        RunPollHooks();
         Scenes::RunPendingLoads();
         World::RunStarts();
         World::RunUpdates();
@@ -119,6 +147,17 @@ bool FrameLoop::booted() { return State().booted; }
 void FrameLoop::AddBootHook(BootStage stage, std::function<void()> hook) {
     auto& s = State();
     (stage == BootStage::BeforeFirstScene ? s.beforeFirstScene : s.afterFirstScene).push_back(std::move(hook));
+}
+
+int FrameLoop::AddPollHook(std::function<void()> hook) {
+    auto& p = Polls();
+    int id = p.nextId++;
+    p.hooks.push_back({id, std::move(hook)});
+    return id;
+}
+
+void FrameLoop::RemovePollHook(int id) {
+    std::erase_if(Polls().hooks, [id](const PollHookEntry& e) { return e.id == id; });
 }
 
 int FrameLoop::AddRenderHook(RenderHook hook, int order) {

@@ -10,7 +10,7 @@ namespace platform {
 enum class BootStage { BeforeFirstScene, AfterFirstScene };
 
 // One frame, in this order:
-//   1. time moves on by dt; the input snapshot is taken
+//   1. time moves on by dt; the input snapshot is taken; services are polled (web transfers finish here)
 //   2. scene loads asked for earlier are built (their operations complete)
 //   3. pending Start calls
 //   4. Update
@@ -30,6 +30,12 @@ public:
     static void Boot();
     static bool booted();
     static void AddBootHook(BootStage stage, std::function<void()> hook);
+
+    // Poll hooks run every frame in step 1, in the order added: services that finish work between frames
+    // (web transfers, SDK stand-ins). They belong to the process, not to the world, so World::Reset keeps
+    // them.
+    static int AddPollHook(std::function<void()> hook);  // an id for RemovePollHook
+    static void RemovePollHook(int id);
 
     // Render hooks run every frame in step 7, lowest order first (equal orders in the order added), with
     // the frame buffer sized to the screen and cleared to the clear colour.
