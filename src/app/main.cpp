@@ -10,6 +10,7 @@
 #include "app/AppScenes.h"
 #include "app/SampleStoryStart.h"
 #include "engine/Init.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/services/Files.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/graphics/PngWriter.h"
@@ -46,11 +47,12 @@ void SaveFrame(const platform::FrameBuffer& frame, const std::string& outDir, in
         platform::Log::Error("Unable to write " + path);
 }
 
-// A headless run writes its log and frames into the output folder, replacing those of an earlier run.
+// A headless run writes its log, frames and sound into the output folder, replacing those of an earlier run.
 void PrepareHeadlessOutput(const std::string& outDir) {
     platform::Files::CreateDirectories(outDir);
     std::string logPath = platform::Files::Join(outDir, "log.txt");
     platform::Files::Delete(logPath);
+    platform::Files::Delete(platform::Files::Join(outDir, "audio.wav"));
     for (const std::string& name : platform::Files::List(outDir))  // frames of an earlier run
         if (name.rfind("frame-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
             platform::Files::Delete(platform::Files::Join(outDir, name));
@@ -124,16 +126,20 @@ int main(int argc, char** argv) {
 
     int frames = 0;
     if (windowed) {
+        platform::AudioOutput::OpenDevice();  // without one, the sound goes to the null sink
         platform::UrlOpener::SetWindowInUse(true);
         platform::WindowDriver::Options w;
         w.maxFrames = options.framesGiven ? options.frames : 0;
         if (!platform::WindowDriver::Run(w, &frames)) {
             windowed = false;
             platform::UrlOpener::SetWindowInUse(false);
+            platform::AudioOutput::Close();
             PrepareHeadlessOutput(options.outDir);  // the window could not open: run headless after all
         }
     }
     if (!windowed) {
+        // The sound of every frame, sample by sample, beside the frames.
+        platform::AudioOutput::StartRecording(platform::Files::Join(options.outDir, "audio.wav"));
         // Frames are saved after everything else has drawn into the frame buffer.
         platform::FrameLoop::SetFrameBufferWanted(true);
         platform::FrameLoop::AddRenderHook(
@@ -149,6 +155,7 @@ int main(int argc, char** argv) {
         platform::Log::Info("storyplayer: " + std::to_string(frames) + " frames, " +
                             Seconds(platform::Time::time()) + " s; output in " + options.outDir);
     }
+    platform::AudioOutput::Close();
     platform::Log::SetFile("");
     return 0;
 }
