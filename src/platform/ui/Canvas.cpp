@@ -12,7 +12,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Layout.h"
 
-namespace platform {
+namespace platform::ui {
 
 namespace {
 
@@ -360,4 +360,4 @@ bool PassesClipping(const Object* element, Vector2 screenPoint, const Camera* ev
     return true;
 }
 
-}  // namespace platform
+}  // namespace platform::ui

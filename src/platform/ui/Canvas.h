@@ -9,7 +9,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
-namespace platform {
+namespace platform::ui {
 
 enum class RenderMode : int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -90,4 +90,4 @@ public:
 // Whether a screen point is inside every clipping rectangle above an element.
 bool PassesClipping(const Object* element, Vector2 screenPoint, const Camera* eventCamera);
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -5,7 +5,7 @@
 
 #include "platform/core/Screen.h"
 
-namespace platform {
+namespace platform::ui {
 
 float CanvasScaler::ComputeScaleFactor(float w, float h) const {
     switch (mode_) {
@@ -40,4 +40,4 @@ float CanvasScaler::ComputeScaleFactor(float w, float h) const {
     return 1.0f;
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -3,7 +3,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/math/Vector.h"
 
-namespace platform {
+namespace platform::ui {
 
 // Sets the scale factor of the canvas on its object (screen modes), so a UI made for one screen fits
 // another: a fixed factor, the screen size against a reference resolution, or the screen's density.
@@ -53,4 +53,4 @@ private:
     float referencePixelsPerUnit_ = 100.0f;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

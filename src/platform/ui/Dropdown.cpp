@@ -6,7 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 
-namespace platform {
+namespace platform::ui {
 
 namespace {
 
@@ -184,4 +184,4 @@ void Dropdown::OnDisable() {
     Hide();
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -6,7 +6,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
-namespace platform {
+namespace platform::ui {
 
 class Toggle;
 
@@ -67,4 +67,4 @@ private:
     std::vector<Ref<Toggle>> items_;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

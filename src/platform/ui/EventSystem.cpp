@@ -7,7 +7,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
 
-namespace platform {
+namespace platform::ui {
 
 namespace {
 
@@ -247,4 +247,4 @@ void EventSystem::HandleEnterExit(PointerEventData& data, Object* newEnter) {
     }
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -9,9 +9,12 @@
 #include "platform/math/Vector.h"
 
 namespace platform {
+class Camera;
+}  // namespace platform
+
+namespace platform::ui {
 
 class BaseRaycaster;
-class Camera;
 
 // What a raycast hit: the object, the raycaster that found it, and its order (higher is nearer the eye).
 struct RaycastResult {
@@ -181,4 +184,4 @@ Object* ExecuteEvents::ExecuteHierarchy(Object* start, const std::function<void(
     return target;
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -3,7 +3,7 @@
 #include "platform/graphics/Shader.h"
 #include "platform/ui/Canvas.h"
 
-namespace platform {
+namespace platform::ui {
 
 void UIGeometry::AddRect(std::shared_ptr<Texture> texture, Rect r, Rect uv, Color color) {
     UIQuad q;
@@ -47,4 +47,4 @@ Canvas* Graphic::canvas() const {
 
 bool Graphic::Raycast(Vector2, const Camera*) const { return true; }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -10,8 +10,11 @@
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
-
 class Camera;
+}  // namespace platform
+
+namespace platform::ui {
+
 class Canvas;
 
 // One textured quad of a UI element: corners lower-left, lower-right, upper-left, upper-right in the
@@ -76,4 +79,4 @@ private:
     std::shared_ptr<Material> material_;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace platform {
+namespace platform::ui {
 
 const Camera* GraphicRaycaster::eventCamera() const {
     Canvas* c = canvas();
@@ -43,4 +43,4 @@ void GraphicRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastR
     std::reverse(results.begin() + static_cast<std::ptrdiff_t>(first), results.end());
 }
 
-}  // namespace platform
+}  // namespace platform::ui

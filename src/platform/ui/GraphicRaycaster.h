@@ -3,7 +3,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 
-namespace platform {
+namespace platform::ui {
 
 // The raycaster of a canvas: the raycast targets whose rectangles hold the pointer (and are not clipped
 // away there), nearest first (last drawn). Derived raycasters may do more around it.
@@ -21,4 +21,4 @@ public:
     Canvas* canvas() const { return GetComponent<Canvas>(); }
 };
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Canvas.h"
 
-namespace platform {
+namespace platform::ui {
 
 float Image::SpriteUnitsPerPixel() const {
     // Sprite pixels to canvas units: the canvas's reference density over the sprite's.
@@ -56,4 +56,4 @@ void RawImage::Populate(UIGeometry& geometry, const GraphicContext&) const {
     geometry.AddRect(texture_ && !texture_->IsDestroyed() ? texture_ : nullptr, rectTransform()->rect(), uvRect_, DrawColor());
 }
 
-}  // namespace platform
+}  // namespace platform::ui

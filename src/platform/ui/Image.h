@@ -6,7 +6,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
 
-namespace platform {
+namespace platform::ui {
 
 // A sprite stretched over the element's rectangle (white without one), optionally keeping the sprite's
 // aspect ratio inside it. It asks the layout for the sprite's size in canvas units.
@@ -61,4 +61,4 @@ private:
     Rect uvRect_{0, 0, 1, 1};
 };
 
-}  // namespace platform
+}  // namespace platform::ui

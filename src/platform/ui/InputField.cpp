@@ -8,7 +8,7 @@
 #include "platform/services/Clipboard.h"
 #include "platform/text/Unicode.h"
 
-namespace platform {
+namespace platform::ui {
 
 InputField::InputField(const InputField& o)
     : Selectable(o), text_(o.text_), limit_(o.limit_), validation_(o.validation_), validator_(o.validator_),
@@ -218,4 +218,4 @@ void InputField::UpdateCaret() {
     rt->SetAnchoredPosition({p.x - centre.x, p.y - font.Descent(size) - centre.y});
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -7,7 +7,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
-namespace platform {
+namespace platform::ui {
 
 // A single-line text entry. A click focuses it; while focused it takes the text typed each frame (the
 // platform's composed text), the arrow, Home, End, Backspace and Delete keys, and Ctrl+V; Return ends the
@@ -86,4 +86,4 @@ private:
     Ref<Image> caretImage_;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace platform {
+namespace platform::ui {
 
 namespace {
 
@@ -102,4 +102,4 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
     Control(rect, false);
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -3,7 +3,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/ui/RectTransform.h"
 
-namespace platform {
+namespace platform::ui {
 
 // What an element asks of the layout along each axis: at least min, preferably preferred, and a share of
 // the space left over by flexible (0: none). A value below 0 means the element does not say.
@@ -88,4 +88,4 @@ public:
     static void ForceRebuildLayoutImmediate(RectTransform* rect);
 };
 
-}  // namespace platform
+}  // namespace platform::ui

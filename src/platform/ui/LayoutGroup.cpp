@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::ui {
 
 HorizontalOrVerticalLayoutGroup::HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {
     EnsureRectTransform(object());
@@ -134,4 +134,4 @@ void ContentSizeFitter::Fit(int axis) {
     rect->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -5,7 +5,7 @@
 #include "platform/text/TextLayout.h"
 #include "platform/ui/Layout.h"
 
-namespace platform {
+namespace platform::ui {
 
 struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
@@ -109,4 +109,4 @@ private:
     FitMode vertical_ = FitMode::Unconstrained;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

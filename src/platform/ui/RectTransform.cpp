@@ -4,7 +4,7 @@
 
 #include "platform/graphics/Camera.h"
 
-namespace platform {
+namespace platform::ui {
 
 RectTransform::RectTransform(const RectTransform& o)
     : Component(o),
@@ -180,4 +180,4 @@ bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rec
     return p.x >= r.x && p.x <= r.xMax() && p.y >= r.y && p.y <= r.yMax();
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -7,8 +7,11 @@
 #include "platform/math/GraphicsMath.h"
 
 namespace platform {
-
 class Camera;
+}  // namespace platform
+
+namespace platform::ui {
+
 
 // The rectangle of a UI element, relative to its parent's rectangle. The anchors are fractions of the
 // parent's rectangle (min lower-left, max upper-right); the pivot is a fraction of the element's own
@@ -92,4 +95,4 @@ public:
 // The rectangle of an object, added when it has none.
 RectTransform* EnsureRectTransform(Object* object);
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -5,7 +5,7 @@
 
 #include "platform/core/Time.h"
 
-namespace platform {
+namespace platform::ui {
 
 namespace {
 float& At(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
@@ -227,4 +227,4 @@ void ScrollRect::LateUpdate() {
     UpdateScrollbars();
 }
 
-}  // namespace platform
+}  // namespace platform::ui

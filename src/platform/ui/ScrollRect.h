@@ -5,7 +5,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIEvent.h"
 
-namespace platform {
+namespace platform::ui {
 
 // A viewport onto a larger content rectangle, moved by dragging (with inertia) and by the mouse wheel.
 // Clamped keeps the content covering the viewport; content smaller than the viewport stays at its
@@ -97,4 +97,4 @@ private:
     bool updatingBars_ = false;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -1,6 +1,6 @@
 #include "platform/ui/Selectable.h"
 
-namespace platform {
+namespace platform::ui {
 
 Selectable::Selectable() { EnsureRectTransform(object()); }
 
@@ -100,4 +100,4 @@ void Button::OnPointerClick(PointerEventData& e) {
     Press();
 }
 
-}  // namespace platform
+}  // namespace platform::ui

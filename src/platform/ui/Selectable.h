@@ -5,7 +5,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIEvent.h"
 
-namespace platform {
+namespace platform::ui {
 
 // The tints of a control's target graphic in each state.
 struct ColorBlock {
@@ -82,4 +82,4 @@ private:
     UIEvent<> onClick_;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace platform::ui {
 
 namespace {
 
@@ -220,4 +220,4 @@ void Scrollbar::OnDrag(PointerEventData& e) {
     if (e.button == PointerButton::Left && IsInteractable() && isActiveAndEnabled()) DragTo(e);
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Selectable.h"
 
-namespace platform {
+namespace platform::ui {
 
 // A value between a minimum and a maximum (whole numbers if asked), set by code or by pressing and
 // dragging along the control. The fill grows from the start to the value; the handle stands at it.
@@ -106,4 +106,4 @@ private:
     UIEvent<float> onValueChanged_;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

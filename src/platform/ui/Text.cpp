@@ -4,7 +4,7 @@
 
 #include "platform/text/GlyphAtlas.h"
 
-namespace platform {
+namespace platform::ui {
 
 bool Text::Key::operator==(const Key& o) const {
     const TextSettings &a = settings, &b = o.settings;
@@ -128,4 +128,4 @@ void Text::Populate(UIGeometry& geometry, const GraphicContext& context) const {
     }
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -7,7 +7,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
 
-namespace platform {
+namespace platform::ui {
 
 // A text label: the text laid out in the element's rectangle (wrapped, aligned, truncated or overflowing,
 // or best fit between two sizes), with the label markup when rich text is on. Sizes are canvas units;
@@ -99,4 +99,4 @@ private:
     mutable Quads quads_;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

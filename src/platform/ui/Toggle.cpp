@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::ui {
 
 Toggle::Toggle(const Toggle& o)
     : Selectable(o), isOn_(o.isOn_), graphic_(o.graphic_), group_(o.group_), onValueChanged_(o.onValueChanged_) {}
@@ -100,4 +100,4 @@ void ToggleGroup::UnregisterToggle(Toggle* toggle) {
     std::erase_if(toggles_, [toggle](const Ref<Toggle>& t) { return !t || t.get() == toggle; });
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -4,7 +4,7 @@
 
 #include "platform/ui/Selectable.h"
 
-namespace platform {
+namespace platform::ui {
 
 class ToggleGroup;
 
@@ -65,4 +65,4 @@ private:
     bool allowSwitchOff_ = false;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

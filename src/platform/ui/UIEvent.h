@@ -8,7 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
-namespace platform {
+namespace platform::ui {
 
 // The event of a control (a click, a new value). Two kinds of listeners: persistent ones, a member function
 // of a component, set when a view is built and copied with it (a copy's listener calls the copy's
@@ -75,4 +75,4 @@ private:
     std::vector<std::shared_ptr<Listener>> runtime_;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

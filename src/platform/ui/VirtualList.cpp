@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace platform::ui {
 
 VirtualList::VirtualList(const VirtualList& o)
     : Behaviour(o), viewport_(o.viewport_), content_(o.content_), template_(o.template_), count_(o.count_), size_(o.size_) {}
@@ -113,4 +113,4 @@ void VirtualList::Refresh() {
     }
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -6,7 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/ui/RectTransform.h"
 
-namespace platform {
+namespace platform::ui {
 
 class VirtualList;
 
@@ -70,4 +70,4 @@ private:
     std::vector<Ref<Object>> spare_;
 };
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -8,6 +8,7 @@
 namespace {
 
 using namespace platform;
+using namespace platform::ui;
 
 class CanvasDrawingTest : public UiTest {};
 

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace platform;
+using namespace platform::ui;
 
 class ControlsTest : public UiTest {};
 

@@ -6,6 +6,7 @@
 namespace {
 
 using namespace platform;
+using namespace platform::ui;
 
 class EventsTest : public UiTest {};
 

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace platform;
+using namespace platform::ui;
 
 class RectTransformTest : public UiTest {};
 

@@ -21,10 +21,10 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         platform::Screen::SetSize(400, 300);
-        events = platform::Object::Create("EventSystem")->AddComponent<platform::EventSystem>();
+        events = platform::Object::Create("EventSystem")->AddComponent<platform::ui::EventSystem>();
         auto* o = platform::Object::Create("Canvas");
-        canvas = o->AddComponent<platform::Canvas>();
-        o->AddComponent<platform::GraphicRaycaster>();
+        canvas = o->AddComponent<platform::ui::Canvas>();
+        o->AddComponent<platform::ui::GraphicRaycaster>();
     }
     void TearDown() override {
         WorldTest::TearDown();
@@ -34,10 +34,10 @@ protected:
 
 public:
     // A rectangle under a parent: its size, its centre's offset from the parent's centre.
-    static platform::RectTransform* MakeRect(const std::string& name, platform::Object* parent, platform::Vector2 size,
+    static platform::ui::RectTransform* MakeRect(const std::string& name, platform::Object* parent, platform::Vector2 size,
                                          platform::Vector2 centre = {}) {
         auto* o = platform::Object::Create(name, parent);
-        auto* rt = platform::EnsureRectTransform(o);
+        auto* rt = platform::ui::EnsureRectTransform(o);
         rt->SetSizeDelta(size);
         rt->SetAnchoredPosition(centre);
         return rt;
@@ -46,11 +46,11 @@ public:
 protected:
     platform::Object* root() { return canvas->object(); }
 
-    platform::Button* MakeButton(const std::string& name, platform::Vector2 size, platform::Vector2 centre,
+    platform::ui::Button* MakeButton(const std::string& name, platform::Vector2 size, platform::Vector2 centre,
                                  platform::Object* parent = nullptr) {
         auto* rt = MakeRect(name, parent ? parent : root(), size, centre);
-        auto* image = rt->object()->AddComponent<platform::Image>();
-        auto* button = rt->object()->AddComponent<platform::Button>();
+        auto* image = rt->object()->AddComponent<platform::ui::Image>();
+        auto* button = rt->object()->AddComponent<platform::ui::Button>();
         button->SetTargetGraphic(image);
         return button;
     }
@@ -66,10 +66,10 @@ protected:
     std::shared_ptr<platform::RenderTexture> Draw(platform::Color background = {0, 0, 0, 1}) {
         auto t = platform::RenderTexture::Create(platform::Screen::width(), platform::Screen::height());
         t->Clear(background);
-        platform::Canvas::RenderOverlays(t);
+        platform::ui::Canvas::RenderOverlays(t);
         return t;
     }
 
-    platform::EventSystem* events = nullptr;
-    platform::Canvas* canvas = nullptr;
+    platform::ui::EventSystem* events = nullptr;
+    platform::ui::Canvas* canvas = nullptr;
 };
