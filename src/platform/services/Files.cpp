@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -37,9 +38,40 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 
 std::string Home() { return EnvOr("HOME", "/tmp"); }
 
-std::string EnsureDir(const std::string& path) {
+std::string PersistentPath() {
+    auto& s = State();
+    if (s.persistent) return *s.persistent;
+    return EnvOr("STORYPLAYER_DATA_DIR", EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/storyplayer");
+}
+
+fs::path Normal(const fs::path& path) {
     std::error_code ec;
-    fs::create_directories(path, ec);
+    fs::path p = fs::absolute(path, ec).lexically_normal();
+    if (!p.empty() && p.filename().empty()) p = p.parent_path();  // "dir/" is "dir"
+    return p;
+}
+
+// Files under the persistent data folder hold the installation's identifiers and the player's saves: they
+// are readable by the user only (files 0600, folders 0700).
+bool IsPrivate(const fs::path& target, fs::path* base = nullptr) {
+    fs::path b = Normal(PersistentPath());
+    fs::path t = Normal(target);
+    auto [bi, ti] = std::mismatch(b.begin(), b.end(), t.begin(), t.end());
+    if (bi != b.end()) return false;
+    if (base) *base = b;
+    return true;
+}
+
+void MakeFoldersPrivate(const fs::path& base, const fs::path& folder) {
+    for (fs::path p = Normal(folder); !p.empty() && p.string().size() >= base.string().size(); p = p.parent_path()) {
+        ::chmod(p.c_str(), 0700);
+        if (p == base || p == p.parent_path()) break;
+    }
+}
+
+std::string EnsureDir(const std::string& path, bool isPrivate = false) {
+    std::error_code ec;
+    if (fs::create_directories(path, ec) && isPrivate) ::chmod(path.c_str(), 0700);
     return path;
 }
 
@@ -98,12 +130,7 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-std::string Paths::PersistentDataPath() {
-    auto& s = State();
-    if (s.persistent) return *s.persistent;
-    return EnsureDir(EnvOr("STORYPLAYER_DATA_DIR",
-                           EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/storyplayer"));
-}
+std::string Paths::PersistentDataPath() { return EnsureDir(PersistentPath(), true); }
 
 std::string Paths::TemporaryCachePath() {
     auto& s = State();
@@ -121,7 +148,7 @@ std::string Paths::BuiltinDataPath() {
 #endif
 }
 
-void Paths::SetPersistentDataPath(std::string path) { State().persistent = EnsureDir(path); }
+void Paths::SetPersistentDataPath(std::string path) { State().persistent = EnsureDir(path, true); }
 void Paths::SetTemporaryCachePath(std::string path) { State().cache = EnsureDir(path); }
 void Paths::SetBuiltinDataPath(std::string path) { State().builtin = std::move(path); }
 
@@ -160,7 +187,12 @@ bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size) 
     static std::atomic<unsigned> counter{0};
     fs::path target(path);
     std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    fs::path base;
+    bool isPrivate = IsPrivate(target, &base);
+    if (target.has_parent_path()) {
+        bool created = fs::create_directories(target.parent_path(), ec);
+        if (created && isPrivate) MakeFoldersPrivate(base, target.parent_path());
+    }
     RemoveStaleTemporaries(target);
     std::string temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     auto& temporaries = TheTemporaries();
@@ -177,7 +209,7 @@ bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size) 
         }
     } done{temporaries, temp};
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, isPrivate ? 0600 : 0644);
     if (fd < 0) return false;
     size_t written = 0;
     while (written < size) {
@@ -222,7 +254,9 @@ bool Files::DirectoryExists(const std::string& path) {
 
 bool Files::CreateDirectories(const std::string& path) {
     std::error_code ec;
-    fs::create_directories(path, ec);
+    fs::path base;
+    bool isPrivate = IsPrivate(path, &base);
+    if (fs::create_directories(path, ec) && isPrivate) MakeFoldersPrivate(base, path);
     return fs::is_directory(path, ec);
 }
 
