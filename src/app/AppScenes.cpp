@@ -1,5 +1,7 @@
 #include "app/AppScenes.h"
 
+#include "app/SampleStoryStart.h"
+#include "app/Scene2DSetup.h"
 #include "audio/Audio.h"
 #include "engine/Engine.h"
 #include "engine/ServicesStartup.h"
@@ -36,6 +38,10 @@ void BuildMainScene() {
     engine->AddComponent<General>();
     engine->AddComponent<Experimental>();
     BuildAudio();
+
+    // The 2D scene, and the sample story played on it until the app services play stories.
+    BuildScene2D();
+    platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/AppScenes.h"
+#include "app/SampleStoryStart.h"
 #include "engine/Init.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/services/Files.h"
@@ -26,6 +27,7 @@ struct Options {
     int frames = 90;
     bool framesGiven = false;
     std::string dataDir;
+    std::string storyDir;
     std::string outDir = "out";
     bool window = false;
     int frameEvery = 30;  // headless: write every n-th frame as PNG (0: only the last)
@@ -59,9 +61,10 @@ void PrepareHeadlessOutput(const std::string& outDir) {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: storyplayer [--frames N] [--data-dir DIR] [--out DIR] [--frame-every N] [--window]\n"
+                 "usage: storyplayer [--frames N] [--data-dir DIR] [--story DIR] [--out DIR] [--frame-every N] [--window]\n"
                  "  --frames N      frames to run (headless; 0 in a window: until it is closed), default 90\n"
                  "  --data-dir DIR  the player's data folder (saves, settings, downloads); default the XDG one\n"
+                 "  --story DIR     the story folder to play, default the sample story of the build\n"
                  "  --out DIR       where a headless run writes its log and frames, default ./out\n"
                  "  --frame-every N headless: write every N-th frame as PNG (0: only the last), default 30\n"
                  "  --window        show the player in a window when a display exists\n");
@@ -84,6 +87,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.framesGiven = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--story") {
+            if (!value(o.storyDir)) return false;
         } else if (a == "--out") {
             if (!value(o.outDir)) return false;
         } else if (a == "--frame-every") {
@@ -112,6 +117,7 @@ int main(int argc, char** argv) {
         platform::Paths::SetPersistentDataPath(options.dataDir);
         platform::Paths::SetTemporaryCachePath(platform::Files::Join(options.dataDir, "cache"));
     }
+    if (!options.storyDir.empty()) player::app::SampleStoryStart::storyDir = options.storyDir;
     bool windowed = options.window && platform::WindowDriver::DisplayAvailable();
     if (!windowed) PrepareHeadlessOutput(options.outDir);
 
