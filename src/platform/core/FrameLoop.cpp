@@ -65,6 +65,23 @@ LoopState& State() {
     return *state;
 }
 
+struct ServiceEntry {
+    int id;
+    FrameLoop::Service service;
+};
+
+// Apart from the loop state, which a world reset clears.
+std::vector<ServiceEntry>& Services() {
+    static auto* services = new std::vector<ServiceEntry>();
+    return *services;
+}
+
+void StepServices() {
+    auto snapshot = Services();
+    for (auto& entry : snapshot)
+        if (entry.service.endOfFrame) detail::Guarded("a platform service", entry.service.endOfFrame);
+}
+
 void RunHooks(const std::vector<std::function<void()>>& hooks, const char* stage) {
     auto snapshot = hooks;
     for (auto& hook : snapshot)
@@ -107,6 +124,7 @@ void FrameLoop::Step(float dt) {
         World::RunLateUpdates();
         Render();
         detail::RunEndOfFrameRoutines();
+        StepServices();
         World::FreePending();
     } catch (...) {
         // Only a fault of the loop itself gets here; callbacks are guarded one by one.
@@ -171,7 +189,21 @@ void FrameLoop::SetPaused(bool paused) {
     auto& s = State();
     if (s.paused == paused) return;
     s.paused = paused;
+    auto services = Services();
+    for (auto& entry : services)
+        if (entry.service.pause) detail::Guarded("a platform service", [&] { entry.service.pause(paused); });
     World::DeliverPause(paused);
+}
+
+int FrameLoop::AddService(Service service) {
+    static int nextId = 1;
+    int id = nextId++;
+    Services().push_back({id, std::move(service)});
+    return id;
+}
+
+void FrameLoop::RemoveService(int id) {
+    std::erase_if(Services(), [id](const ServiceEntry& e) { return e.id == id; });
 }
 
 bool FrameLoop::paused() { return State().paused; }

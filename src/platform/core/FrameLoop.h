@@ -17,7 +17,7 @@ enum class BootStage { BeforeFirstScene, AfterFirstScene };
 //   5. routines waiting for the next frame, for seconds, for a predicate or an operation
 //   6. LateUpdate
 //   7. render hooks draw into the frame buffer
-//   8. routines waiting for the end of the frame
+//   8. routines waiting for the end of the frame, then the platform services' frame step (audio)
 //   9. destroyed objects and components are freed (OnDestroy)
 // Drivers call Step: the headless driver with a fixed dt, the real-clock and window drivers on the clock.
 class FrameLoop {
@@ -51,6 +51,16 @@ public:
     // enabled and active behaviour, once per change. The real-clock drivers run no frames while paused.
     static void SetPaused(bool paused);
     static bool paused();
+
+    // A platform service that the loop itself steps (the audio output): `endOfFrame` in step 8, after the
+    // end-of-frame routines; `pause` with every application pause and resume. Services outlive
+    // World::Reset, as the platform outlives the worlds of tests.
+    struct Service {
+        std::function<void()> endOfFrame;
+        std::function<void(bool paused)> pause;
+    };
+    static int AddService(Service service);  // an id for RemoveService
+    static void RemoveService(int id);
 
     // Asks the drivers to stop after the current frame.
     static void RequestQuit();
