@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "platform/dragonbones/Armature.h"
 
@@ -152,49 +153,45 @@ void Animation::Apply(AnimationState& state) {
 
     for (const DeformTimeline& dt : a.deforms) {
         dt.timeline.Locate(another, position(dt.timeline), k, n, p);
-        const auto &from = dt.values[static_cast<size_t>(k)], &to = dt.values[static_cast<size_t>(n)];
-        std::vector<double>& out = armature_.slots_[static_cast<size_t>(dt.slot)]->deforms_[dt.display];
-        out.resize(from.size());
-        for (size_t i = 0; i < from.size(); ++i) out[i] = Mix(from[i], to[i], p);
+        std::vector<double>& out = armature_.deforms_[dt.display];
+        out.assign(static_cast<size_t>(dt.length), 0.0);
+        auto add = [&](const DeformKey& key, double share) {
+            for (size_t i = 0; i < key.values.size(); ++i) out[static_cast<size_t>(key.offset) + i] += key.values[i] * share;
+        };
+        add(dt.values[static_cast<size_t>(k)], 1 - p);
+        if (p != 0) add(dt.values[static_cast<size_t>(n)], p);
     }
 
     if (a.zOrder) {
         a.zOrder->timeline.Locate(another, position(a.zOrder->timeline), k, n, p);
         if (state.zOrderKey_ != k) {
             state.zOrderKey_ = k;
-            armature_.SetDrawOrder(a.zOrder->orders[static_cast<size_t>(k)]);
+            armature_.SetDrawOrder(a.zOrder->moves[static_cast<size_t>(k)]);
         }
     }
 }
 
 void Animation::ResetWhatOnlyMoved(const AnimationData& before, const AnimationData* after) {
     if (after == &before) return;
-    auto afterHas = [&](auto member, int index, auto test) {
-        if (!after) return false;
-        for (const auto& t : (*after).*member)
-            if (test(t, index)) return true;
-        return false;
-    };
-    for (const BoneTimelines& bt : before.bones)
-        if (!afterHas(&AnimationData::bones, bt.bone, [](const BoneTimelines& t, int b) { return t.bone == b; }))
-            armature_.bones_[static_cast<size_t>(bt.bone)]->animationPose_ = {};
-    for (const SlotTimelines& st : before.slots) {
-        Slot& slot = *armature_.slots_[static_cast<size_t>(st.slot)];
-        if (!st.display.empty() && !afterHas(&AnimationData::slots, st.slot, [](const SlotTimelines& t, int s) {
-                return t.slot == s && !t.display.empty();
-            }))
-            slot.displayIndex_ = slot.data_->displayIndex;
-        if (!st.color.empty() && !afterHas(&AnimationData::slots, st.slot, [](const SlotTimelines& t, int s) {
-                return t.slot == s && !t.color.empty();
-            }))
-            slot.color_ = slot.data_->color;
+    std::set<int> bones, displays, colors;
+    std::set<const DisplayData*> deforms;
+    if (after) {
+        for (const BoneTimelines& t : after->bones) bones.insert(t.bone);
+        for (const SlotTimelines& t : after->slots) {
+            if (!t.display.empty()) displays.insert(t.slot);
+            if (!t.color.empty()) colors.insert(t.slot);
+        }
+        for (const DeformTimeline& t : after->deforms) deforms.insert(t.display);
     }
-    for (const DeformTimeline& dt : before.deforms) {
-        bool kept = after && std::any_of(after->deforms.begin(), after->deforms.end(), [&](const DeformTimeline& t) {
-            return t.slot == dt.slot && t.display == dt.display;
-        });
-        if (!kept) armature_.slots_[static_cast<size_t>(dt.slot)]->deforms_.erase(dt.display);
+    for (const BoneTimelines& t : before.bones)
+        if (!bones.count(t.bone)) armature_.bones_[static_cast<size_t>(t.bone)]->animationPose_ = {};
+    for (const SlotTimelines& t : before.slots) {
+        Slot& slot = *armature_.slots_[static_cast<size_t>(t.slot)];
+        if (!t.display.empty() && !displays.count(t.slot)) slot.displayIndex_ = slot.data_->displayIndex;
+        if (!t.color.empty() && !colors.count(t.slot)) slot.color_ = slot.data_->color;
     }
+    for (const DeformTimeline& t : before.deforms)
+        if (!deforms.count(t.display)) armature_.deforms_.erase(t.display);
     if (before.zOrder && !(after && after->zOrder)) armature_.SetDrawOrder({});
 }
 

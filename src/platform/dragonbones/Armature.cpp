@@ -153,8 +153,8 @@ bool Slot::BuildGeometry(SlotGeometry& out) const {
     }
 
     const MeshData& mesh = *display.mesh;
-    auto deform = deforms_.find(display.deformKey());
-    const std::vector<double>* offsets = deform != deforms_.end() ? &deform->second : nullptr;
+    auto deform = deforms_->find(display.deformKey());
+    const std::vector<double>* offsets = deform != deforms_->end() ? &deform->second : nullptr;
     auto offsetAt = [&](size_t i) { return offsets && i < offsets->size() ? (*offsets)[i] : 0.0; };
     const int count = mesh.vertexCount();
     out.positions.reserve(static_cast<size_t>(count));
@@ -165,9 +165,11 @@ bool Slot::BuildGeometry(SlotGeometry& out) const {
                 const auto& inf = mesh.influences[static_cast<size_t>(i)];
                 const Bone* bone = d->meshBones[static_cast<size_t>(inf.bone)];
                 if (!bone) continue;
+                double dx = 0, dy = 0;
+                if (offsets) mesh.influenceDeform[static_cast<size_t>(i)].ApplyVector(offsetAt(static_cast<size_t>(v) * 2),
+                                                                                      offsetAt(static_cast<size_t>(v) * 2 + 1), dx, dy);
                 double bx, by;
-                bone->globalTransformMatrix().Apply(inf.x + offsetAt(static_cast<size_t>(i) * 2),
-                                                    inf.y + offsetAt(static_cast<size_t>(i) * 2 + 1), bx, by);
+                bone->globalTransformMatrix().Apply(inf.x + dx, inf.y + dy, bx, by);
                 x += bx * inf.weight;
                 y += by * inf.weight;
             }
@@ -203,9 +205,16 @@ Armature::Armature(std::shared_ptr<const ArmatureData> data, const SkinData* ski
     for (const SlotData& s : data_->slots) {
         slots_.push_back(std::unique_ptr<Slot>(new Slot(s, bones_[static_cast<size_t>(s.bone)].get())));
         Slot& slot = *slots_.back();
+        slot.deforms_ = &deforms_;
         slotList_.push_back(&slot);
-        const DisplayList* displays = skin ? skin->GetDisplays(s.name) : nullptr;
-        if (displays) SetDisplays(slot, *displays, skin->dataName, resolve);
+        // A skin that does not list a slot leaves it the default skin's displays.
+        const SkinData* from = skin;
+        const DisplayList* displays = from ? from->GetDisplays(s.name) : nullptr;
+        if (!displays && data_->defaultSkin) {
+            from = data_->defaultSkin.get();
+            displays = from->GetDisplays(s.name);
+        }
+        if (displays) SetDisplays(slot, *displays, from->dataName, resolve);
     }
     drawOrder_ = slotList_;
     for (Bone* bone : boneList_) bone->Update();
@@ -252,12 +261,20 @@ void Armature::ReplaceSkin(const SkinData& skin, bool isOverride, const std::vec
     }
 }
 
-void Armature::SetDrawOrder(const std::vector<int>& order) {
-    if (order.size() != slotList_.size()) {
-        drawOrder_ = slotList_;
-        return;
+void Armature::SetDrawOrder(const std::vector<std::pair<int, int>>& moves) {
+    std::vector<Slot*> order(slotList_.size(), nullptr);
+    std::vector<char> moved(slotList_.size(), 0);
+    for (const auto& [slot, offset] : moves) {
+        order[static_cast<size_t>(slot + offset)] = slotList_[static_cast<size_t>(slot)];
+        moved[static_cast<size_t>(slot)] = 1;
     }
-    for (size_t i = 0; i < order.size(); ++i) drawOrder_[i] = slotList_[static_cast<size_t>(order[i])];
+    size_t next = 0;
+    for (Slot*& place : order) {
+        if (place) continue;
+        while (moved[next]) ++next;
+        place = slotList_[next++];
+    }
+    drawOrder_ = std::move(order);
 }
 
 }  // namespace platform::dragonbones

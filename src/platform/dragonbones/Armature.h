@@ -14,9 +14,10 @@ namespace platform::dragonbones {
 
 class Armature;
 
-// A bone of a built armature. Its pose is the setup transform, plus what the playing animation adds, plus
-// an offset the program sets (added to it, or replacing it, by offsetMode). The offset is given y up, as
-// the armature's space is: x and y in armature units, rotation and skew in radians counter-clockwise.
+// A bone of a built armature. Its pose is the setup transform plus what the playing animation adds, and
+// an offset the program sets: Additive adds it in the parent's space, Override makes it the bone's whole
+// transform in armature space. The offset is given y up, as the armature's space is: x and y in armature
+// units, rotation and skew in radians counter-clockwise, scales as factors.
 class Bone {
 public:
     const BoneData& boneData() const { return *data_; }
@@ -98,7 +99,7 @@ private:
     int displayIndex_;
     ColorMultipliers color_;
     std::vector<SlotDisplay> displays_;
-    std::map<const DisplayData*, std::vector<double>> deforms_;  // by deformation source
+    const std::map<const DisplayData*, std::vector<double>>* deforms_ = nullptr;  // the armature's
 };
 
 // Told after every AdvanceTime, so what shows the armature can follow its pose.
@@ -115,6 +116,7 @@ public:
     // Finds a texture region by the registration whose atlases hold it and the region's name.
     using TextureResolver = std::function<SlotDisplay(const std::string& dataName, const std::string& textureName)>;
 
+    // Dressed in `skin` (none: the default skin), with the default skin's displays where it lists no slot.
     Armature(std::shared_ptr<const ArmatureData> data, const SkinData* skin, const TextureResolver& resolve);
     Armature(const Armature&) = delete;
     Armature& operator=(const Armature&) = delete;
@@ -145,7 +147,7 @@ public:
 private:
     friend class Animation;
     void SetDisplays(Slot& slot, const DisplayList& displays, const std::string& dataName, const TextureResolver& resolve);
-    void SetDrawOrder(const std::vector<int>& order);  // empty: the setup order
+    void SetDrawOrder(const std::vector<std::pair<int, int>>& moves);  // no moves: the setup order
 
     std::shared_ptr<const ArmatureData> data_;
     std::vector<std::unique_ptr<Bone>> bones_;
@@ -153,6 +155,8 @@ private:
     std::vector<Bone*> boneList_;
     std::vector<Slot*> slotList_;
     std::vector<Slot*> drawOrder_;
+    // Mesh deformations by deformation source, so a mesh shared by another slot deforms along.
+    std::map<const DisplayData*, std::vector<double>> deforms_;
     Animation animation_{*this};
     ArmatureDisplay* display_ = nullptr;
 };

@@ -17,6 +17,7 @@ using Json = nlohmann::json;
 
 constexpr double kDegrees = kPi / 180.0;
 constexpr int kMaxVertices = 65535;  // meshes are drawn with 16-bit indices
+constexpr int kMaxCurveSamples = 1024;
 
 // A broken file: the message says what is wrong, the caller says which file.
 struct BadData : std::runtime_error {
@@ -139,7 +140,9 @@ Tween ParseTween(const Json& frame, int duration) {
     if (!curve.empty()) {
         if (curve.size() < 4 || (curve.size() - 4) % 6 != 0) throw BadData("a \"curve\" has the wrong length");
         tween.kind = TweenKind::Curve;
-        if (duration > 0) tween.samples = SampleCurve(curve, duration + 1);
+        // One sample per frame and one more, as the format's binary form keeps them; beyond a thousand the
+        // lines between samples are closer to the curve than a pose can show.
+        if (duration > 0) tween.samples = SampleCurve(curve, std::min(duration + 1, kMaxCurveSamples));
         return tween;
     }
     const Json* raw = Member(frame, "tweenEasing");
@@ -236,32 +239,37 @@ private:
                 throw BadData("two bones are named \"" + e.bone.name + "\"");
             entries.push_back(std::move(e));
         }
-        // Parents before children, otherwise in file order.
+        // Parents before children, otherwise in file order: each bone comes after its missing ancestors.
         const int n = static_cast<int>(entries.size());
-        boneOrder_.assign(static_cast<size_t>(n), -1);
         std::vector<int> sortedOf(static_cast<size_t>(n), -1);
-        for (const Entry& e : entries)
-            if (!e.parent.empty() && !byName.count(e.parent))
-                throw BadData("bone \"" + e.bone.name + "\" names an unknown parent \"" + e.parent + "\"");
-        for (int placed = 0; placed < n;) {
-            int before = placed;
-            for (int i = 0; i < n; ++i) {
-                if (sortedOf[static_cast<size_t>(i)] >= 0) continue;
-                const Entry& e = entries[static_cast<size_t>(i)];
-                int parentSorted = -1;
-                if (!e.parent.empty()) {
-                    parentSorted = sortedOf[static_cast<size_t>(byName[e.parent])];
-                    if (parentSorted < 0) continue;
-                }
-                BoneData bone = e.bone;
-                bone.index = placed;
-                bone.parent = parentSorted;
-                sortedOf[static_cast<size_t>(i)] = placed++;
+        std::vector<int> parentOf(static_cast<size_t>(n), -1);
+        for (int i = 0; i < n; ++i) {
+            const Entry& e = entries[static_cast<size_t>(i)];
+            if (e.parent.empty()) continue;
+            auto parent = byName.find(e.parent);
+            if (parent == byName.end()) throw BadData("bone \"" + e.bone.name + "\" names an unknown parent \"" + e.parent + "\"");
+            parentOf[static_cast<size_t>(i)] = parent->second;
+        }
+        std::vector<char> visiting(static_cast<size_t>(n), 0);
+        std::vector<int> chain;
+        for (int i = 0; i < n; ++i) {
+            chain.clear();
+            for (int j = i; j >= 0 && sortedOf[static_cast<size_t>(j)] < 0; j = parentOf[static_cast<size_t>(j)]) {
+                if (visiting[static_cast<size_t>(j)]) throw BadData("the bones' parents form a loop");
+                visiting[static_cast<size_t>(j)] = 1;
+                chain.push_back(j);
+            }
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                BoneData bone = entries[static_cast<size_t>(*it)].bone;
+                bone.index = static_cast<int>(armature.bones.size());
+                int parent = parentOf[static_cast<size_t>(*it)];
+                bone.parent = parent >= 0 ? sortedOf[static_cast<size_t>(parent)] : -1;
+                sortedOf[static_cast<size_t>(*it)] = bone.index;
+                armature.boneIndex[bone.name] = bone.index;
                 armature.bones.push_back(std::move(bone));
             }
-            if (placed == before) throw BadData("the bones' parents form a loop");
         }
-        boneOrder_ = sortedOf;
+        boneCount_ = n;
         for (const Entry& e : entries) boneNames_.push_back(e.bone.name);
     }
 
@@ -291,7 +299,7 @@ private:
             std::string parent = Text(s, "parent");
             slot.bone = BoneIndex(armature, parent);
             if (slot.bone < 0) throw BadData("slot \"" + slot.name + "\" names an unknown bone \"" + parent + "\"");
-            if (armature.GetSlot(slot.name)) throw BadData("two slots are named \"" + slot.name + "\"");
+            if (!armature.slotIndex.emplace(slot.name, slot.index).second) throw BadData("two slots are named \"" + slot.name + "\"");
             slot.displayIndex = Integer(s, "displayIndex", 0);
             std::string blend = Text(s, "blendMode", "normal");
             if (blend == "add") slot.blendMode = BlendMode::Add;
@@ -333,15 +341,19 @@ private:
             skins.push_back(std::move(skin));
         }
         // A shared mesh takes another mesh's geometry, looked up by name in its own skin first.
-        auto findMesh = [&](const SkinData& skin, const std::string& meshName) -> const DisplayData* {
-            for (const auto& [slot, displays] : skin.slots)
+        std::vector<std::map<std::string, const DisplayData*>> meshesOf(skins.size());
+        std::map<std::string, const DisplayData*> anyMesh;
+        for (size_t i = 0; i < skins.size(); ++i)
+            for (const auto& [slot, displays] : skins[i]->slots)
                 for (const auto& d : displays)
-                    if (d->type == DisplayType::Mesh && d->name == meshName && d->mesh) return d.get();
-            return nullptr;
-        };
+                    if (d->type == DisplayType::Mesh && d->mesh) {
+                        meshesOf[i].emplace(d->name, d.get());
+                        anyMesh.emplace(d->name, d.get());
+                    }
         for (const Share& share : shares) {
-            const DisplayData* source = findMesh(*skins[share.skin], share.mesh);
-            for (size_t i = 0; !source && i < skins.size(); ++i) source = findMesh(*skins[i], share.mesh);
+            auto own = meshesOf[share.skin].find(share.mesh);
+            auto other = anyMesh.find(share.mesh);
+            const DisplayData* source = own != meshesOf[share.skin].end() ? own->second : (other != anyMesh.end() ? other->second : nullptr);
             if (!source) throw BadData("mesh \"" + share.display->name + "\" shares an unknown mesh \"" + share.mesh + "\"");
             share.display->mesh = source->mesh;
             if (share.inheritDeform) share.display->deformSource = source->deformKey();
@@ -420,7 +432,7 @@ private:
         if (bonePose.size() % 7 != 0) throw BadData(where + " has a partial bone pose");
         for (size_t i = 0; i < bonePose.size(); i += 7) {
             int bone = IndexValue(bonePose[i], "a bone pose index");
-            if (bone < 0 || bone >= static_cast<int>(boneOrder_.size())) throw BadData(where + " poses an unknown bone");
+            if (bone < 0 || bone >= boneCount_) throw BadData(where + " poses an unknown bone");
             Matrix2D pose{bonePose[i + 1], bonePose[i + 2], bonePose[i + 3],
                           bonePose[i + 4], bonePose[i + 5] * scale_, bonePose[i + 6] * scale_};
             inverseBind[bone] = pose.Inverted();
@@ -433,6 +445,7 @@ private:
         else if (!slotPoseValues.empty())
             throw BadData(where + " has a slot pose of the wrong length");
 
+        std::map<int, int> meshBoneOf;  // file place to the mesh's own bone index
         size_t at = 0;
         mesh->influenceStart.reserve(static_cast<size_t>(count) + 1);
         for (int v = 0; v < count; ++v) {
@@ -447,28 +460,23 @@ private:
                 int fileBone = IndexValue(weights[at], "a weight's bone");
                 auto bind = inverseBind.find(fileBone);
                 if (bind == inverseBind.end()) throw BadData(where + " weighs a bone without a bind pose");
+                auto [known, added] = meshBoneOf.emplace(fileBone, static_cast<int>(mesh->bones.size()));
+                if (added) mesh->bones.push_back(boneNames_[static_cast<size_t>(fileBone)]);
                 MeshData::Influence influence;
-                influence.bone = MeshBone(*mesh, fileBone);
+                influence.bone = known->second;
                 influence.weight = weights[at + 1];
                 bind->second.Apply(px, py, influence.x, influence.y);
                 mesh->influences.push_back(influence);
+                // Deformations are written per vertex in the slot's pose; each influence moves in its
+                // bone's space.
+                Matrix2D deform = Matrix2D{slotPose.a, slotPose.b, slotPose.c, slotPose.d, 0, 0}.Then(
+                    Matrix2D{bind->second.a, bind->second.b, bind->second.c, bind->second.d, 0, 0});
+                mesh->influenceDeform.push_back(deform);
             }
         }
         if (at != weights.size()) throw BadData(where + " has more weights than vertices");
         mesh->influenceStart.push_back(static_cast<int>(mesh->influences.size()));
-        // Deformations of a weighted mesh are written per vertex in the slot's pose; they move each
-        // influence in its own bone's space.
-        bindLinear_[mesh.get()] = {inverseBind, slotPose};
         return mesh;
-    }
-
-    // The mesh's own index of a bone given by its place in the file.
-    int MeshBone(MeshData& mesh, int fileBone) const {
-        const std::string& name = boneNames_[static_cast<size_t>(fileBone)];
-        auto it = std::find(mesh.bones.begin(), mesh.bones.end(), name);
-        if (it != mesh.bones.end()) return static_cast<int>(it - mesh.bones.begin());
-        mesh.bones.push_back(name);
-        return static_cast<int>(mesh.bones.size()) - 1;
     }
 
     std::shared_ptr<AnimationData> ParseAnimation(const Json& raw, const ArmatureData& armature) {
@@ -542,10 +550,10 @@ private:
                 if (previousClockwise == 0) {
                     turn = NormalizeRadian(turn);
                 } else if (previousClockwise > 0) {
-                    while (turn < 0) turn += 2 * kPi;
+                    if (turn < 0) turn = std::fmod(turn, 2 * kPi) + (std::fmod(turn, 2 * kPi) < 0 ? 2 * kPi : 0);
                     turn += (previousClockwise - 1) * 2 * kPi;
                 } else {
-                    while (turn > 0) turn -= 2 * kPi;
+                    if (turn > 0) turn = std::fmod(turn, 2 * kPi) - (std::fmod(turn, 2 * kPi) > 0 ? 2 * kPi : 0);
                     turn -= (-previousClockwise - 1) * 2 * kPi;
                 }
                 accumulated += turn;
@@ -569,73 +577,49 @@ private:
         for (const auto& d : *displays)
             if (d->name == meshName && d->type == DisplayType::Mesh && d->mesh) display = d.get();
         if (!display) return;
-        const MeshData& mesh = *display->mesh;
-        const int vertexValues = static_cast<int>(mesh.vertices.size());
+        const int vertexValues = static_cast<int>(display->mesh->vertices.size());
         DeformTimeline t;
         t.slot = slot->index;
         t.display = display->deformKey();
+        t.length = vertexValues;
         ParseFrames(Array(raw, "frame"), t.timeline, t.values, [&](const Json& f) {
-            int offset = Integer(f, "offset", 0);
-            std::vector<double> offsets = Numbers(f, "vertices");
-            if (offset < 0 || offset > vertexValues || offsets.size() > static_cast<size_t>(vertexValues - offset))
+            DeformKey key;
+            key.offset = Integer(f, "offset", 0);
+            key.values = Numbers(f, "vertices");
+            if (key.offset < 0 || key.offset > vertexValues || key.values.size() > static_cast<size_t>(vertexValues - key.offset))
                 throw BadData("a deformation of mesh \"" + meshName + "\" runs past its vertices");
-            std::vector<double> perVertex(static_cast<size_t>(vertexValues), 0.0);
-            for (size_t i = 0; i < offsets.size(); ++i) perVertex[static_cast<size_t>(offset) + i] = offsets[i] * scale_;
-            return mesh.weighted() ? SpreadOverInfluences(mesh, perVertex) : perVertex;
+            for (double& v : key.values) v *= scale_;
+            return key;
         });
         animation.deforms.push_back(std::move(t));
-    }
-
-    std::vector<double> SpreadOverInfluences(const MeshData& mesh, const std::vector<double>& perVertex) const {
-        const auto& [inverseBind, slotPose] = bindLinear_.at(&mesh);
-        std::vector<double> out(static_cast<size_t>(mesh.deformLength()), 0.0);
-        // Bones are matched back to their place in the file to find their bind pose.
-        std::vector<int> fileOf;
-        for (const std::string& bone : mesh.bones)
-            fileOf.push_back(static_cast<int>(std::find(boneNames_.begin(), boneNames_.end(), bone) - boneNames_.begin()));
-        for (int v = 0; v < mesh.vertexCount(); ++v) {
-            double dx, dy;
-            slotPose.ApplyVector(perVertex[static_cast<size_t>(v) * 2], perVertex[static_cast<size_t>(v) * 2 + 1], dx, dy);
-            for (int i = mesh.influenceStart[static_cast<size_t>(v)]; i < mesh.influenceStart[static_cast<size_t>(v) + 1]; ++i) {
-                const Matrix2D& bind = inverseBind.at(fileOf[static_cast<size_t>(mesh.influences[static_cast<size_t>(i)].bone)]);
-                bind.ApplyVector(dx, dy, out[static_cast<size_t>(i) * 2], out[static_cast<size_t>(i) * 2 + 1]);
-            }
-        }
-        return out;
     }
 
     void ParseZOrder(const Json& raw, const ArmatureData& armature, AnimationData& animation) {
         ZOrderTimeline t;
         const int slots = static_cast<int>(armature.slots.size());
-        ParseFrames(Array(raw, "frame"), t.timeline, t.orders, [&](const Json& f) {
-            std::vector<double> moves = Numbers(f, "zOrder");
-            std::vector<int> order;
-            if (moves.empty()) return order;
-            if (moves.size() % 2 != 0) throw BadData("a draw order key has a partial entry");
-            // Each listed slot moves by its offset from its setup place; the others keep their order
-            // in the places left.
-            order.assign(static_cast<size_t>(slots), -1);
-            std::vector<bool> moved(static_cast<size_t>(slots), false);
+        // One buffer for every key: only the places a key fills are cleared again.
+        std::vector<char> taken(static_cast<size_t>(slots), 0);
+        ParseFrames(Array(raw, "frame"), t.timeline, t.moves, [&](const Json& f) {
+            std::vector<double> numbers = Numbers(f, "zOrder");
+            std::vector<std::pair<int, int>> moves;
+            if (numbers.size() % 2 != 0) throw BadData("a draw order key has a partial entry");
             int previous = -1;
-            for (size_t i = 0; i < moves.size(); i += 2) {
-                int slot = IndexValue(moves[i], "a draw order slot");
-                int offset = IndexValue(moves[i + 1], "a draw order offset");
+            for (size_t i = 0; i < numbers.size(); i += 2) {
+                int slot = IndexValue(numbers[i], "a draw order slot");
+                int offset = IndexValue(numbers[i + 1], "a draw order offset");
                 // The format lists the moved slots in their setup order.
                 if (slot <= previous || slot >= slots) throw BadData("a draw order key names slots out of order");
                 previous = slot;
                 long long place = static_cast<long long>(slot) + offset;
-                if (place < 0 || place >= slots || order[static_cast<size_t>(place)] >= 0)
+                if (place < 0 || place >= slots || taken[static_cast<size_t>(place)]) {
+                    for (const auto& [s2, o2] : moves) taken[static_cast<size_t>(s2 + o2)] = 0;
                     throw BadData("a draw order key moves a slot out of place");
-                order[static_cast<size_t>(place)] = slot;
-                moved[static_cast<size_t>(slot)] = true;
+                }
+                taken[static_cast<size_t>(place)] = 1;
+                moves.emplace_back(slot, offset);
             }
-            int next = 0;
-            for (int& place : order) {
-                if (place >= 0) continue;
-                while (moved[static_cast<size_t>(next)]) ++next;
-                place = next++;
-            }
-            return order;
+            for (const auto& [slot, offset] : moves) taken[static_cast<size_t>(slot + offset)] = 0;
+            return moves;
         });
         if (!t.timeline.empty()) animation.zOrder = std::move(t);
     }
@@ -643,10 +627,9 @@ private:
     std::string name_;
     double scale_;
     std::vector<std::string> ignored_;
-    std::vector<int> boneOrder_;   // sorted index of each bone by its place in the file
+    int boneCount_ = 0;
     std::vector<std::string> boneNames_;  // by place in the file
     std::vector<int> maxDisplays_;
-    std::map<const MeshData*, std::pair<std::map<int, Matrix2D>, Matrix2D>> bindLinear_;
 };
 
 bool SupportedVersion(const Json& raw) {

@@ -51,15 +51,13 @@ void Timeline::Locate(bool wrap, double position, int& frame, int& next, double&
 }
 
 const BoneData* ArmatureData::GetBone(const std::string& boneName) const {
-    for (const auto& bone : bones)
-        if (bone.name == boneName) return &bone;
-    return nullptr;
+    auto it = boneIndex.find(boneName);
+    return it == boneIndex.end() ? nullptr : &bones[static_cast<size_t>(it->second)];
 }
 
 const SlotData* ArmatureData::GetSlot(const std::string& slotName) const {
-    for (const auto& slot : slots)
-        if (slot.name == slotName) return &slot;
-    return nullptr;
+    auto it = slotIndex.find(slotName);
+    return it == slotIndex.end() ? nullptr : &slots[static_cast<size_t>(it->second)];
 }
 
 std::shared_ptr<const SkinData> ArmatureData::GetSkin(const std::string& skinName) const {

@@ -98,13 +98,11 @@ struct MeshData {
     std::vector<uint16_t> triangles;
     std::vector<int> influenceStart;  // per vertex, plus one past the end; empty for a plain mesh
     std::vector<Influence> influences;
+    // Per influence: turns a vertex's deformation, written in the slot's pose, into the bone's space.
+    std::vector<Matrix2D> influenceDeform;
 
     int vertexCount() const { return static_cast<int>(vertices.size() / 2); }
     bool weighted() const { return !influenceStart.empty(); }
-    // Length of a deformation: an x, y offset per vertex, or per influence of a weighted mesh.
-    int deformLength() const {
-        return weighted() ? static_cast<int>(influences.size()) * 2 : static_cast<int>(vertices.size());
-    }
 };
 
 enum class DisplayType : int32_t { Image, Mesh, Ignored };
@@ -178,16 +176,25 @@ struct SlotTimelines {
     std::vector<ColorMultipliers> colorValues;
 };
 
+// One keyframe of a mesh deformation: x, y offsets per vertex from a starting value, zero elsewhere.
+struct DeformKey {
+    int offset = 0;
+    std::vector<double> values;
+};
+
 struct DeformTimeline {
     int slot = 0;
     const DisplayData* display = nullptr;  // the mesh it deforms (a deformation source)
+    int length = 0;                        // two values per vertex of the mesh
     Timeline timeline;
-    std::vector<std::vector<double>> values;  // full deformations, one per keyframe
+    std::vector<DeformKey> values;
 };
 
+// Draw order keys as the format writes them: slots (in setup order) moved by offsets from their setup
+// places; the others keep their order in the places left. An empty key is the setup order.
 struct ZOrderTimeline {
     Timeline timeline;
-    std::vector<std::vector<int>> orders;  // slot indices in draw order per keyframe; empty: setup order
+    std::vector<std::vector<std::pair<int, int>>> moves;
 };
 
 struct AnimationData {
@@ -212,6 +219,7 @@ struct ArmatureData {
     std::vector<std::shared_ptr<const SkinData>> skins;
     std::shared_ptr<const SkinData> defaultSkin;
     std::vector<std::shared_ptr<const AnimationData>> animations;  // in file order
+    std::map<std::string, int> boneIndex, slotIndex;
 
     const BoneData* GetBone(const std::string& boneName) const;
     const SlotData* GetSlot(const std::string& slotName) const;

@@ -94,7 +94,8 @@ inline Json RunOurs(const fs::path& caseDir, std::unique_ptr<Armature>* armature
     std::shared_ptr<const DragonBonesData> data;
     Register(caseDir, "_tmpID", spec["skeleton"], spec.value("atlases", Json::array()), data);
     if (!data) return {{"refused", true}};
-    auto armature = Factory::instance().BuildArmature(spec.value("armature", data->armatureNames.at(0)), "_tmpID");
+    auto armature = Factory::instance().BuildArmature(spec.value("armature", data->armatureNames.at(0)), "_tmpID",
+                                                      spec.value("skinName", ""));
     Forget("_tmpID");
     Json dumps = Json::array();
     std::shared_ptr<AnimationState> state;

@@ -24,7 +24,17 @@ std::string Sweep(int count, double seconds) {
 
 const std::string kMoves = R"({"skeleton":"moves_ske.json","atlases":["moves_tex.json"],"armature":"moves","steps":[)";
 
+const std::string kCloth = R"({"skeleton":"cloth_ske.json","atlases":["cloth_tex.json"],"steps":[)";
+const std::string kAltSkin = R"({"skin":"cloth_alt_ske.json","atlases":["cloth_alt_tex.json"]})";
+
 const PoseCase kCases[] = {
+    {"MeshesWeightsAndDeforms", kCloth + R"({"dump":"setup"},{"play":"wave"})" + Sweep(31, 0.05) + "]}"},
+    {"SkinFromAnotherFile",
+     kCloth + R"({"play":"wave"},{"advance":0.3},)" + kAltSkin + R"(,{"advance":0},{"dump":"dressed"},{"advance":0.5},{"dump":"later"},
+        {"display":"hat","index":1},{"play":"pose"},{"advance":0.1},{"dump":"visor"}]})"},
+    {"SecondSkinOfTheFile",
+     R"({"skeleton":"cloth_ske.json","atlases":["cloth_tex.json"],"skinName":"alt","steps":[{"dump":"alt"},
+        {"play":"wave"},{"advance":0.9},{"dump":"waving"}]})"},
     {"EasingsAndCurves", kMoves + R"({"play":"ease"})" + Sweep(41, 0.0517) + "]}"},
     {"TurnsScalesAndPlayTimes", kMoves + R"({"play":"turns"})" + Sweep(40, 0.131) + "]}"},
     {"SlotTimelinesAndDrawOrder", kMoves + R"({"play":"slots"},{"dump":"start"})" + Sweep(26, 0.09) + "]}"},
