@@ -1,15 +1,32 @@
 #include "app/AppScenes.h"
 
+#include "app/SampleStoryStart.h"
+#include "app/Scene2DSetup.h"
+#include "audio/Audio.h"
 #include "engine/Engine.h"
 #include "engine/ServicesStartup.h"
 #include "transitions/Experimental.h"
 #include "transitions/General.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scenes.h"
 
 namespace player::app {
 
 namespace {
+
+// The sound of playback: four sources (music, ambience, effects, voices) on one object, and the module that
+// plays them through the main mixer.
+void BuildAudio() {
+    auto* audio = platform::Object::Create("Audio");
+    auto* bgm = audio->AddComponent<platform::AudioSource>();
+    auto* ambient = audio->AddComponent<platform::AudioSource>();
+    auto* sfx = audio->AddComponent<platform::AudioSource>();
+    auto* voice = audio->AddComponent<platform::AudioSource>();
+    audio->AddComponent<Audio>(bgm, ambient, sfx, voice, &platform::AudioMixer::main(),
+                               platform::AudioMixer::kMasterVolume);
+}
 
 void BuildStartupScene() { platform::Object::Create("ServicesStartup")->AddComponent<ServicesStartup>(); }
 
@@ -20,6 +37,11 @@ void BuildMainScene() {
     engine->AddComponent<Engine>();
     engine->AddComponent<General>();
     engine->AddComponent<Experimental>();
+    BuildAudio();
+
+    // The 2D scene, and the sample story played on it until the app services play stories.
+    BuildScene2D();
+    platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
 }
 
 }  // namespace

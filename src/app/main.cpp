@@ -8,7 +8,9 @@
 #include <string>
 
 #include "app/AppScenes.h"
+#include "app/SampleStoryStart.h"
 #include "engine/Init.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/services/Files.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/graphics/PngWriter.h"
@@ -25,6 +27,7 @@ struct Options {
     int frames = 90;
     bool framesGiven = false;
     std::string dataDir;
+    std::string storyDir;
     std::string outDir = "out";
     bool window = false;
     int frameEvery = 30;  // headless: write every n-th frame as PNG (0: only the last)
@@ -44,11 +47,12 @@ void SaveFrame(const platform::FrameBuffer& frame, const std::string& outDir, in
         platform::Log::Error("Unable to write " + path);
 }
 
-// A headless run writes its log and frames into the output folder, replacing those of an earlier run.
+// A headless run writes its log, frames and sound into the output folder, replacing those of an earlier run.
 void PrepareHeadlessOutput(const std::string& outDir) {
     platform::Files::CreateDirectories(outDir);
     std::string logPath = platform::Files::Join(outDir, "log.txt");
     platform::Files::Delete(logPath);
+    platform::Files::Delete(platform::Files::Join(outDir, "audio.wav"));
     for (const std::string& name : platform::Files::List(outDir))  // frames of an earlier run
         if (name.rfind("frame-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
             platform::Files::Delete(platform::Files::Join(outDir, name));
@@ -57,9 +61,10 @@ void PrepareHeadlessOutput(const std::string& outDir) {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: storyplayer [--frames N] [--data-dir DIR] [--out DIR] [--frame-every N] [--window]\n"
+                 "usage: storyplayer [--frames N] [--data-dir DIR] [--story DIR] [--out DIR] [--frame-every N] [--window]\n"
                  "  --frames N      frames to run (headless; 0 in a window: until it is closed), default 90\n"
                  "  --data-dir DIR  the player's data folder (saves, settings, downloads); default the XDG one\n"
+                 "  --story DIR     the story folder to play, default the sample story of the build\n"
                  "  --out DIR       where a headless run writes its log and frames, default ./out\n"
                  "  --frame-every N headless: write every N-th frame as PNG (0: only the last), default 30\n"
                  "  --window        show the player in a window when a display exists\n");
@@ -82,6 +87,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.framesGiven = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--story") {
+            if (!value(o.storyDir)) return false;
         } else if (a == "--out") {
             if (!value(o.outDir)) return false;
         } else if (a == "--frame-every") {
@@ -110,6 +117,7 @@ int main(int argc, char** argv) {
         platform::Paths::SetPersistentDataPath(options.dataDir);
         platform::Paths::SetTemporaryCachePath(platform::Files::Join(options.dataDir, "cache"));
     }
+    if (!options.storyDir.empty()) player::app::SampleStoryStart::storyDir = options.storyDir;
     bool windowed = options.window && platform::WindowDriver::DisplayAvailable();
     if (!windowed) PrepareHeadlessOutput(options.outDir);
 
@@ -118,16 +126,20 @@ int main(int argc, char** argv) {
 
     int frames = 0;
     if (windowed) {
+        platform::AudioOutput::OpenDevice();  // without one, the sound goes to the null sink
         platform::UrlOpener::SetWindowInUse(true);
         platform::WindowDriver::Options w;
         w.maxFrames = options.framesGiven ? options.frames : 0;
         if (!platform::WindowDriver::Run(w, &frames)) {
             windowed = false;
             platform::UrlOpener::SetWindowInUse(false);
+            platform::AudioOutput::Close();
             PrepareHeadlessOutput(options.outDir);  // the window could not open: run headless after all
         }
     }
     if (!windowed) {
+        // The sound of every frame, sample by sample, beside the frames.
+        platform::AudioOutput::StartRecording(platform::Files::Join(options.outDir, "audio.wav"));
         // Frames are saved after everything else has drawn into the frame buffer.
         platform::FrameLoop::SetFrameBufferWanted(true);
         platform::FrameLoop::AddRenderHook(
@@ -143,6 +155,7 @@ int main(int argc, char** argv) {
         platform::Log::Info("storyplayer: " + std::to_string(frames) + " frames, " +
                             Seconds(platform::Time::time()) + " s; output in " + options.outDir);
     }
+    platform::AudioOutput::Close();
     platform::Log::SetFile("");
     return 0;
 }

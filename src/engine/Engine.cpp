@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/TimelineCallbacks.h"
 #include "platform/services/Guid.h"
@@ -166,8 +167,15 @@ void Engine::SetEngineActive(bool active) {
     Engine& engine = Instance();
     engine.SetEnabled(active);
     if (!active) Frozen() = true;
+    // Switched on, the list opens again however the walk ends: a module that throws reaches the caller but
+    // must not leave every later registration ignored. Switched off, it stays frozen while the engine is.
+    struct Unfreeze {
+        bool active;
+        ~Unfreeze() {
+            if (active) Frozen() = false;
+        }
+    } unfreeze{active};
     ForEach<IEngineModule>([active](IEngineModule& m) { m.SetModuleActive(active); });
-    if (active) Frozen() = false;
 }
 
 void Engine::Reset() { Instance().ResetImpl(); }
@@ -550,7 +558,17 @@ void Engine::Update() {
         auto& variables = scriptVariables_.variables;
         if (!CompareDict(&variables, &variablesSnapshot_)) {
             variablesSnapshot_ = variables;
-            ForEach<IVariablesListener>([&](IVariablesListener& m) { m.OnVariablesChanged(variables); });
+            // The change is announced once, so every listener hears it even when one before it throws; the
+            // first failure then ends the frame's step as it would have.
+            std::exception_ptr failure;
+            ForEach<IVariablesListener>([&](IVariablesListener& m) {
+                try {
+                    m.OnVariablesChanged(variables);
+                } catch (...) {
+                    if (!failure) failure = std::current_exception();
+                }
+            });
+            if (failure) std::rethrow_exception(failure);
         }
     }
 

@@ -12,14 +12,31 @@ namespace player {
 
 namespace {
 
-// WebPDecodeRGBAInto of libwebp's decode.h.
-using DecodeRgbaInto = uint8_t* (*)(const uint8_t* data, size_t dataSize, uint8_t* output, size_t outputSize,
-                                    int outputStride);
+// The entry points of libwebp's decoding API that are used, as its shared library exports them.
+// What WebPGetFeatures fills in (libwebp's WebPBitstreamFeatures).
+struct Features {
+    int width;
+    int height;
+    int hasAlpha;
+    int hasAnimation;
+    int format;
+    uint32_t pad[5];
+};
+// WebPGetFeatures is an inline wrapper around this, passing the decoder's ABI version; libwebp accepts any
+// version with its major number (2 for every libwebp 1.x).
+using GetFeatures = int (*)(const uint8_t* data, size_t dataSize, Features* features, int abiVersion);
+constexpr int kDecoderAbiVersion = 0x0209;
+constexpr int kStatusOk = 0;
+// Decodes into a buffer that libwebp allocates, only once the bitstream's own headers have decoded.
+using DecodeRgba = uint8_t* (*)(const uint8_t* data, size_t dataSize, int* width, int* height);
+using Free = void (*)(void* pointer);
 
 struct Library {
     std::string name = "libwebp.so.7";
     void* handle = nullptr;
-    DecodeRgbaInto decode = nullptr;
+    GetFeatures getFeatures = nullptr;
+    DecodeRgba decode = nullptr;
+    Free free = nullptr;
 };
 
 Library& TheLibrary() {
@@ -27,10 +44,20 @@ Library& TheLibrary() {
     return library;
 }
 
+void* Symbol(void* handle, const char* name) {
+    dlerror();
+    void* symbol = dlsym(handle, name);
+    if (!symbol) {
+        const char* why = dlerror();
+        platform::Log::Error(std::string("LoadWebP function not found in WebP library: ") + (why ? why : name));
+    }
+    return symbol;
+}
+
 // Looked up on first use and kept once found; until then every call tries again and logs again.
-DecodeRgbaInto FindDecoder() {
+const Library* FindLibrary() {
     Library& lib = TheLibrary();
-    if (lib.decode) return lib.decode;
+    if (lib.decode) return &lib;
     if (!lib.handle) {
         lib.handle = dlopen(lib.name.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!lib.handle) {
@@ -39,16 +66,14 @@ DecodeRgbaInto FindDecoder() {
             return nullptr;
         }
     }
-    dlerror();
-    void* symbol = dlsym(lib.handle, "WebPDecodeRGBAInto");
-    if (!symbol) {
-        const char* why = dlerror();
-        platform::Log::Error(std::string("LoadWebP function not found in WebP library: ") +
-                             (why ? why : "WebPDecodeRGBAInto"));
-        return nullptr;
-    }
-    lib.decode = reinterpret_cast<DecodeRgbaInto>(symbol);
-    return lib.decode;
+    void* features = Symbol(lib.handle, "WebPGetFeaturesInternal");
+    void* decode = features ? Symbol(lib.handle, "WebPDecodeRGBA") : nullptr;
+    void* free = decode ? Symbol(lib.handle, "WebPFree") : nullptr;
+    if (!free) return nullptr;
+    lib.getFeatures = reinterpret_cast<GetFeatures>(features);
+    lib.free = reinterpret_cast<Free>(free);
+    lib.decode = reinterpret_cast<DecodeRgba>(decode);
+    return &lib;
 }
 
 bool FourCc(ByteView data, size_t at, const char* code) {
@@ -110,21 +135,39 @@ std::optional<DecodedTexture> WebPDecoder::LoadWebP(ByteView data) {
         if (IsWebP(data) && IsAnimated(data)) platform::Log::Warning("Animated WebP images are not supported");
         return std::nullopt;
     }
-    const uint64_t bytes = uint64_t(size.width) * uint64_t(size.height) * 4;
-    if (!WithinTextureLimits("WebP", size.width, size.height, bytes)) return std::nullopt;
-    DecodeRgbaInto decode = FindDecoder();
-    if (!decode) return std::nullopt;
+    const Library* lib = FindLibrary();
+    if (!lib) return std::nullopt;
+    // libwebp validates the headers first: nothing is allocated for a picture it would refuse. The size
+    // it reads (the canvas of an extended file) is the one the pixels come in.
+    Features features{};
+    if (lib->getFeatures(data.data(), data.size(), &features, kDecoderAbiVersion) != kStatusOk) return std::nullopt;
+    if (features.hasAnimation) {
+        platform::Log::Warning("Animated WebP images are not supported");
+        return std::nullopt;
+    }
+    const uint64_t bytes = uint64_t(std::max(features.width, 0)) * uint64_t(std::max(features.height, 0)) * 4;
+    if (!WithinTextureLimits("WebP", features.width, features.height, bytes)) return std::nullopt;
 
-    const int rowBytes = size.width * 4;
-    std::vector<uint8_t> pixels(static_cast<size_t>(bytes), 0);
-    if (!decode(data.data(), data.size(), pixels.data(), pixels.size(), rowBytes)) return std::nullopt;
-    FlipRows(pixels, rowBytes, size.height);
-
+    // The pixel buffer is made by libwebp once the bitstream's own headers decode, so a file that only
+    // claims a large size never costs its memory; the rows come top first and are taken over bottom first.
+    int width = 0, height = 0;
+    uint8_t* decoded = lib->decode(data.data(), data.size(), &width, &height);
+    if (!decoded) return std::nullopt;
+    if (width != features.width || height != features.height) {
+        lib->free(decoded);
+        return std::nullopt;
+    }
+    const size_t rowBytes = size_t(width) * 4;
     DecodedTexture texture;
     texture.format = platform::TextureFormat::RGBA32;
-    texture.width = size.width;
-    texture.height = size.height;
-    texture.data = std::move(pixels);
+    texture.width = width;
+    texture.height = height;
+    texture.data.reserve(static_cast<size_t>(bytes));
+    for (int row = height - 1; row >= 0; --row) {
+        const uint8_t* begin = decoded + size_t(row) * rowBytes;
+        texture.data.insert(texture.data.end(), begin, begin + rowBytes);
+    }
+    lib->free(decoded);
     return texture;
 }
 

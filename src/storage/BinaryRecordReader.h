@@ -28,7 +28,8 @@ public:
 
     // Reads `path` through `loadData` and calls `onResult` exactly once with the decoded value, or with
     // nothing when there is no provider, no file, or the file is not a T. The reader's messages are dropped;
-    // a file so damaged that decoding fails is logged, its buffer still released and the result nothing.
+    // a file so damaged that decoding fails, whatever is thrown (a type factory may throw anything), is
+    // logged, its buffer still released and the result nothing.
     template <class T>
     static void ReadBin(const LoadDataFunction& loadData, const std::string& path,
                         std::function<void(DataLoader::Result<T>)> onResult, TypeFactory typeFactory = {}) {
@@ -45,16 +46,16 @@ public:
             try {
                 if (data) result = DataLoader::Deserialize<T>(ByteView(data->data(), std::min(size, data->size())),
                                                              *options);
-            } catch (const std::exception& e) {
+            } catch (...) {
                 result = DataLoader::Result<T>{};
-                platform::Log::Error("Unable to read " + path + ": " + e.what());
+                platform::Log::Error("Unable to read " + path + ": " + Describe(std::current_exception()));
             }
             // The buffer goes back before the result is handed on; the result does not refer to it.
             if (release) {
                 try {
                     release();
-                } catch (const std::exception& e) {
-                    platform::Log::Error("Unable to release " + path + ": " + e.what());
+                } catch (...) {
+                    platform::Log::Error("Unable to release " + path + ": " + Describe(std::current_exception()));
                 }
             }
             onResult(std::move(result));
@@ -67,6 +68,16 @@ public:
     }
 
 private:
+    static std::string Describe(const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            return e.what();
+        } catch (...) {
+            return "an unknown failure";
+        }
+    }
+
     // One shared callback that drops the reader's messages.
     static const std::function<void(const std::string&)>& IgnoreErrors() {
         static const std::function<void(const std::string&)> ignore = [](const std::string&) {};

@@ -15,8 +15,36 @@ namespace player {
 
 // ---- DataReader -----------------------------------------------------------------------------------------
 
+// ---- ReadBudget -----------------------------------------------------------------------------------------
+
+size_t ReadBudget::DefaultFor(size_t payloadSize) {
+    size_t scaled = payloadSize > kCeiling / kPayloadMultiple ? kCeiling : payloadSize * kPayloadMultiple;
+    return std::clamp(scaled, kFloor, kCeiling);
+}
+
+void ReadBudget::Charge(size_t count, size_t size) {
+    size_t left = limit_ - used_;
+    if (size != 0 && count > left / size)
+        throw Error("data too large: the read would make more than " + std::to_string(limit_) +
+                    " bytes of objects");
+    used_ += count * size;
+}
+
+void ReadBudget::ChargeText(size_t length) {
+    // A string keeps up to 15 bytes in itself; longer ones take a heap block of length + 1.
+    if (length > 15) Charge(length + 1 + kHeapOverhead);
+}
+
+void ReadBudget::ChargeRecord(size_t instanceSize) {
+    // make_shared puts the instance and its two counts in one block.
+    Charge(instanceSize + 2 * sizeof(long) + kHeapOverhead);
+}
+
+// ---- DataReader -----------------------------------------------------------------------------------------
+
 DataReader::DataReader(DataReader&& other) noexcept
-    : owned_(std::move(other.owned_)), data_(other.data_), size_(other.size_), pos_(other.pos_) {
+    : owned_(std::move(other.owned_)), data_(other.data_), size_(other.size_), pos_(other.pos_),
+      budget_(other.budget_) {
     // The moved vector keeps its buffer, so data_ still points into it (or into the borrowed bytes).
     other.data_ = nullptr;
     other.size_ = 0;
@@ -56,7 +84,7 @@ float DataReader::F32() {
     return f;
 }
 
-std::string DataReader::Text() {
+uint32_t DataReader::TextLength() {
     uint32_t length = 0;
     for (int shift = 0;; shift += 7) {
         if (shift == 35) throw Error("packed data holds a malformed text length");
@@ -67,15 +95,27 @@ std::string DataReader::Text() {
     if (length > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
         throw Error("packed data holds a malformed text length");
     Need(length);
+    return length;
+}
+
+std::string DataReader::Text() {
+    uint32_t length = TextLength();
     const uint8_t* p = data_ + pos_;
     pos_ += length;
     std::string_view raw(reinterpret_cast<const char*>(p), length);
     // Most texts are ASCII; only the others need the full check.
     uint8_t high = 0;
     for (uint32_t i = 0; i < length; ++i) high |= p[i];
-    if (high < 0x80 || utf8::IsValid(raw)) return std::string(raw);
-    return utf8::Sanitize(raw);
+    if (high < 0x80 || utf8::IsValid(raw)) {
+        budget_.ChargeText(raw.size());
+        return std::string(raw);
+    }
+    std::string sanitized = utf8::Sanitize(raw);
+    budget_.ChargeText(sanitized.size());
+    return sanitized;
 }
+
+void DataReader::SkipText() { pos_ += TextLength(); }
 
 DataValue::DataValue() = default;
 DataValue::DataValue(int32_t v) : value(v) {}
@@ -431,7 +471,8 @@ void* Target(const TypeDesc& t, void* slot) {
 class Reader {
 public:
     Reader(DataReader& r, std::vector<TypeEntry> types, std::vector<std::string> pool, const ReadOptions& options)
-        : r_(r), types_(std::move(types)), pool_(std::move(pool)), options_(options), resolved_(types_.size()) {}
+        : r_(r), budget_(r.budget()), types_(std::move(types)), pool_(std::move(pool)), options_(options),
+          resolved_(types_.size()) {}
 
     // Reads one value and fits it into `slot` of type `t`; with no type the value is read and dropped.
     Outcome ReadInto(const TypeDesc* t, void* slot, int depth) {
@@ -451,12 +492,18 @@ public:
                 return t ? FitFloat(f, *t, slot) : Fitted("Single");
             }
             case ValueTag::String: {
-                std::string s = r_.Text();
-                return t ? FitText(std::move(s), *t, slot) : Fitted("String");
+                if (!t) {
+                    r_.SkipText();
+                    return Fitted("String");
+                }
+                return FitText(r_.Text(), *t, slot);
             }
             case ValueTag::StringRef: {
                 const std::string& s = PoolText();
-                return t ? FitText(s, *t, slot) : Fitted("String");
+                if (!t) return Fitted("String");
+                // Every use of a pooled text is a copy of its own: a two-byte reference can make a long text.
+                if (Unwrapped(*t).kind == ValueKind::String) budget_.ChargeText(s.size());
+                return FitText(s, *t, slot);
             }
             case ValueTag::List:
                 return ReadList(r_.I32(), t, slot, depth);
@@ -472,11 +519,14 @@ public:
         if (tag < types_.size()) {
             Deeper(depth);
             auto& entry = types_[tag];
+            budget_.Charge(entry.members.size() + 1, sizeof(DataEntry));
+            budget_.ChargeText(entry.name.size());
             DataValue::Map map;
             map.reserve(entry.members.size() + 1);
             map.push_back({DataValue(std::string("$type")), DataValue(entry.name)});
             for (auto& name : entry.members) {
                 DataValue v = ReadLoose(depth + 1);
+                budget_.ChargeText(name.size());
                 map.push_back({DataValue(name), std::move(v)});
             }
             return DataValue{std::move(map)};
@@ -488,15 +538,19 @@ public:
                 return DataValue{r_.F32()};
             case ValueTag::String:
                 return DataValue{r_.Text()};
-            case ValueTag::StringRef:
-                return DataValue{PoolText()};
+            case ValueTag::StringRef: {
+                const std::string& s = PoolText();
+                budget_.ChargeText(s.size());
+                return DataValue{s};
+            }
             case ValueTag::List: {
                 Deeper(depth);
                 int32_t n = r_.I32();
                 if (n < 0) throw Error("packed data holds a list of negative length");
                 CheckCount(n, 1);
+                budget_.Charge(static_cast<size_t>(n), sizeof(DataValue));
                 DataValue::List list;
-                list.reserve(std::min<size_t>(static_cast<size_t>(n), kReserveLimit));
+                list.reserve(static_cast<size_t>(n));
                 for (int32_t i = 0; i < n; ++i) list.push_back(ReadLoose(depth + 1));
                 return DataValue{std::move(list)};
             }
@@ -505,8 +559,9 @@ public:
                 int32_t n = r_.I32();
                 if (n < 0) throw Error("packed data holds a map of negative length");
                 CheckCount(n, 2);
+                budget_.Charge(static_cast<size_t>(n), sizeof(DataEntry));
                 DataValue::Map map;
-                map.reserve(std::min<size_t>(static_cast<size_t>(n), kReserveLimit));
+                map.reserve(static_cast<size_t>(n));
                 for (int32_t i = 0; i < n; ++i) {
                     DataValue k = ReadLoose(depth + 1);
                     DataValue v = ReadLoose(depth + 1);
@@ -520,9 +575,6 @@ public:
     }
 
 private:
-    // Containers are reserved up to this many entries; beyond it they grow with what is actually read.
-    static constexpr size_t kReserveLimit = 4096;
-
     static void Deeper(int depth) {
         if (depth >= DataLoader::kMaxDepth)
             throw Error("packed data nests deeper than " + std::to_string(DataLoader::kMaxDepth) + " levels");
@@ -594,10 +646,13 @@ private:
             cache.looked = true;
         }
         if (const RecordInfo* info = cache.registered) {
+            budget_.ChargeRecord(info->instanceSize);
             rec = info->Create();
             if (!rec) Report(options_, "type not found: " + entry.name);
         } else if (options_.createInstance) {
             rec = options_.createInstance(entry.name);
+            // The factory has made it already; what it made still counts.
+            if (rec) budget_.ChargeRecord(rec->recordInfo().instanceSize);
         } else {
             Report(options_, "type not found: " + entry.name);
         }
@@ -633,9 +688,10 @@ private:
                 return FitNull(*t, slot);
             }
             CheckCount(n, 1);
+            budget_.Charge(static_cast<size_t>(n), lt.element.ValueSize());
             void* list = Target(*t, slot);
             lt.Clear(list);
-            lt.Reserve(list, std::min<size_t>(static_cast<size_t>(n), kReserveLimit));
+            lt.Reserve(list, static_cast<size_t>(n));
             for (int32_t i = 0; i < n; ++i) {
                 void* element = lt.Append(list);
                 Outcome o = ReadInto(&lt.element, element, depth + 1);
@@ -678,6 +734,7 @@ private:
         }
         auto& mt = static_cast<const MapType&>(*target);
         CheckCount(n, 2);
+        if (n > 0) budget_.Charge(static_cast<size_t>(n), mt.EntrySize() + ReadBudget::kHeapOverhead);
         void* map = Target(*t, slot);
         mt.Clear(map);
         for (int32_t i = 0; i < n; ++i) {
@@ -757,6 +814,7 @@ private:
     }
 
     DataReader& r_;
+    ReadBudget& budget_;
     std::vector<TypeEntry> types_;
     std::vector<std::string> pool_;
     const ReadOptions& options_;
@@ -852,7 +910,7 @@ std::optional<DataReader> DataLoader::CreateReadStream(ByteView bytes, const Rea
         ok = static_cast<size_t>(declared) <= rest.size();
         if (ok) payload = rest.first(static_cast<size_t>(declared));
     } else if (ok) {
-        ok = static_cast<size_t>(declared) <= kMaxPayloadSize;
+        ok = static_cast<size_t>(declared) <= (options.maxPayloadSize ? options.maxPayloadSize : kMaxPayloadSize);
         if (ok) {
             auto framing = compression == static_cast<uint8_t>(Compression::Zlib) ? zlibcodec::Framing::Zlib
                                                                                   : zlibcodec::Framing::Raw;
@@ -866,31 +924,52 @@ std::optional<DataReader> DataLoader::CreateReadStream(ByteView bytes, const Rea
         Report(options, "unable to decompress data");
         return std::nullopt;
     }
-    if (inflated) return DataReader(std::move(*inflated));
-    return DataReader(payload);
+    auto reader = inflated ? DataReader(std::move(*inflated)) : DataReader(payload);
+    if (options.allocationBudget) reader.SetBudget(options.allocationBudget);
+    return reader;
 }
 
-std::vector<TypeEntry> DataLoader::ReadTypeTable(DataReader& reader) {
+namespace {
+
+std::string TooManyTypes(int32_t count) {
+    return "unimplemented extended types " + std::to_string(count) + " > 127\n";
+}
+
+// The type table, or nothing (after the report) when it holds more entries than a tag can name. The count
+// is checked before anything is made for it.
+std::optional<std::vector<TypeEntry>> ReadTypes(DataReader& reader, const ReadOptions* options) {
     int32_t count = reader.I32();
     if (count < 0) throw Error("packed data holds a type table of negative length");
+    if (static_cast<size_t>(count) > DataLoader::kMaxTypes) {
+        if (!options) throw Error(TooManyTypes(count));
+        Report(*options, TooManyTypes(count));
+        return std::nullopt;
+    }
     // Each entry takes at least a name length and a member count.
     if (static_cast<size_t>(count) * 2 > reader.Remaining()) throw Error("packed data ends inside the type table");
+    reader.budget().Charge(static_cast<size_t>(count), sizeof(TypeEntry));
     std::vector<TypeEntry> types(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         auto& e = types[static_cast<size_t>(i)];
         e.index = static_cast<uint8_t>(i);
         e.name = reader.Text();
         uint8_t members = reader.U8();
+        reader.budget().Charge(members, sizeof(std::string));
         e.members.reserve(members);
         for (int m = 0; m < members; ++m) e.members.push_back(reader.Text());
     }
     return types;
 }
 
+}  // namespace
+
+std::vector<TypeEntry> DataLoader::ReadTypeTable(DataReader& reader) { return *ReadTypes(reader, nullptr); }
+
 std::vector<std::string> DataLoader::ReadStringPool(DataReader& reader) {
     int32_t count = reader.I32();
     if (count < 0) throw Error("packed data holds a string pool of negative length");
     if (static_cast<size_t>(count) > reader.Remaining()) throw Error("packed data ends inside the string pool");
+    reader.budget().Charge(static_cast<size_t>(count), sizeof(std::string));
     std::vector<std::string> pool;
     pool.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) pool.push_back(reader.Text());
@@ -901,13 +980,10 @@ bool DataLoader::DeserializeInto(ByteView bytes, const TypeDesc& type, void* out
     if (!bytes.present()) return false;
     auto stream = CreateReadStream(bytes, options);
     if (!stream) return false;
-    auto types = ReadTypeTable(*stream);
-    if (types.size() > kMaxTypes) {
-        Report(options, "unimplemented extended types " + std::to_string(types.size()) + " > 127\n");
-        return false;
-    }
+    auto types = ReadTypes(*stream, &options);
+    if (!types) return false;
     auto pool = ReadStringPool(*stream);
-    Reader reader(*stream, std::move(types), std::move(pool), options);
+    Reader reader(*stream, std::move(*types), std::move(pool), options);
     Outcome o = reader.ReadInto(&type, out, 0);
     if (o.null) return false;
     if (!o.fitted) {
@@ -921,9 +997,12 @@ DataValue DataLoader::Deserialize(ByteView bytes, const ReadOptions& options) {
     if (!bytes.present()) return {};
     auto stream = CreateReadStream(bytes, options);
     if (!stream) return {};
-    auto types = ReadTypeTable(*stream);
+    // Tags name at most kMaxTypes entries here too: a larger table would let tags of the value kinds
+    // (248 and up) be taken for record indices.
+    auto types = ReadTypes(*stream, &options);
+    if (!types) return {};
     auto pool = ReadStringPool(*stream);
-    Reader reader(*stream, std::move(types), std::move(pool), options);
+    Reader reader(*stream, std::move(*types), std::move(pool), options);
     return reader.ReadLoose(0);
 }
 

@@ -9,7 +9,8 @@
 //   auto back = DataLoader::Deserialize<LocalSaveData>(bytes, options);
 //
 // Input is untrusted: every read is bounds-checked, counts are checked against what is left, nesting is
-// limited, and a version-2 payload must match its declared length and CRC-32. Survivable errors go to
+// limited, a version-2 payload must match its declared length and CRC-32, and each read has one allocation
+// budget (`ReadBudget`) that every object it makes is counted against. Survivable errors go to
 // `ReadOptions::onError` and decoding goes on; damaged data ends the call with an `Error`.
 
 #include <cstddef>
@@ -55,6 +56,44 @@ struct ReadOptions {
     std::function<std::shared_ptr<Record>(const std::string& typeName)> createInstance;
     // Receives every error message of the read; without it errors are dropped.
     std::function<void(const std::string& message)> onError;
+    // Bytes of objects the read may make (see ReadBudget); 0 takes ReadBudget::DefaultFor(payload size).
+    size_t allocationBudget = 0;
+    // The largest payload that is inflated, whatever a header declares; 0 takes DataLoader::kMaxPayloadSize.
+    size_t maxPayloadSize = 0;
+};
+
+// What one read may make, counted in bytes of the objects it has made so far: records, texts, list and
+// map entries, type entries and pool texts. A count read from the file is charged before its container is
+// made, so a small file that claims ten million entries fails at once instead of after gigabytes; past
+// the limit the read ends with Error("data too large: …").
+class ReadBudget {
+public:
+    static constexpr size_t kPayloadMultiple = 16;
+    // Small files name records whose instances are large next to their bytes; this much is always allowed.
+    static constexpr size_t kFloor = size_t{16} << 20;
+    static constexpr size_t kCeiling = size_t{256} << 20;
+    // What a heap block costs beyond its bytes (the allocator's header and rounding).
+    static constexpr size_t kHeapOverhead = 16;
+
+    // 16 × the payload, at least kFloor and at most kCeiling.
+    static size_t DefaultFor(size_t payloadSize);
+
+    explicit ReadBudget(size_t limit) : limit_(limit) {}
+
+    // Counts `count` objects of `size` bytes each.
+    void Charge(size_t count, size_t size);
+    void Charge(size_t bytes) { Charge(1, bytes); }
+    // What a text of `length` bytes holds on the heap (nothing when it fits in the string itself).
+    void ChargeText(size_t length);
+    // One record instance of `instanceSize` bytes, made with its shared control block.
+    void ChargeRecord(size_t instanceSize);
+
+    size_t used() const { return used_; }
+    size_t limit() const { return limit_; }
+
+private:
+    size_t limit_;
+    size_t used_ = 0;
 };
 
 struct TypeEntry {
@@ -84,12 +123,15 @@ private:
     bool present_ = false;
 };
 
-// A bounds-checked little-endian reader over a payload, owning it when it was inflated.
+// A bounds-checked little-endian reader over a payload, owning it when it was inflated, with the allocation
+// budget of the read that uses it (by default the one for the payload's size).
 class DataReader {
 public:
-    explicit DataReader(std::span<const uint8_t> borrowed) : data_(borrowed.data()), size_(borrowed.size()) {}
+    explicit DataReader(std::span<const uint8_t> borrowed)
+        : data_(borrowed.data()), size_(borrowed.size()), budget_(ReadBudget::DefaultFor(size_)) {}
     explicit DataReader(platform::Bytes owned)
-        : owned_(std::move(owned)), data_(owned_.data()), size_(owned_.size()) {}
+        : owned_(std::move(owned)), data_(owned_.data()), size_(owned_.size()),
+          budget_(ReadBudget::DefaultFor(size_)) {}
     DataReader(DataReader&& other) noexcept;
     DataReader& operator=(DataReader&&) = delete;
     DataReader(const DataReader&) = delete;
@@ -100,19 +142,25 @@ public:
     int32_t I32();
     float F32();
     // A text: its UTF-8 byte count in 7-bit groups (at most 5 bytes), then the bytes. Ill-formed UTF-8 is
-    // replaced by U+FFFD, as the platform's text decoder does.
+    // replaced by U+FFFD, as the platform's text decoder does. The text is charged to the budget.
     std::string Text();
+    // Passes over a text without making it.
+    void SkipText();
     size_t Remaining() const { return size_ - pos_; }
     size_t Position() const { return pos_; }
     std::span<const uint8_t> Rest() const { return {data_ + pos_, size_ - pos_}; }
+    ReadBudget& budget() { return budget_; }
+    void SetBudget(size_t limit) { budget_ = ReadBudget(limit); }
 
 private:
     void Need(size_t n) const;
+    uint32_t TextLength();
 
     platform::Bytes owned_;
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
+    ReadBudget budget_;
 };
 
 struct DataEntry;
@@ -182,8 +230,11 @@ public:
     // ---- Reading ----
     // Checks the header and gives a reader at the start of the payload, or nothing after reporting why.
     // The reader owns an inflated payload and borrows `bytes` otherwise.
+    // The reader's budget is the one the options set.
     static std::optional<DataReader> CreateReadStream(ByteView bytes, const ReadOptions& options = {});
     static bool HasMagic(ByteView bytes);
+    // The type table; a table of more than kMaxTypes entries throws Error("unimplemented extended types …")
+    // before anything of it is made.
     static std::vector<TypeEntry> ReadTypeTable(DataReader& reader);
     static std::vector<std::string> ReadStringPool(DataReader& reader);
 

@@ -47,6 +47,16 @@ std::string ParentOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// Moves a current file whose content is refused out of the way, under the first free name of
+// name.unreadable, name.unreadable.2, …: an earlier one may be all that is left of a newer build's save.
+bool SetAside(const std::string& path) {
+    std::string base = path + LocalStorage::kSetAsideSuffix;
+    for (int n = 1;; ++n) {
+        std::string target = n == 1 ? base : base + "." + std::to_string(n);
+        if (!Files::Exists(target) && !Files::DirectoryExists(target)) return Files::Move(path, target);
+    }
+}
+
 }  // namespace
 
 std::string LocalStorage::Folder() { return Files::Join(platform::Paths::PersistentDataPath(), kFolderName); }
@@ -92,7 +102,7 @@ std::optional<Bytes> LocalStorage::ReadFile(const std::string& name, bool useBac
                 if (!accept || accept(*content)) return content;
                 // Readable but unusable: keep it out of the rotation (only the current file is rotated),
                 // so the backup stays the last good version.
-                if (useBackup) Files::Move(path, path + kSetAsideSuffix);
+                if (useBackup) SetAside(path);
             }
         }
     }
@@ -100,13 +110,24 @@ std::optional<Bytes> LocalStorage::ReadFile(const std::string& name, bool useBac
     return std::nullopt;
 }
 
-bool LocalStorage::WriteFile(const std::string& name, const Bytes& bytes, bool keepBackup) {
+bool LocalStorage::WriteFile(const std::string& name, const Bytes& bytes, bool keepBackup, const ContentCheck& accept) {
     std::string path = FullPath(name);
     if (path.empty()) return false;
-    if (keepBackup && ReadFile(name, false)) {
-        // Rename replaces the old backup in one step.
-        if (!Files::Move(path, path + kBackupSuffix)) return false;
+    std::optional<Bytes> current;
+    if (keepBackup && Files::Exists(path))
+        if (auto stored = Files::ReadAll(path)) current = Decode(*stored);
+    if (current) {
+        bool good;
+        try {
+            good = !accept || accept(*current);
+        } catch (...) {
+            return false;  // not known to be good or bad (memory ran short): leave every file as it is
+        }
+        // Only content that is known good becomes the backup (a rename replaces the old one in one step);
+        // content that reads but is refused is set aside, so the backup stays the last good version.
+        if (!(good ? Files::Move(path, path + kBackupSuffix) : SetAside(path))) return false;
     } else {
+        // Nothing there, or a damaged file that the new content replaces; the backup stays.
         std::string parent = ParentOf(path);
         if (!parent.empty() && !Files::CreateDirectories(parent)) return false;
     }
@@ -128,9 +149,9 @@ std::optional<std::string> LocalStorage::ReadText(const std::string& name) {
     return utf8::IsValid(raw) ? std::string(raw) : utf8::Sanitize(raw);
 }
 
-bool LocalStorage::WriteBytes(const std::string& name, const Bytes* bytes) {
+bool LocalStorage::WriteBytes(const std::string& name, const Bytes* bytes, const ContentCheck& accept) {
     static const Bytes kEmpty;
-    return WriteFile(name, bytes ? *bytes : kEmpty, true);
+    return WriteFile(name, bytes ? *bytes : kEmpty, true, accept);
 }
 
 bool LocalStorage::WriteText(const std::string& name, std::optional<std::string_view> text) {
@@ -139,11 +160,22 @@ bool LocalStorage::WriteText(const std::string& name, std::optional<std::string_
     return WriteFile(name, bytes, true);
 }
 
-bool LocalStorage::WriteRecord(const std::string& name, const Record& record, Compression compression) {
+bool LocalStorage::WriteRecord(const std::string& name, const Record& record, Compression compression,
+                               const ReadOptions& readOptions) {
     WriteOptions options;
     options.compression = compression;
     auto bytes = DataLoader::SerializeRecord(&record, options);
-    return bytes && WriteBytes(name, *bytes);
+    if (!bytes) return false;
+    const RecordInfo& type = record.recordInfo();
+    // The current file becomes the backup only when it still reads as a record of this type.
+    return WriteBytes(name, &*bytes, [&](const Bytes& content) {
+        try {
+            auto stored = DataLoader::Deserialize<Record>(content, readOptions);
+            return stored && stored->recordInfo().IsA(type);
+        } catch (const Error&) {
+            return false;
+        }
+    });
 }
 
 }  // namespace player

@@ -25,12 +25,15 @@ class LocalStorage {
 public:
     static constexpr const char* kFolderName = "usrdata";
     static constexpr const char* kBackupSuffix = ".backup";
-    // Where a file that passes its own checks but whose content the caller refuses is set aside.
+    // Where a file that passes its own checks but whose content the caller refuses is set aside; later ones
+    // are numbered (".unreadable.2", …), so none replaces another.
     static constexpr const char* kSetAsideSuffix = ".unreadable";
     // The largest content that is inflated, whatever a stored header declares.
     static constexpr size_t kMaxContentSize = size_t{128} << 20;
 
-    // Decides whether content read back is usable (for example: it decodes as the expected record).
+    // Decides whether content read back is usable (for example: it decodes as the expected record). False
+    // means damaged; a check that throws (memory ran short while decoding) decides nothing: a read lets the
+    // exception through, a write fails, and no file is moved either way.
     using ContentCheck = std::function<bool(const platform::Bytes& content)>;
 
     // The content of the file, or of its backup when the file is missing or damaged.
@@ -41,8 +44,10 @@ public:
     // ReadBytes as UTF-8 text (ill-formed sequences replaced by U+FFFD).
     static std::optional<std::string> ReadText(const std::string& name);
 
-    // Absent bytes store an empty content. True when the file was written.
-    static bool WriteBytes(const std::string& name, const platform::Bytes* bytes);
+    // Absent bytes store an empty content. True when the file was written. The current file becomes the
+    // backup when its envelope is sound and `accept` (when given) takes its content; content it refuses is
+    // set aside as on reading, and the backup stays.
+    static bool WriteBytes(const std::string& name, const platform::Bytes* bytes, const ContentCheck& accept = {});
     static bool WriteBytes(const std::string& name, const platform::Bytes& bytes) { return WriteBytes(name, &bytes); }
     static bool WriteBytes(const std::string& name, const std::optional<platform::Bytes>& bytes) {
         return WriteBytes(name, bytes ? &*bytes : nullptr);
@@ -50,8 +55,9 @@ public:
     // UTF-8 without a byte-order mark; an absent or empty text stores an empty content.
     static bool WriteText(const std::string& name, std::optional<std::string_view> text);
 
-    // A record kept in the packed data format. Content that does not decode as R (nothing, or a failure
-    // while decoding) is treated as damaged and the backup is used; `onFailure` hears each failure's message.
+    // A record kept in the packed data format. Content that does not decode as R (nothing, or an Error while
+    // decoding) is treated as damaged and the backup is used; `onFailure` hears each failure's message. Any
+    // other failure (memory that ran short) is no damage: it goes on to the caller and no file is moved.
     template <class R>
     static std::shared_ptr<R> ReadRecord(const std::string& name, const ReadOptions& options = {},
                                          const std::function<void(const std::string&)>& onFailure = {}) {
@@ -59,7 +65,7 @@ public:
         ReadBytes(name, [&](const platform::Bytes& content) {
             try {
                 record = DataLoader::Deserialize<R>(content, options);
-            } catch (const std::exception& e) {
+            } catch (const Error& e) {
                 record = nullptr;
                 if (onFailure) onFailure(e.what());
             }
@@ -67,13 +73,16 @@ public:
         });
         return record;
     }
+    // The current file is rotated into the backup only when it decodes (with `readOptions`) as a record of
+    // the type being written.
     static bool WriteRecord(const std::string& name, const Record& record,
-                            Compression compression = Compression::Deflate);
+                            Compression compression = Compression::Deflate, const ReadOptions& readOptions = {});
 
     // ---- The steps, open for tests ----
     static std::optional<platform::Bytes> ReadFile(const std::string& name, bool useBackup,
                                                    const ContentCheck& accept = {});
-    static bool WriteFile(const std::string& name, const platform::Bytes& bytes, bool keepBackup);
+    static bool WriteFile(const std::string& name, const platform::Bytes& bytes, bool keepBackup,
+                          const ContentCheck& accept = {});
     // The storage folder joined with the name; empty for a name that is not a safe relative path.
     static std::string FullPath(const std::string& name);
     static std::string Folder();

@@ -46,28 +46,27 @@ std::optional<platform::Bytes> Compress(const uint8_t* data, size_t size, Framin
     return out;
 }
 
-std::optional<platform::Bytes> InflateExactly(const uint8_t* data, size_t size, Framing framing,
-                                              size_t expectedSize) {
+namespace {
+
+// Runs one stream through inflate into `out`: straight into it, or (window) over and over into its first
+// `outSize` bytes when only the length is wanted. The number of bytes the whole stream gives, or nothing
+// for a malformed or unfinished stream, or one that gives more than `limit`.
+std::optional<size_t> Inflate(const uint8_t* data, size_t size, Framing framing, uint8_t* out, size_t outSize,
+                              bool window, size_t limit) {
     z_stream s{};
     int windowBits = framing == Framing::Raw ? -MAX_WBITS : MAX_WBITS;
     if (inflateInit2(&s, windowBits) != Z_OK) return std::nullopt;
-    platform::Bytes out;
-    // Start small and grow with real output; one spare byte lets a stream that is too long show itself.
-    size_t limit = expectedSize + 1;
-    out.resize(std::min(limit, std::max<size_t>(size * 4, 64 * 1024)));
     s.next_in = const_cast<Bytef*>(data);
     size_t inLeft = size;
     size_t produced = 0;
     int rc = Z_OK;
     for (;;) {
-        if (produced == out.size()) {
-            if (out.size() >= limit) break;  // more output than declared
-            out.resize(std::min(limit, out.size() * 2));
-        }
+        size_t room = window ? outSize : outSize - produced;
+        if (room == 0 || produced > limit) break;  // more output than there is room for
         uInt inChunk = static_cast<uInt>(std::min<size_t>(inLeft, UINT_MAX));
         s.avail_in = inChunk;
-        s.next_out = out.data() + produced;
-        s.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - produced, UINT_MAX));
+        s.next_out = window ? out : out + produced;
+        s.avail_out = static_cast<uInt>(std::min<size_t>(room, UINT_MAX));
         uInt outBefore = s.avail_out;
         rc = inflate(&s, Z_NO_FLUSH);
         produced += outBefore - s.avail_out;
@@ -81,8 +80,30 @@ std::optional<platform::Bytes> InflateExactly(const uint8_t* data, size_t size, 
         if (rc != Z_OK) break;
     }
     inflateEnd(&s);
-    if (rc != Z_STREAM_END || produced != expectedSize) return std::nullopt;
-    out.resize(produced);
+    if (rc != Z_STREAM_END || produced > limit) return std::nullopt;
+    return produced;
+}
+
+// Up to this size the buffer is allocated at once; a lie costs no more than this.
+constexpr size_t kDirectLimit = size_t{1} << 20;
+constexpr size_t kWindow = size_t{64} << 10;
+
+}  // namespace
+
+std::optional<platform::Bytes> InflateExactly(const uint8_t* data, size_t size, Framing framing,
+                                              size_t expectedSize) {
+    if (expectedSize > kDirectLimit) {
+        // Large: count what the stream gives before anything of that size is made.
+        platform::Bytes window(kWindow);
+        auto length = Inflate(data, size, framing, window.data(), window.size(), true, expectedSize);
+        if (length != expectedSize) return std::nullopt;
+    }
+    // One spare byte lets a stream that is too long show itself, and the end of the stream be read after
+    // the last byte of output.
+    platform::Bytes out(expectedSize + 1);
+    auto length = Inflate(data, size, framing, out.data(), out.size(), false, expectedSize);
+    if (length != expectedSize) return std::nullopt;
+    out.resize(expectedSize);
     return out;
 }
 

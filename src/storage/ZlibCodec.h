@@ -20,8 +20,9 @@ uint32_t Crc32(const uint8_t* data, size_t size);
 std::optional<platform::Bytes> Compress(const uint8_t* data, size_t size, Framing framing, int level);
 
 // Inflates one stream that must produce exactly `expectedSize` bytes: a stream that would give more, ends
-// early, is cut short or is malformed gives nothing. The buffer grows with the output actually produced,
-// so a forged size in a header never allocates memory the data cannot fill.
+// early, is cut short or is malformed gives nothing. The result is allocated once, at its size, and only
+// for a stream that gives exactly that: a large size is first checked by inflating into a small window, so
+// a forged size in a header or a damaged stream never allocates memory the data cannot fill.
 std::optional<platform::Bytes> InflateExactly(const uint8_t* data, size_t size, Framing framing, size_t expectedSize);
 
 }  // namespace player::zlibcodec

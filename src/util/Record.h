@@ -66,6 +66,9 @@ public:
     // A default-constructed value of this type, for temporaries (map keys and values).
     virtual void* New() const = 0;
     virtual void Delete(void* value) const = 0;
+    // Bytes that one value takes where it is held (a member, a list element), without what it owns on the
+    // heap: what a reader counts against its allocation budget.
+    virtual size_t ValueSize() const = 0;
 };
 
 class EnumType : public TypeDesc {
@@ -112,6 +115,8 @@ public:
     virtual void Clear(void* map) const = 0;
     // Moves the temporaries in; false (nothing changed) when the key is already there.
     virtual bool Insert(void* map, void* key, void* value) const = 0;
+    // Bytes that one entry takes in the map, its node or index entry included.
+    virtual size_t EntrySize() const = 0;
 };
 
 // A member holding a shared record of a declared record type (or of a type derived from it).
@@ -178,6 +183,7 @@ struct RecordInfo {
     std::string shortName;   // the last component of the stored name (or the C++ name)
     const RecordInfo* base = nullptr;
     std::function<std::shared_ptr<Record>()> create;  // empty for records that cannot be created
+    size_t instanceSize = sizeof(Record);            // bytes of one instance, for readers' budgets
 
     std::vector<std::unique_ptr<MemberInfo>> own;  // declared here, in declaration order
     std::vector<const MemberInfo*> members;        // inherited first, then own: declaration order
@@ -216,6 +222,7 @@ public:
     using TypeDesc::TypeDesc;
     void* New() const override { return new T(); }
     void Delete(void* v) const override { delete static_cast<T*>(v); }
+    size_t ValueSize() const override { return sizeof(T); }
 };
 
 template <class T>
@@ -258,6 +265,7 @@ public:
     EnumDesc() : EnumType(ValueKind::Enum, DescribeEnum(E{}).name, DescribeEnum(E{}).fullName) {}
     void* New() const override { return new E(); }
     void Delete(void* v) const override { delete static_cast<E*>(v); }
+    size_t ValueSize() const override { return sizeof(E); }
     const EnumInfo& Info() const override { return DescribeEnum(E{}); }
     int32_t Get(const void* v) const override { return static_cast<int32_t>(*static_cast<const E*>(v)); }
     void Set(void* v, int32_t x) const override { *static_cast<E*>(v) = static_cast<E>(x); }
@@ -279,6 +287,7 @@ public:
     OptionalDesc() : OptionalType("Nullable`1", "System.Nullable`1", TypeOf<T>()) {}
     void* New() const override { return new std::optional<T>(); }
     void Delete(void* v) const override { delete static_cast<std::optional<T>*>(v); }
+    size_t ValueSize() const override { return sizeof(std::optional<T>); }
     bool Has(const void* v) const override { return static_cast<const std::optional<T>*>(v)->has_value(); }
     const void* Value(const void* v) const override {
         auto* o = static_cast<const std::optional<T>*>(v);
@@ -303,6 +312,7 @@ public:
     using L = std::vector<T>;
     void* New() const override { return new L(); }
     void Delete(void* v) const override { delete static_cast<L*>(v); }
+    size_t ValueSize() const override { return sizeof(L); }
     size_t Size(const void* l) const override { return static_cast<const L*>(l)->size(); }
     const void* At(const void* l, size_t i) const override {
         if constexpr (std::is_same_v<T, bool>) {
@@ -348,6 +358,16 @@ public:
         : MapType("Dictionary`2", "System.Collections.Generic.Dictionary`2", TypeOf<K>(), TypeOf<V>()) {}
     void* New() const override { return new M(); }
     void Delete(void* v) const override { delete static_cast<M*>(v); }
+    size_t ValueSize() const override { return sizeof(M); }
+    size_t EntrySize() const override {
+        // A tree node (three links and a colour) around the pair; an ordered map keeps the pair in its list
+        // and the key again in its index.
+        constexpr size_t kNode = 4 * sizeof(void*);
+        if constexpr (std::is_same_v<M, OrderedMap<K, V>>)
+            return sizeof(std::pair<K, V>) + kNode + sizeof(K) + sizeof(size_t);
+        else
+            return kNode + sizeof(std::pair<const K, V>);
+    }
     size_t Size(const void* m) const override { return static_cast<const M*>(m)->size(); }
     void ForEach(const void* m, const std::function<void(const void*, const void*)>& fn) const override {
         for (auto& [k, v] : *static_cast<const M*>(m)) fn(&k, &v);
@@ -382,6 +402,7 @@ public:
     RecordDesc() : RecordType(ValueKind::Record, "", "") {}
     void* New() const override { return new std::shared_ptr<T>(); }
     void Delete(void* v) const override { delete static_cast<std::shared_ptr<T>*>(v); }
+    size_t ValueSize() const override { return sizeof(std::shared_ptr<T>); }
     const RecordInfo& Declared() const override { return T::Info(); }
     const Record* Get(const void* v) const override { return static_cast<const std::shared_ptr<T>*>(v)->get(); }
     std::shared_ptr<Record> GetShared(const void* v) const override {
@@ -391,6 +412,10 @@ public:
         auto* slot = static_cast<std::shared_ptr<T>*>(v);
         if (!r) {
             slot->reset();
+            return true;
+        }
+        if (&r->recordInfo() == &T::Info()) {  // exactly the declared type, as decoding makes them
+            *slot = std::static_pointer_cast<T>(std::move(r));
             return true;
         }
         auto typed = std::dynamic_pointer_cast<T>(r);
@@ -445,14 +470,23 @@ public:
     }
 
     // Map form: the members in written order under their key texts. A member not declared yet is
-    // declared here as a field named by its key.
+    // declared here as a field, named by the member name when the entry gives one, else by its key:
+    //   r.wireMap({{"id", "id", &Query::id, WireFlag::WriteOnly}, {"drama_id", "dramaId", &Query::dramaId}});
     struct MapKey {
         std::string key;
         std::function<const MemberInfo*(RecordBuilder&)> resolve;
         WireFlag flag = WireFlag::None;
         template <class M, class Owner>
         MapKey(std::string k, M Owner::*member, WireFlag f = WireFlag::None)
-            : key(std::move(k)), resolve([key = key, member](RecordBuilder& b) { return b.Resolve(key, member); }),
+            : key(std::move(k)),
+              resolve([key = key, member](RecordBuilder& b) { return b.Resolve(key, member, false); }),
+              flag(f) {}
+        template <class M, class Owner>
+        MapKey(std::string k, std::string name, M Owner::*member, WireFlag f = WireFlag::None)
+            : key(std::move(k)),
+              resolve([name = std::move(name), member](RecordBuilder& b) {
+                  return b.Resolve(name, member, true);
+              }),
               flag(f) {}
     };
     RecordBuilder& wireMap(std::vector<MapKey> keys) {
@@ -470,7 +504,8 @@ public:
         return *this;
     }
 
-    // Array form: the members by position (gaps are written as nil and skipped on reading).
+    // Array form: the members by position (gaps are written as nil and skipped on reading), optionally
+    // with the member name: r.wireArray({{0, "command", &Request::command}}).
     struct Position {
         int32_t position;
         std::function<const MemberInfo*(RecordBuilder&)> resolve;
@@ -478,7 +513,16 @@ public:
         template <class M, class Owner>
         Position(int32_t p, M Owner::*member, WireFlag f = WireFlag::None)
             : position(p),
-              resolve([p, member](RecordBuilder& b) { return b.Resolve("_" + std::to_string(p), member); }),
+              resolve([p, member](RecordBuilder& b) {
+                  return b.Resolve("_" + std::to_string(p), member, false);
+              }),
+              flag(f) {}
+        template <class M, class Owner>
+        Position(int32_t p, std::string name, M Owner::*member, WireFlag f = WireFlag::None)
+            : position(p),
+              resolve([name = std::move(name), member](RecordBuilder& b) {
+                  return b.Resolve(name, member, true);
+              }),
               flag(f) {}
     };
     RecordBuilder& wireArray(std::vector<Position> positions) {
@@ -520,15 +564,21 @@ private:
         info_.own.push_back(std::move(m));
     }
 
-    // Finds a member by the address it has in a scratch instance, or declares it.
+    // Finds a member by the address it has in a scratch instance, or declares it under `name`. A name the
+    // entry gives must be the name the member was declared with.
     template <class M, class Owner>
-    const MemberInfo* Resolve(const std::string& key, M Owner::*member) {
+    const MemberInfo* Resolve(const std::string& name, M Owner::*member, bool named) {
         static_assert(std::is_default_constructible_v<T>, "wire records are created by their constructor");
         if (!scratch_) scratch_ = std::make_unique<T>();
         void* want = &(static_cast<T*>(scratch_.get())->*member);
-        for (auto* m : AllMembers())
-            if (m->Address(*scratch_) == want) return m;
-        Add(key, member, false);
+        for (auto* m : AllMembers()) {
+            if (m->Address(*scratch_) != want) continue;
+            if (named && m->name != name)
+                throw Error("record " + info_.shortName + " declares member " + m->name + " again as " +
+                            name);
+            return m;
+        }
+        Add(name, member, false);
         return info_.own.back().get();
     }
 
@@ -555,6 +605,7 @@ RecordInfo* MakeRecordInfo(std::string_view storedName, std::string_view cppName
     info->storedName = std::string(storedName);
     info->shortName = storedName.empty() ? ShortNameOf(cppName) : ShortNameOf(storedName);
     info->base = &base;
+    info->instanceSize = sizeof(T);
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         info->create = [] { return std::static_pointer_cast<Record>(std::make_shared<T>()); };
     }

@@ -9,28 +9,33 @@ char32_t Next(std::string_view s, size_t& pos) {
         ++pos;
         return b0;
     }
+    // The second byte's range excludes overlong forms, surrogates and values above U+10FFFF, so any prefix
+    // that passes these checks can still become a well-formed sequence.
     size_t need;
-    char32_t cp, min;
+    char32_t cp;
+    unsigned char lo = 0x80, hi = 0xBF;
     if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1, cp = b0 & 0x1F, min = 0x80;
+        need = 1, cp = b0 & 0x1F;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2, cp = b0 & 0x0F, min = 0x800;
+        need = 2, cp = b0 & 0x0F;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3, cp = b0 & 0x07, min = 0x10000;
+        need = 3, cp = b0 & 0x07;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
     } else {
         ++pos;
         return kReplacement;
     }
     for (size_t i = 1; i <= need; ++i) {
-        if (pos + i >= s.size() || (byte(pos + i) & 0xC0) != 0x80) {
-            ++pos;
+        // The maximal subpart ends here: it is replaced as one, and the byte that broke it starts afresh.
+        if (pos + i >= s.size() || byte(pos + i) < lo || byte(pos + i) > hi) {
+            pos += i;
             return kReplacement;
         }
         cp = (cp << 6) | (byte(pos + i) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return kReplacement;
+        lo = 0x80, hi = 0xBF;
     }
     pos += need + 1;
     return cp;
@@ -58,6 +63,10 @@ void Append(std::string& out, char32_t cp) {
 bool IsValid(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {  // most texts are ASCII: step over it at once
+            ++pos;
+            continue;
+        }
         size_t before = pos;
         char32_t cp = Next(text, pos);
         if (cp == kReplacement && !(pos - before == 3 && text.substr(before, 3) == "\xEF\xBF\xBD")) return false;

@@ -11,17 +11,19 @@ namespace player::utf8 {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one code point at `pos` and advances it; an ill-formed sequence gives U+FFFD and advances one byte.
+// Decodes one code point at `pos` and advances it. An ill-formed sequence gives U+FFFD and advances past
+// its maximal subpart (the longest start of a well-formed sequence, at least one byte), as Unicode
+// recommends and Python and ICU do: "61 E6 97" is "a" and one U+FFFD.
 char32_t Next(std::string_view text, size_t& pos);
 
 void Append(std::string& out, char32_t codePoint);
 
 bool IsValid(std::string_view text);
 
-// The text with every ill-formed sequence replaced by U+FFFD.
+// The text with every maximal ill-formed subpart replaced by one U+FFFD.
 std::string Sanitize(std::string_view text);
 
-// Unicode code points (ill-formed bytes count one each).
+// Unicode code points (each maximal ill-formed subpart counts one, as the U+FFFD it becomes).
 size_t CodePointCount(std::string_view text);
 
 // Length in UTF-16 code units, as a string of the original platform counts it.

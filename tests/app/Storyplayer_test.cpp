@@ -18,6 +18,7 @@ TEST(Storyplayer, HeadlessRunStartsTheAppAndWritesLogAndFrames) {
     testsupport::WriteFile(dir.path() / "stale", "");
     std::filesystem::create_directories(out);
     testsupport::WriteFile(out / "frame-999999.png", "old");
+    testsupport::WriteFile(out / "audio.wav", "old");
     auto r = testsupport::Run({Player(), "--frames", "5", "--frame-every", "2", "--out", out.string(), "--data-dir",
                                (dir.path() / "data").string()});
     ASSERT_EQ(r.exitCode, 0);
@@ -30,6 +31,9 @@ TEST(Storyplayer, HeadlessRunStartsTheAppAndWritesLogAndFrames) {
     EXPECT_FALSE(std::filesystem::exists(out / "frame-999999.png"));
     auto size = testsupport::Run({"identify", "-format", "%wx%h", (out / "frame-000005.png").string()});
     EXPECT_EQ(size.out, "1080x1920");
+    // The sound of the run, as long as the run: five frames of 1/30 s at 48 kHz.
+    EXPECT_EQ(testsupport::Run({"soxi", "-s", (out / "audio.wav").string()}).out, "8000\n");
+    EXPECT_EQ(testsupport::Run({"soxi", "-c", (out / "audio.wav").string()}).out, "2\n");
 }
 
 TEST(Storyplayer, RefusesUnknownOptions) {

@@ -118,6 +118,29 @@ TEST_F(EngineModules, FailuresOfSwitchingAndResettingReachTheCaller) {
     EXPECT_THROW(Engine::Reset(), Error);
 }
 
+// A module that throws while being switched on still reaches the caller, but the list is open afterwards:
+// later registrations are not silently ignored.
+TEST_F(EngineModules, AFailedSwitchOnLeavesTheListOpen) {
+    class Failing : public Module<1> {
+    public:
+        using Module<1>::Module;
+        bool fail = false;
+        void SetModuleActive(bool active) override {
+            Module<1>::SetModuleActive(active);
+            if (fail && active) throw Error("cannot switch on");
+        }
+    } failing(journal, "f");
+    Engine::RegisterModule(&failing, false, 0);
+    Engine::SetEngineActive(false);
+    EXPECT_TRUE(Engine::modulesFrozen());
+    failing.fail = true;
+    EXPECT_THROW(Engine::SetEngineActive(true), Error);
+    EXPECT_FALSE(Engine::modulesFrozen());
+    Module<2> later(journal, "later");
+    Engine::RegisterModule(&later, false, 0);
+    EXPECT_THAT(Engine::Modules(), ElementsAre(&failing, &later));
+}
+
 TEST(EngineStatics, CompareDict) {
     using Map = OrderedMap<std::string, std::string>;
     Map a{{"x", "1"}, {"y", "2"}}, reordered{{"y", "2"}, {"x", "1"}}, changed{{"x", "1"}, {"y", "3"}},
@@ -212,6 +235,29 @@ TEST_F(EngineFrames, ChangedVariablesAreAnnouncedOnceAFrameWhenTheyDiffer) {
     Engine::EditVariables();
     Frames(1);
     EXPECT_THAT(journal.lines, ElementsAre("v:Variables(player=Ann;score=3;)"));
+}
+
+// A listener that throws does not keep the change from the listeners after it; the failure still ends the
+// frame's step (no module updates in that frame), and the change is not announced again.
+TEST_F(EngineFrames, EveryListenerHearsAChangeWhenOneBeforeItThrows) {
+    class Throwing : public Module<1> {
+    public:
+        using Module<1>::Module;
+        void OnVariablesChanged(const OrderedMap<std::string, std::string>& variables) override {
+            Module<1>::OnVariablesChanged(variables);
+            throw Error("listener failed");
+        }
+    } throwing(journal, "first");
+    Module<2> second(journal, "second");
+    Engine::RegisterModule(&throwing, false, 0);
+    Engine::RegisterModule(&second, false, 0);
+    Engine::EditVariables()["player"] = "Ann";
+    Frames(1, 0.5f);
+    EXPECT_THAT(journal.lines, ElementsAre("first:Variables(player=Ann;)", "second:Variables(player=Ann;)"));
+    EXPECT_TRUE(log.Contains("listener failed"));
+    journal.Clear();
+    Frames(1, 0.5f);
+    EXPECT_THAT(journal.lines, ElementsAre("first:Update(0.5)", "second:Update(0.5)"));
 }
 
 TEST_F(EngineFrames, ExecuteOnceRunsAStatementOncePerPreparedBatch) {

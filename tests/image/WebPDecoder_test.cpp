@@ -1,5 +1,7 @@
 #include "image/WebPDecoder.h"
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include "image/ImageFixtures.h"
@@ -126,6 +128,26 @@ TEST(WebPDecoder, SizesFromTheImageChunk) {
     EXPECT_FALSE(WebPDecoder::IsWebP(wave));
     Bytes fifteen = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 0, 0, 0};
     EXPECT_FALSE(WebPDecoder::IsWebP(fifteen));
+}
+
+// 29 bytes whose lossless header claims 8192 x 8192 but hold no bitstream behind it: libwebp refuses it
+// before any pixel memory exists, so the load costs nothing near the 256 MiB it claims.
+TEST(WebPDecoder, ASizeClaimWithoutABitstreamAllocatesNothing) {
+    Bytes file = {'R', 'I', 'F', 'F', 21, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L', 9, 0, 0, 0,
+                  0x2F, 0xFF, 0xDF, 0xFF, 0x07, 0, 0, 0, 0};
+    ASSERT_EQ(file.size(), 29u);
+    auto size = WebPDecoder::GetWebPSize(file);
+    ASSERT_TRUE(size.found);
+    EXPECT_EQ(size.width, 8192);
+    EXPECT_EQ(size.height, 8192);
+    auto peak = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<size_t>(usage.ru_maxrss) * 1024;
+    };
+    size_t before = peak();
+    EXPECT_FALSE(WebPDecoder::LoadWebP(file));
+    EXPECT_LT(peak() - before, size_t{32} << 20);
 }
 
 TEST(WebPDecoder, FlipRowsTurnsRowsOver) {

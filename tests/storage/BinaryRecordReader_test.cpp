@@ -116,6 +116,35 @@ TEST(BinaryRecordReader, AFileThatBreaksTheDecoderIsReleasedLoggedAndAnsweredOnc
     EXPECT_TRUE(log.HasLine("Unable to read chapter.bin: packed data ends inside a value"));
 }
 
+// A type factory may throw anything, not only standard exceptions: the batch waiting on the answer still
+// gets it, once, and the buffer still goes back.
+TEST(BinaryRecordReader, AnythingThrownWhileDecodingIsAnsweredOnce) {
+    struct NotAnException {};
+    std::vector<std::function<std::shared_ptr<Record>(const std::string&)>> factories = {
+        [](const std::string&) -> std::shared_ptr<Record> { throw 42; },
+        [](const std::string&) -> std::shared_ptr<Record> { throw NotAnException{}; },
+        [](const std::string&) -> std::shared_ptr<Record> { throw std::runtime_error("no factory today"); },
+    };
+    for (size_t i = 0; i < factories.size(); ++i) {
+        FakeProvider provider;
+        provider.files["old"] = storagetest::Container(
+            storagetest::Payload().I32(1).Type("Old.Table", {"version"}).I32(0).U8(0).Str("v1").bytes);
+        platform::LogCapture log;
+        int calls = 0;
+        BinaryRecordReader::ReadBin<I18NData>(
+            provider.Function(), "old",
+            [&](std::shared_ptr<I18NData> r) {
+                ++calls;
+                EXPECT_FALSE(r);
+            },
+            factories[i]);
+        EXPECT_EQ(calls, 1) << i;
+        EXPECT_EQ(provider.events, std::vector<std::string>{"release"}) << i;
+        EXPECT_TRUE(log.HasLine(i < 2 ? "Unable to read old: an unknown failure" : "Unable to read old: no factory today"))
+            << i;
+    }
+}
+
 TEST(BinaryRecordReader, TheTypeFactoryStandsInForRetiredNames) {
     FakeProvider provider;
     provider.files["old"] = storagetest::Container(

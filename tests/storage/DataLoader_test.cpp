@@ -429,13 +429,26 @@ TEST(DataLoaderTypes, AtMost127RecordTypesAreWrittenAndRead) {
     Errors refused;
     EXPECT_EQ(DataLoader::Deserialize<Many>(Container(p.bytes), refused.Options()), nullptr);
     EXPECT_EQ(refused.messages, (std::vector<std::string>{"unimplemented extended types 128 > 127\n"}));
-    // The untyped reading has no such limit.
-    Payload q = p;
-    q.bytes.pop_back();
-    q.U8(127).Int(5);
+    // The untyped reading keeps the same limit: with 250 entries the tags of the value kinds (248 and up)
+    // would name records, and an int32 of 5 would come back as one.
+    for (int count : {128, 250}) {
+        Payload q;
+        q.I32(count);
+        for (int i = 0; i < count; ++i) q.Type("Test.Storage.Numbered" + std::to_string(i), {"n"});
+        q.I32(0).Int(5);
+        Errors untyped;
+        EXPECT_TRUE(DataLoader::Deserialize(Container(q.bytes), untyped.Options()).IsNull()) << count;
+        EXPECT_EQ(untyped.messages,
+                  (std::vector<std::string>{"unimplemented extended types " + std::to_string(count) + " > 127\n"}));
+    }
+    // 127 entries still read untyped, the last one included.
+    Payload q;
+    q.I32(127);
+    for (int i = 0; i < 127; ++i) q.Type("Test.Storage.Numbered" + std::to_string(i), {"n"});
+    q.I32(0).U8(126).Int(5);
     auto loose = DataLoader::Deserialize(Container(q.bytes));
     ASSERT_TRUE(loose.Find("$type"));
-    EXPECT_EQ(*loose.Find("$type")->AsString(), "Test.Storage.Numbered127");
+    EXPECT_EQ(*loose.Find("$type")->AsString(), "Test.Storage.Numbered126");
     EXPECT_EQ(*loose.Find("n")->AsInt(), 5);
 }
 
@@ -753,7 +766,6 @@ TEST(DataLoaderReader, DamagedPayloadsEndTheCallWithAnError) {
     for (size_t n : {size_t{0}, size_t{3}, size_t{4}, whole.size() / 3, whole.size() / 2, whole.size() - 1})
         cases.push_back({"cut at " + std::to_string(n), Bytes(whole.begin(), whole.begin() + static_cast<long>(n))});
     cases.push_back({"negative type count", Payload().I32(-1).bytes});
-    cases.push_back({"huge type count", Payload().I32(INT32_MAX).I32(0).bytes});
     cases.push_back({"negative pool count", Payload().I32(0).I32(-5).Null().bytes});
     cases.push_back({"huge pool count", Payload().I32(0).I32(INT32_MAX).Null().bytes});
     cases.push_back({"pool index past the pool", Payload().I32(0).I32(1).Text("a").U8(251).U8(1).bytes});
@@ -777,6 +789,13 @@ TEST(DataLoaderReader, DamagedPayloadsEndTheCallWithAnError) {
         EXPECT_THROW(DataLoader::Deserialize<Everything>(file), Error) << what;
         EXPECT_THROW(DataLoader::Deserialize(file), Error) << what;
     }
+    // A type count past the limit is refused before the table is read, by both readings.
+    Bytes huge = Container(Payload().I32(INT32_MAX).I32(0).bytes);
+    Errors typed, untyped;
+    EXPECT_FALSE(DataLoader::Deserialize<Everything>(huge, typed.Options()));
+    EXPECT_TRUE(DataLoader::Deserialize(huge, untyped.Options()).IsNull());
+    EXPECT_EQ(typed.messages, (std::vector<std::string>{"unimplemented extended types 2147483647 > 127\n"}));
+    EXPECT_EQ(untyped.messages, typed.messages);
 }
 
 TEST(DataLoaderReader, TheUntypedReadingGivesMapsListsAndPlainValues) {

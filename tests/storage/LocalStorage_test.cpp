@@ -1,5 +1,9 @@
 #include "storage/LocalStorage.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -172,6 +176,107 @@ TEST_F(LocalStorageTest, ASaveThatReadsButDoesNotDecodeIsSetAsideAndTheBackupUse
     EXPECT_EQ(save->data->commandId, "c1");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], "packed data ends inside a value");
+}
+
+// A current save whose envelope is sound but whose record no longer decodes (say, written by a newer build)
+// must not become the backup at the next save: after that save and a later damage, the last good save is
+// still there.
+TEST_F(LocalStorageTest, ASaveNeverRotatesOverTheLastGoodBackup) {
+    ASSERT_TRUE(LocalStorage::WriteRecord("en/save.data", *Save("u", "c1")));
+    ASSERT_TRUE(LocalStorage::WriteRecord("en/save.data", *Save("u", "c2")));
+    // The current save goes bad inside a sound envelope; c1 in the backup is the last good one.
+    Bytes foreign = B("TBSD\x02\x09 not a container");
+    ASSERT_TRUE(LocalStorage::WriteFile("en/save.data", foreign, false));
+
+    ASSERT_TRUE(LocalStorage::WriteRecord("en/save.data", *Save("u", "c3")));
+    EXPECT_EQ(LocalStorage::ReadRecord<LocalSaveData>("en/save.data.backup")->data->commandId, "c1");
+    EXPECT_EQ(LocalStorage::ReadBytes("en/save.data.unreadable"), foreign);  // kept, not lost
+
+    Store("en/save.data", B("damaged"));
+    auto save = LocalStorage::ReadRecord<LocalSaveData>("en/save.data");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->data->commandId, "c1");
+
+    // A file that holds a record of another type is refused the same way.
+    ASSERT_TRUE(LocalStorage::WriteRecord("en/save.data", *Save("u", "c4")));
+    ASSERT_TRUE(LocalStorage::WriteFile("en/save.data", *DataLoader::SerializeRecord(Save("u", "c5")->data.get()), false));
+    ASSERT_TRUE(LocalStorage::WriteRecord("en/save.data", *Save("u", "c6")));
+    EXPECT_EQ(LocalStorage::ReadRecord<LocalSaveData>("en/save.data.backup")->data->commandId, "c1");
+    EXPECT_EQ(LocalStorage::ReadRecord<SaveData>("en/save.data.unreadable.2")->commandId, "c5");
+    // Two sound saves in a row rotate as ever.
+    ASSERT_TRUE(LocalStorage::WriteRecord("en/save.data", *Save("u", "c7")));
+    EXPECT_EQ(LocalStorage::ReadRecord<LocalSaveData>("en/save.data.backup")->data->commandId, "c6");
+}
+
+// Each set-aside keeps its own name: a second one never replaces the first.
+TEST_F(LocalStorageTest, SetAsidesAreNumberedAndAllKept) {
+    ASSERT_TRUE(LocalStorage::WriteRecord("save.data", *Save("u", "good")));
+    std::vector<Bytes> refused = {B("TBSD\x02\x09 one"), B("TBSD\x02\x09 two"), B("TBSD\x02\x09 three")};
+    for (auto& content : refused) {
+        ASSERT_TRUE(LocalStorage::WriteFile("save.data", content, false));
+        auto save = LocalStorage::ReadRecord<LocalSaveData>("save.data");
+        EXPECT_FALSE(save);  // no backup yet: nothing good to give
+    }
+    EXPECT_EQ(LocalStorage::ReadBytes("save.data.unreadable"), refused[0]);
+    EXPECT_EQ(LocalStorage::ReadBytes("save.data.unreadable.2"), refused[1]);
+    EXPECT_EQ(LocalStorage::ReadBytes("save.data.unreadable.3"), refused[2]);
+}
+
+// Memory that runs short while a save decodes says nothing about the file: it is neither set aside nor
+// replaced by its backup, and the next read finds it as it was.
+TEST_F(LocalStorageTest, AnAllocationFailureWhileReadingIsNoDamage) {
+    ASSERT_TRUE(LocalStorage::WriteRecord("en/save.data", *Save("u", "c1")));
+    // The newest save under a name of an older build, which a type factory maps to today's record.
+    auto bytes = DataLoader::SerializeRecord(Save("u", "c2").get(), {.compression = Compression::None});
+    std::string payload(bytes->begin() + 14, bytes->end());
+    size_t at = payload.find("Data.LocalSaveData");
+    ASSERT_NE(at, std::string::npos);
+    payload[at] = 'X';  // "Xata.LocalSaveData" is registered nowhere
+    ASSERT_TRUE(LocalStorage::WriteBytes("en/save.data", storagetest::Container(B(payload))));
+
+    bool shortOfMemory = true;
+    ReadOptions options;
+    options.createInstance = [&](const std::string& name) -> std::shared_ptr<Record> {
+        if (shortOfMemory) throw std::bad_alloc();
+        return name == "Xata.LocalSaveData" ? std::make_shared<LocalSaveData>() : nullptr;
+    };
+    EXPECT_THROW(LocalStorage::ReadRecord<LocalSaveData>("en/save.data", options), std::bad_alloc);
+    EXPECT_FALSE(Files::Exists(Path("en/save.data.unreadable")));
+    // Nor does a save in that state rotate or set anything aside: it fails and leaves the files alone.
+    EXPECT_FALSE(LocalStorage::WriteRecord("en/save.data", *Save("u", "c3"), Compression::Deflate, options));
+    shortOfMemory = false;
+    auto save = LocalStorage::ReadRecord<LocalSaveData>("en/save.data", options);
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->data->commandId, "c2");
+    EXPECT_EQ(LocalStorage::ReadRecord<LocalSaveData>("en/save.data.backup")->data->commandId, "c1");
+}
+
+// A write killed after its temporary file was complete leaves that file; the next save removes it.
+TEST_F(LocalStorageTest, NoTemporaryOutlivesAKilledWriteAndTheNextSave) {
+    ASSERT_TRUE(LocalStorage::WriteRecord("en/save.data", *Save("u", "c1")));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Files::SetFaultHook([](std::string_view step, const std::string&) {
+            if (step == "temp-written") raise(SIGKILL);
+            return false;
+        });
+        LocalStorage::WriteRecord("en/save.data", *Save("u", "killed"));
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto temporaries = [&] {
+        size_t n = 0;
+        for (auto& name : Files::List(Path("en")))
+            if (name.find(".tmp") != std::string::npos) ++n;
+        return n;
+    };
+    EXPECT_EQ(temporaries(), 1u);
+    ASSERT_TRUE(LocalStorage::WriteRecord("en/save.data", *Save("u", "c2")));
+    EXPECT_EQ(temporaries(), 0u);
+    EXPECT_EQ(LocalStorage::ReadRecord<LocalSaveData>("en/save.data")->data->commandId, "c2");
 }
 
 TEST_F(LocalStorageTest, RecordsSurviveARestart) {

@@ -8,6 +8,10 @@
 #include "util/OrderedMap.h"
 #include "util/Utf8.h"
 
+#include <random>
+
+#include "support/TestSupport.h"
+
 namespace player {
 
 TEST(Numbers, SaturatingConversionTruncatesTowardZero) {
@@ -58,6 +62,51 @@ TEST(Utf8, CountsAndConversions) {
         EXPECT_EQ(utf8::Sanitize(b.bytes), b.sanitized);
     }
     EXPECT_TRUE(utf8::IsValid("\xEF\xBF\xBD"));
+}
+
+// One U+FFFD per maximal ill-formed subpart, as Python's decoder with "replace" gives it: the cases of
+// Unicode's own examples, every truncation of multi-byte sequences, and random bytes.
+TEST(Utf8, IllFormedSequencesAreReplacedAsPythonReplacesThem) {
+    EXPECT_EQ(utf8::Sanitize("a\xE6\x97"), "a\xEF\xBF\xBD");
+    EXPECT_EQ(utf8::CodePointCount("a\xE6\x97"), 2u);
+    std::vector<std::string> inputs = {
+        "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",  // Unicode's example of subparts
+        "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41",                      // overlong forms
+        "\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41",                      // surrogates
+        "\xF4\x91\x92\x93\xFF\x41\x80\xBF\x42",                      // past U+10FFFF, stray bytes
+        "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41",                      // truncated sequences
+        "\xF0\x9F\x98", "\xF0\x9F", "\xF4\x8F\xBF", "\xEF\xBF", "\xE0\xA0", "\xE0\x9F\x80",
+    };
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        std::string s(1 + random() % 12, '\0');
+        for (auto& c : s) c = static_cast<char>(0x7F + random() % 0x81);
+        inputs.push_back(s);
+    }
+    auto hex = [](std::string_view s) {
+        std::string out;
+        for (unsigned char c : s) {
+            out += "0123456789abcdef"[c >> 4];
+            out += "0123456789abcdef"[c & 15];
+        }
+        return out;
+    };
+    std::string lines;
+    for (auto& s : inputs) lines += hex(s) + "\n";
+    auto python = testsupport::Run(
+        {testsupport::kPython, "-c",
+         "import sys\nfor l in sys.stdin.read().split():\n"
+         "    print(bytes.fromhex(l).decode('utf-8', 'replace').encode('utf-8').hex())"},
+        lines);
+    ASSERT_EQ(python.exitCode, 0);
+    std::vector<std::string> expected;
+    for (size_t start = 0, end; (end = python.out.find('\n', start)) != std::string::npos; start = end + 1)
+        expected.push_back(python.out.substr(start, end - start));
+    ASSERT_EQ(expected.size(), inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        EXPECT_EQ(hex(utf8::Sanitize(inputs[i])), expected[i]) << hex(inputs[i]);
+        EXPECT_EQ(utf8::IsValid(inputs[i]), hex(inputs[i]) == expected[i]) << hex(inputs[i]);
+    }
 }
 
 TEST(Base64, EncodesAndRefusesMalformed) {

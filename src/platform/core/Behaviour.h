@@ -33,6 +33,8 @@ public:
 
 protected:
     Behaviour() = default;
+    // For Clone: the enabled flag is copied; the life (Awake, Start, routines) starts afresh.
+    Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
 
     virtual void Awake() {}
     virtual void OnEnable() {}

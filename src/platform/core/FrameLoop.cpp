@@ -33,9 +33,53 @@ struct LoopState {
     bool quit = false;
 };
 
+struct PollHookEntry {
+    int id;
+    std::function<void()> hook;
+};
+
+// Outside LoopState: FrameLoop::Reset (a new world) must not forget the services.
+struct PollHooks {
+    std::vector<PollHookEntry> hooks;
+    int nextId = 1;
+};
+
+PollHooks& Polls() {
+    static PollHooks* polls = new PollHooks();
+    return *polls;
+}
+
+void RunPollHooks() {
+    auto& p = Polls();
+    if (p.hooks.empty()) return;
+    auto snapshot = p.hooks;
+    for (auto& entry : snapshot) {
+        bool stillThere = std::any_of(p.hooks.begin(), p.hooks.end(),
+                                      [&](const PollHookEntry& e) { return e.id == entry.id; });
+        if (stillThere && entry.hook) detail::Guarded("a poll hook", entry.hook);
+    }
+}
+
 LoopState& State() {
     static LoopState* state = new LoopState();
     return *state;
+}
+
+struct ServiceEntry {
+    int id;
+    FrameLoop::Service service;
+};
+
+// Apart from the loop state, which a world reset clears.
+std::vector<ServiceEntry>& Services() {
+    static auto* services = new std::vector<ServiceEntry>();
+    return *services;
+}
+
+void StepServices() {
+    auto snapshot = Services();
+    for (auto& entry : snapshot)
+        if (entry.service.endOfFrame) detail::Guarded("a platform service", entry.service.endOfFrame);
 }
 
 void RunHooks(const std::vector<std::function<void()>>& hooks, const char* stage) {
@@ -72,6 +116,7 @@ void FrameLoop::Step(float dt) {
         Time::AdvanceFrame(dt);
         detail::BeginFrameForRoutines();
         Input::BeginFrame();
+        RunPollHooks();
         Scenes::RunPendingLoads();
         World::RunStarts();
         World::RunUpdates();
@@ -79,6 +124,7 @@ void FrameLoop::Step(float dt) {
         World::RunLateUpdates();
         Render();
         detail::RunEndOfFrameRoutines();
+        StepServices();
         World::FreePending();
     } catch (...) {
         // Only a fault of the loop itself gets here; callbacks are guarded one by one.
@@ -101,6 +147,17 @@ bool FrameLoop::booted() { return State().booted; }
 void FrameLoop::AddBootHook(BootStage stage, std::function<void()> hook) {
     auto& s = State();
     (stage == BootStage::BeforeFirstScene ? s.beforeFirstScene : s.afterFirstScene).push_back(std::move(hook));
+}
+
+int FrameLoop::AddPollHook(std::function<void()> hook) {
+    auto& p = Polls();
+    int id = p.nextId++;
+    p.hooks.push_back({id, std::move(hook)});
+    return id;
+}
+
+void FrameLoop::RemovePollHook(int id) {
+    std::erase_if(Polls().hooks, [id](const PollHookEntry& e) { return e.id == id; });
 }
 
 int FrameLoop::AddRenderHook(RenderHook hook, int order) {
@@ -132,7 +189,21 @@ void FrameLoop::SetPaused(bool paused) {
     auto& s = State();
     if (s.paused == paused) return;
     s.paused = paused;
+    auto services = Services();
+    for (auto& entry : services)
+        if (entry.service.pause) detail::Guarded("a platform service", [&] { entry.service.pause(paused); });
     World::DeliverPause(paused);
+}
+
+int FrameLoop::AddService(Service service) {
+    static int nextId = 1;
+    int id = nextId++;
+    Services().push_back({id, std::move(service)});
+    return id;
+}
+
+void FrameLoop::RemoveService(int id) {
+    std::erase_if(Services(), [id](const ServiceEntry& e) { return e.id == id; });
 }
 
 bool FrameLoop::paused() { return State().paused; }

@@ -10,14 +10,14 @@ namespace platform {
 enum class BootStage { BeforeFirstScene, AfterFirstScene };
 
 // One frame, in this order:
-//   1. time moves on by dt; the input snapshot is taken
+//   1. time moves on by dt; the input snapshot is taken; services are polled (web transfers finish here)
 //   2. scene loads asked for earlier are built (their operations complete)
 //   3. pending Start calls
 //   4. Update
 //   5. routines waiting for the next frame, for seconds, for a predicate or an operation
 //   6. LateUpdate
 //   7. render hooks draw into the frame buffer
-//   8. routines waiting for the end of the frame
+//   8. routines waiting for the end of the frame, then the platform services' frame step (audio)
 //   9. destroyed objects and components are freed (OnDestroy)
 // Drivers call Step: the headless driver with a fixed dt, the real-clock and window drivers on the clock.
 class FrameLoop {
@@ -30,6 +30,12 @@ public:
     static void Boot();
     static bool booted();
     static void AddBootHook(BootStage stage, std::function<void()> hook);
+
+    // Poll hooks run every frame in step 1, in the order added: services that finish work between frames
+    // (web transfers, SDK stand-ins). They belong to the process, not to the world, so World::Reset keeps
+    // them.
+    static int AddPollHook(std::function<void()> hook);  // an id for RemovePollHook
+    static void RemovePollHook(int id);
 
     // Render hooks run every frame in step 7, lowest order first (equal orders in the order added), with
     // the frame buffer sized to the screen and cleared to the clear colour.
@@ -45,6 +51,16 @@ public:
     // enabled and active behaviour, once per change. The real-clock drivers run no frames while paused.
     static void SetPaused(bool paused);
     static bool paused();
+
+    // A platform service that the loop itself steps (the audio output): `endOfFrame` in step 8, after the
+    // end-of-frame routines; `pause` with every application pause and resume. Services outlive
+    // World::Reset, as the platform outlives the worlds of tests.
+    struct Service {
+        std::function<void()> endOfFrame;
+        std::function<void(bool paused)> pause;
+    };
+    static int AddService(Service service);  // an id for RemoveService
+    static void RemoveService(int id);
 
     // Asks the drivers to stop after the current frame.
     static void RequestQuit();

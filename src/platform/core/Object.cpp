@@ -68,7 +68,29 @@ Component::Component() : owner_(Object::ComponentOwnerSlot()) {
     if (!owner_) throw std::logic_error("Components are made by Object::AddComponent");
 }
 
+Component::Component(const Component&) : Component() {}
+
 Component::~Component() { life_->alive = false; }
+
+Component* Component::Clone(Object&) const { return nullptr; }
+void Component::RemapReferences(const CloneMap&) {}
+
+// --- CloneMap ----------------------------------------------------------------------------------------------
+
+Object* CloneMap::Find(const Object* original) const {
+    auto it = objects_.find(original);
+    return it == objects_.end() ? nullptr : it->second;
+}
+
+Component* CloneMap::Find(const Component* original) const {
+    auto it = components_.find(original);
+    return it == components_.end() ? nullptr : it->second;
+}
+
+Transform* CloneMap::Find(const Transform* original) const {
+    Object* o = original ? Find(original->object()) : nullptr;
+    return o ? &o->transform() : nullptr;
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
@@ -102,6 +124,48 @@ Object* Object::Create(std::string name, Transform* parent) {
         o->scene_ = w.sceneForNewObjects;
     }
     return o;
+}
+
+Object* Object::Instantiate(const Object* original, Transform* parent) {
+    CloneMap map;
+    return InstantiateInto(original, parent, map);
+}
+
+Object* Object::InstantiateInto(const Object* original, Transform* parent, CloneMap& map) {
+    if (!original || original->destroyed_) return nullptr;
+    // The copy is built inactive, so that no behaviour of it wakes before every handle is remapped.
+    std::vector<std::pair<const Object*, Object*>> pairs;
+    std::function<Object*(const Object*, Transform*)> copyTree = [&](const Object* from, Transform* under) {
+        Object* o = Create(from->name_, under);
+        if (pairs.empty()) o->SetActive(false);
+        else o->activeSelf_ = from->activeSelf_;
+        o->layer_ = from->layer_;
+        o->transform_.localPosition_ = from->transform_.localPosition_;
+        o->transform_.localRotation_ = from->transform_.localRotation_;
+        o->transform_.localEuler_ = from->transform_.localEuler_;
+        o->transform_.localScale_ = from->transform_.localScale_;
+        map.Add(from, o);
+        pairs.emplace_back(from, o);
+        for (Transform* child : from->transform_.children_)
+            if (!child->owner_->destroyed_) copyTree(child->owner_, &o->transform_);
+        return o;
+    };
+    Object* root = copyTree(original, parent);
+    std::vector<Component*> copies;
+    for (auto& [from, to] : pairs)
+        for (auto& c : from->components_) {
+            if (c->destroyed_) continue;
+            Component* copy = c->Clone(*to);
+            if (!copy) {
+                Log::Warning("Instantiate leaves out " + detail::Describe(c.get()) + ": it cannot be copied");
+                continue;
+            }
+            map.Add(c.get(), copy);
+            copies.push_back(copy);
+        }
+    for (Component* copy : copies) copy->RemapReferences(map);
+    root->SetActive(original->activeSelf_);
+    return root;
 }
 
 Object* Object::parent() const { return transform_.parent_ ? transform_.parent_->owner_ : nullptr; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/CloneMap.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -26,6 +27,19 @@ public:
     static Object* Create(std::string name, Object* parent) {
         return Create(std::move(name), parent ? &parent->transform() : nullptr);
     }
+
+    // A deep copy of an object and its subtree as the last child of parent (a root without one), with
+    // its local placement: names, active flags, layers and every component that can be copied. Handles
+    // that pointed into the original's subtree point into the copy; the others are kept. The copy's
+    // behaviours wake (Awake, OnEnable) only once the whole copy is made. Null for a null or destroyed
+    // original.
+    static Object* Instantiate(const Object* original, Transform* parent = nullptr);
+    static Object* Instantiate(const Object* original, Object* parent) {
+        return Instantiate(original, parent ? &parent->transform() : nullptr);
+    }
+    // The same for the object of a component; the result is the copy's matching component.
+    template <class T>
+    static T* Instantiate(const T* original, Transform* parent = nullptr);
 
     ~Object();
     Object(const Object&) = delete;
@@ -85,6 +99,7 @@ private:
     friend void Destroy(Component* component);
 
     explicit Object(std::string name);
+    static Object* InstantiateInto(const Object* original, Transform* parent, CloneMap& map);
 
     struct Building;  // sets the owner that a component's constructor picks up
     static Object*& ComponentOwnerSlot();
@@ -133,6 +148,15 @@ T* Object::AddComponent(Args&&... args) {
     T* raw = made.get();
     Attach(std::move(made));
     return raw;
+}
+
+template <class T>
+T* Object::Instantiate(const T* original, Transform* parent) {
+    static_assert(std::is_base_of_v<Component, T>, "Instantiate copies objects or components");
+    if (!original || original->destroyed()) return nullptr;
+    CloneMap map;
+    if (!InstantiateInto(original->object(), parent, map)) return nullptr;
+    return dynamic_cast<T*>(map.Find(static_cast<const Component*>(original)));
 }
 
 template <class T>

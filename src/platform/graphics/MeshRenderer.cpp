@@ -4,6 +4,9 @@
 
 namespace platform {
 
+Component* MeshFilter::Clone(Object& target) const { return target.AddComponent<MeshFilter>(*this); }
+Component* MeshRenderer::Clone(Object& target) const { return target.AddComponent<MeshRenderer>(*this); }
+
 Bounds MeshRenderer::bounds() const {
     auto* filter = GetComponent<MeshFilter>();
     if (!filter || !filter->sharedMesh()) return {transform().position(), {}};

@@ -11,6 +11,10 @@ namespace platform {
 // Holds the mesh that a MeshRenderer on the same object draws.
 class MeshFilter : public Component {
 public:
+    MeshFilter() = default;
+    MeshFilter(const MeshFilter& other) : Component(other), mesh_(other.mesh_) {}
+    Component* Clone(Object& target) const override;
+
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
@@ -24,6 +28,10 @@ private:
 // drawn; materials beyond the sub-mesh count draw the last sub-mesh again.
 class MeshRenderer : public Renderer {
 public:
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer& other) = default;
+    Component* Clone(Object& target) const override;
+
     Bounds bounds() const override;
     void Submit(RenderView& view) const override;
 };

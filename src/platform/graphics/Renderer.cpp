@@ -17,6 +17,15 @@ std::vector<Renderer*>& Registry() {
 
 Renderer::Renderer() { Registry().push_back(this); }
 
+Renderer::Renderer(const Renderer& other)
+    : Component(other),
+      enabled_(other.enabled_),
+      materials_(other.materials_),
+      block_(other.block_),
+      sortingOrder_(other.sortingOrder_) {
+    Registry().push_back(this);
+}
+
 Renderer::~Renderer() {
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());

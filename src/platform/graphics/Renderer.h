@@ -51,6 +51,9 @@ public:
 
 protected:
     Renderer();
+    // For Clone: the same materials (shared, the copy makes its own on first material()), sorting order,
+    // enabled flag and property block.
+    Renderer(const Renderer& other);
     const std::shared_ptr<const MaterialPropertyBlock>& propertyBlock() const { return block_; }
     DrawItem BaseItem() const;  // matrix, sorting order and render layer of the object
 

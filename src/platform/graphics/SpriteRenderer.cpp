@@ -6,6 +6,11 @@ namespace platform {
 
 SpriteRenderer::SpriteRenderer() { SetSharedMaterial(DefaultMaterial()); }
 
+SpriteRenderer::SpriteRenderer(const SpriteRenderer& other)
+    : Renderer(other), sprite_(other.sprite_), color_(other.color_), flipX_(other.flipX_), flipY_(other.flipY_) {}
+
+Component* SpriteRenderer::Clone(Object& target) const { return target.AddComponent<SpriteRenderer>(*this); }
+
 const std::shared_ptr<Material>& SpriteRenderer::DefaultMaterial() {
     static const std::shared_ptr<Material> material = [] {
         auto m = Material::Create(Shader::Find(Shader::kSpritesDefault));

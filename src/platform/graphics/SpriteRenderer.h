@@ -12,6 +12,8 @@ namespace platform {
 class SpriteRenderer : public Renderer {
 public:
     SpriteRenderer();
+    SpriteRenderer(const SpriteRenderer& other);
+    Component* Clone(Object& target) const override;
 
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite);

@@ -1,6 +1,8 @@
 #include "platform/services/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -34,20 +38,99 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 
 std::string Home() { return EnvOr("HOME", "/tmp"); }
 
-std::string EnsureDir(const std::string& path) {
+std::string PersistentPath() {
+    auto& s = State();
+    if (s.persistent) return *s.persistent;
+    return EnvOr("STORYPLAYER_DATA_DIR", EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/storyplayer");
+}
+
+fs::path Normal(const fs::path& path) {
     std::error_code ec;
-    fs::create_directories(path, ec);
+    fs::path p = fs::absolute(path, ec).lexically_normal();
+    if (!p.empty() && p.filename().empty()) p = p.parent_path();  // "dir/" is "dir"
+    return p;
+}
+
+// Files under the persistent data folder hold the installation's identifiers and the player's saves: they
+// are readable by the user only (files 0600, folders 0700).
+bool IsPrivate(const fs::path& target, fs::path* base = nullptr) {
+    fs::path b = Normal(PersistentPath());
+    fs::path t = Normal(target);
+    auto [bi, ti] = std::mismatch(b.begin(), b.end(), t.begin(), t.end());
+    if (bi != b.end()) return false;
+    if (base) *base = b;
+    return true;
+}
+
+void MakeFoldersPrivate(const fs::path& base, const fs::path& folder) {
+    for (fs::path p = Normal(folder); !p.empty() && p.string().size() >= base.string().size(); p = p.parent_path()) {
+        ::chmod(p.c_str(), 0700);
+        if (p == base || p == p.parent_path()) break;
+    }
+}
+
+std::string EnsureDir(const std::string& path, bool isPrivate = false) {
+    std::error_code ec;
+    if (fs::create_directories(path, ec) && isPrivate) ::chmod(path.c_str(), 0700);
     return path;
+}
+
+// The temporary files of writes in progress in this process; any other of this process's is left over.
+struct Temporaries {
+    std::mutex mutex;
+    std::set<std::string> inFlight;
+};
+Temporaries& TheTemporaries() {
+    static Temporaries t;
+    return t;
+}
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes the temporary files that killed writes of `target` left ("name.tmp<pid>-<n>"): those of this
+// process that no write is using, and those of processes that are gone. A live process's may still be
+// renamed into place, so they stay.
+void RemoveStaleTemporaries(const fs::path& target) {
+    std::string prefix = target.filename().string() + ".tmp";
+    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    auto& temporaries = TheTemporaries();
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string_view rest = std::string_view(name).substr(prefix.size());
+        size_t dash = rest.find('-');
+        if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)))
+            continue;
+        long pid = std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+        bool stale;
+        if (pid == static_cast<long>(getpid())) {
+            std::lock_guard lock(temporaries.mutex);
+            stale = temporaries.inFlight.count(it->path().string()) == 0;
+        } else {
+            stale = pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        }
+        if (stale) {
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);
+        }
+    }
+}
+
+// Makes a rename in `folder` durable: without it, after a power loss the folder may still name the old
+// file. As SQLite does, a folder that cannot be opened or synced is no failure of the write.
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
 
-std::string Paths::PersistentDataPath() {
-    auto& s = State();
-    if (s.persistent) return *s.persistent;
-    return EnsureDir(EnvOr("STORYPLAYER_DATA_DIR",
-                           EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/storyplayer"));
-}
+std::string Paths::PersistentDataPath() { return EnsureDir(PersistentPath(), true); }
 
 std::string Paths::TemporaryCachePath() {
     auto& s = State();
@@ -65,7 +148,7 @@ std::string Paths::BuiltinDataPath() {
 #endif
 }
 
-void Paths::SetPersistentDataPath(std::string path) { State().persistent = EnsureDir(path); }
+void Paths::SetPersistentDataPath(std::string path) { State().persistent = EnsureDir(path, true); }
 void Paths::SetTemporaryCachePath(std::string path) { State().cache = EnsureDir(path); }
 void Paths::SetBuiltinDataPath(std::string path) { State().builtin = std::move(path); }
 
@@ -104,20 +187,40 @@ bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size) 
     static std::atomic<unsigned> counter{0};
     fs::path target(path);
     std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    fs::path base;
+    bool isPrivate = IsPrivate(target, &base);
+    if (target.has_parent_path()) {
+        bool created = fs::create_directories(target.parent_path(), ec);
+        if (created && isPrivate) MakeFoldersPrivate(base, target.parent_path());
+    }
+    RemoveStaleTemporaries(target);
     std::string temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    auto& temporaries = TheTemporaries();
+    {
+        std::lock_guard lock(temporaries.mutex);
+        temporaries.inFlight.insert(temp);
+    }
+    struct Done {
+        Temporaries& temporaries;
+        const std::string& temp;
+        ~Done() {
+            std::lock_guard lock(temporaries.mutex);
+            temporaries.inFlight.erase(temp);
+        }
+    } done{temporaries, temp};
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, isPrivate ? 0600 : 0644);
     if (fd < 0) return false;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
+    size_t written = 0;
+    while (written < size) {
+        ssize_t n = ::write(fd, data + written, size - written);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
             ::unlink(temp.c_str());
             return false;
         }
-        done += static_cast<size_t>(n);
+        written += static_cast<size_t>(n);
     }
     bool ok = ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
@@ -131,6 +234,7 @@ bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size) 
         ::unlink(temp.c_str());
         return false;
     }
+    SyncFolder(target.parent_path());
     return true;
 }
 
@@ -150,7 +254,9 @@ bool Files::DirectoryExists(const std::string& path) {
 
 bool Files::CreateDirectories(const std::string& path) {
     std::error_code ec;
-    fs::create_directories(path, ec);
+    fs::path base;
+    bool isPrivate = IsPrivate(path, &base);
+    if (fs::create_directories(path, ec) && isPrivate) MakeFoldersPrivate(base, path);
     return fs::is_directory(path, ec);
 }
 

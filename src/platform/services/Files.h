@@ -29,8 +29,10 @@ public:
     static std::optional<std::string> LoadBuiltinText(std::string_view name);
 };
 
-// Whole-file operations. Writes go to a temporary file in the same folder, are flushed and then renamed
-// over the target, so a reader sees the old file or the new one, never a part.
+// Whole-file operations. Writes go to a temporary file in the same folder ("name.tmp<pid>-<n>"), are
+// flushed and then renamed over the target, and the folder is synced, so a reader sees the old file or the
+// new one, never a part, also after a power loss. A write first removes the temporary files that killed
+// writes of the same name left behind.
 class Files {
 public:
     static std::optional<Bytes> ReadAll(const std::string& path);

@@ -33,7 +33,8 @@ namespace player {
 //         if (wanted) { apply every command with *set as lookup; last = set; } else set->Release();
 //         if (previous) previous->Release();                    // what the new set did not take
 //     });
-class ResourceSet : public ResourceRequests, public ResourceLookup {
+// Sets are made shared, so that work scheduled while a batch is applied can keep its set alive.
+class ResourceSet : public ResourceRequests, public ResourceLookup, public std::enable_shared_from_this<ResourceSet> {
 public:
     struct Entry {
         std::vector<std::string> paths;

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace player::app {
+
+// The 2D scene of the playback scene: the scene module on its object with its root, the main camera, the
+// imposter camera (on a render layer of its own) and the scene-render camera, and the node kinds.
+void BuildScene2D();
+
+// The render layer only the imposter camera draws.
+inline constexpr int kImposterRenderLayer = 30;
+
+}  // namespace player::app

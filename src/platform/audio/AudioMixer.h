@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace platform {
+
+// The software mixer every source plays through: 48 kHz stereo float. Each playing clip is a voice; clips
+// of other rates are resampled with libswresample, mono is heard on both sides. A voice starts at its
+// volume; a volume change after that ramps across the next rendered block, so it never clicks.
+//
+// Exposed parameters are in decibels: "MasterVolume" (0 dB at first) scales every voice, and −80 dB or
+// below is exact silence. A value that is not finite is refused, and the last one stays.
+//
+// Threads: everything but Render is for the main thread. Render runs on the output's thread (the sound
+// device's, or the main thread when the output renders by the frame clock) under the audio lock.
+class AudioMixer {
+public:
+    static constexpr int kFrequency = 48000;
+    static constexpr int kChannels = 2;
+    static constexpr float kSilenceDecibels = -80.0f;
+    static constexpr const char* kMasterVolume = "MasterVolume";
+
+    static AudioMixer& main();
+
+    bool SetFloat(const std::string& name, float decibels);  // false: not exposed, or not finite
+    bool GetFloat(const std::string& name, float& decibels) const;
+    // The linear gain of a level in decibels.
+    static float Gain(float decibels);
+
+    // The next `frames` frames of the mix into `out` (interleaved stereo, overwritten).
+    void Render(float* out, int64_t frames);
+    // Forgets the voices that have ended. Main thread.
+    void Collect();
+    size_t voiceCount() const;
+
+    // ---- Voices, for AudioSource ----
+    using VoiceId = uint64_t;
+    struct VoiceStart {
+        std::shared_ptr<AudioClip> clip;
+        const void* owner = nullptr;  // the source, whose volume and Stop reach all its voices
+        bool oneShot = false;
+        bool loop = false;
+        float volume = 1.0f;  // the source's
+        float scale = 1.0f;   // of a one-shot
+        int64_t start = 0;    // the first frame, in the clip's rate
+    };
+    // 0 when the clip cannot be played (none, or a stream that will not open).
+    VoiceId StartVoice(const VoiceStart& start);
+    void StopVoice(VoiceId id);
+    void StopVoicesOf(const void* owner);
+    void SetVolumeOf(const void* owner, float volume);
+    void SetLoop(VoiceId id, bool loop);
+    bool IsPlaying(VoiceId id) const;
+    // Where the voice is in its clip (frames of the clip's rate), or -1 when it is not playing.
+    int64_t PositionOf(VoiceId id) const;
+    void Seek(VoiceId id, int64_t frame);
+
+    // Tests: every voice gone, the parameters at their defaults.
+    void ResetForTests();
+
+    AudioMixer();
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    struct Voice;
+
+private:
+    Voice* Find(VoiceId id) const;
+
+    std::vector<std::unique_ptr<Voice>> voices_;
+    std::map<std::string, float> parameters_;
+    VoiceId nextId_ = 1;
+    // Scratch of Render, kept to spare the device's thread allocations.
+    std::vector<float> voiceOut_, input_, resampled_;
+};
+
+}  // namespace platform

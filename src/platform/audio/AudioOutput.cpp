@@ -1,0 +1,145 @@
+#include "platform/audio/AudioOutput.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/StreamFeed.h"
+#include "platform/audio/WavWriter.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Time.h"
+#include "platform/services/Log.h"
+
+namespace platform {
+
+namespace {
+
+struct OutputState {
+    bool installed = false;
+    AudioOutput::Kind kind = AudioOutput::Kind::Null;
+    int64_t clock = 0;  // the frame clock: frames rendered up to here
+    WavWriter wav;
+    std::vector<float> block;
+    SDL_AudioDeviceID device = 0;
+};
+
+OutputState& State() {
+    static auto* state = new OutputState();
+    return *state;
+}
+
+int64_t FrameClockTarget() {
+    return static_cast<int64_t>(std::llround(Time::unscaledTime() * AudioMixer::kFrequency));
+}
+
+void StepFrameClock() {
+    auto& s = State();
+    AudioMixer& mixer = AudioMixer::main();
+    if (s.kind == AudioOutput::Kind::Device) {
+        mixer.Collect();
+        return;
+    }
+    int64_t target = FrameClockTarget();
+    if (target < s.clock) s.clock = target;  // the clock went back: a test started a new world
+    int64_t frames = target - s.clock;
+    s.clock = target;
+    if (frames <= 0) return;
+    if (s.kind == AudioOutput::Kind::Recording) {
+        s.block.resize(static_cast<size_t>(frames * AudioMixer::kChannels));
+        mixer.Render(s.block.data(), frames);
+        if (!s.wav.Write(s.block.data(), frames)) {
+            Log::Error("Unable to write the sound to " + s.wav.path() + "; recording stops");
+            s.wav.Close();
+            s.kind = AudioOutput::Kind::Null;
+        }
+    } else if (mixer.voiceCount() > 0) {
+        s.block.resize(static_cast<size_t>(frames * AudioMixer::kChannels));
+        mixer.Render(s.block.data(), frames);
+    }
+    mixer.Collect();
+}
+
+void Pause(bool paused) {
+    auto& s = State();
+    if (s.device) SDL_PauseAudioDevice(s.device, paused ? 1 : 0);
+}
+
+void DeviceCallback(void*, Uint8* stream, int length) {
+    AudioMixer::main().Render(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float) * 2));
+}
+
+}  // namespace
+
+void AudioOutput::Install() {
+    auto& s = State();
+    if (s.installed) return;
+    s.installed = true;
+    s.clock = FrameClockTarget();
+    FrameLoop::AddService({StepFrameClock, Pause});
+}
+
+bool AudioOutput::OpenDevice() {
+    Install();
+    Close();
+    auto& s = State();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Info(std::string("No sound device (") + SDL_GetError() + "): the sound is not heard");
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = AudioMixer::kFrequency;
+    want.format = AUDIO_F32SYS;
+    want.channels = AudioMixer::kChannels;
+    want.samples = 1024;
+    want.callback = DeviceCallback;
+    SDL_AudioSpec have{};
+    // SDL converts to whatever the device takes.
+    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!s.device) {
+        Log::Info(std::string("No sound device (") + SDL_GetError() + "): the sound is not heard");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    StreamFeed::StartWorker();
+    s.kind = Kind::Device;
+    SDL_PauseAudioDevice(s.device, FrameLoop::paused() ? 1 : 0);
+    return true;
+}
+
+bool AudioOutput::StartRecording(const std::string& path) {
+    Install();
+    Close();
+    auto& s = State();
+    if (!s.wav.Open(path, AudioMixer::kChannels, AudioMixer::kFrequency)) {
+        Log::Error("Unable to write the sound to " + path);
+        return false;
+    }
+    s.kind = Kind::Recording;
+    s.clock = FrameClockTarget();
+    return true;
+}
+
+bool AudioOutput::Close() {
+    auto& s = State();
+    bool ok = true;
+    if (s.kind == Kind::Device) {
+        SDL_CloseAudioDevice(s.device);  // waits for a callback in progress
+        s.device = 0;
+        StreamFeed::StopWorker();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else if (s.kind == Kind::Recording) {
+        ok = s.wav.Close();
+        if (!ok) Log::Error("Unable to write the sound to " + s.wav.path());
+    }
+    s.kind = Kind::Null;
+    s.clock = FrameClockTarget();
+    return ok;
+}
+
+AudioOutput::Kind AudioOutput::kind() { return State().kind; }
+
+int64_t AudioOutput::recordedFrames() { return State().wav.frames(); }
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+#include "scene/shaders/SceneShaders.h"
+
+#include <algorithm>
+
+namespace player {
+
+namespace {
+
+constexpr int kChunk = 64;
+
+using platform::ShaderProperty;
+
+std::vector<ShaderProperty> ImageProperties() {
+    return {ShaderProperty::TextureValue("_MainTex", "white"),
+            ShaderProperty::ColorValue("_Color", platform::Color::White()),
+            ShaderProperty::Float("_Saturation", 1.0f),
+            ShaderProperty::Int("_SrcBlend", static_cast<int>(platform::BlendFactor::SrcAlpha)),
+            ShaderProperty::Int("_DstBlend", static_cast<int>(platform::BlendFactor::OneMinusSrcAlpha)),
+            ShaderProperty::Int("_BlendOp", static_cast<int>(platform::BlendOp::Add))};
+}
+
+// Colour from the blend integers; alpha accumulates coverage, so a transparent target ends up holding
+// premultiplied colour with its coverage.
+platform::BlendState PropertyBlend() {
+    platform::BlendState b;
+    b.src = platform::BlendSetting::FromProperty("_SrcBlend");
+    b.dst = platform::BlendSetting::FromProperty("_DstBlend");
+    b.op = platform::BlendSetting::FromProperty("_BlendOp");
+    b.separateAlpha = true;
+    b.srcAlpha = platform::BlendSetting::Fixed(static_cast<int32_t>(platform::BlendFactor::One));
+    b.dstAlpha = platform::BlendSetting::Fixed(static_cast<int32_t>(platform::BlendFactor::OneMinusSrcAlpha));
+    return b;
+}
+
+class BreathProgram : public ImageProgram {
+public:
+    explicit BreathProgram(const platform::ShaderInputs& in)
+        : ImageProgram(in),
+          height_(in.MakeSampler(platform::Shader::PropertyToID("_HeightTex"))),
+          rg_(in.GetVector(platform::Shader::PropertyToID("_OffsetRG"))),
+          ba_(in.GetVector(platform::Shader::PropertyToID("_OffsetBA"))) {}
+
+protected:
+    void SampleTexels(const platform::PixelSpan& s, int first, int n, uint8_t* texels) const override {
+        const float tw = static_cast<float>(sampler_.width()), th = static_cast<float>(sampler_.height());
+        const platform::Vector4 st = sampler_.scaleOffset();
+        for (int i = 0; i < n; ++i) {
+            float k = static_cast<float>(first + i);
+            float u = s.start.u + s.ddx.u * k, v = s.start.v + s.ddx.v * k;
+            platform::Color h = height_.Sample(height_.TransformU(u), height_.TransformV(v));
+            float dx = h.r * rg_.x + h.g * rg_.z + h.b * ba_.x + h.a * ba_.z;
+            float dy = h.r * rg_.y + h.g * rg_.w + h.b * ba_.y + h.a * ba_.w;
+            sampler_.SampleBytes((u + dx / tw) * st.x + st.z, (v + dy / th) * st.y + st.w, 0, texels + i * 4);
+        }
+    }
+
+private:
+    platform::Sampler height_;
+    platform::Vector4 rg_, ba_;
+};
+
+std::shared_ptr<platform::Shader> Registered(const char* name, std::vector<ShaderProperty> properties,
+                                             platform::ProgramFactory program) {
+    // Registered again after a reset of the registry (tests).
+    if (auto shader = platform::Shader::Find(name)) return shader;
+    return platform::Shader::Register(
+        {name, std::move(properties), platform::RenderQueue::Transparent, PropertyBlend(), std::move(program)});
+}
+
+}  // namespace
+
+std::shared_ptr<platform::Shader> SceneShaders::Image() {
+    return Registered(kImage, ImageProperties(),
+                      [](const platform::ShaderInputs& in) { return std::make_unique<ImageProgram>(in); });
+}
+
+std::shared_ptr<platform::Shader> SceneShaders::Breath() {
+    auto properties = ImageProperties();
+    properties.push_back(ShaderProperty::TextureValue("_HeightTex", "black"));
+    properties.push_back(ShaderProperty::VectorValue("_OffsetRG", {}));
+    properties.push_back(ShaderProperty::VectorValue("_OffsetBA", {}));
+    return Registered(kBreath, std::move(properties),
+                      [](const platform::ShaderInputs& in) { return std::make_unique<BreathProgram>(in); });
+}
+
+ImageProgram::ImageProgram(const platform::ShaderInputs& in)
+    : sampler_(in.MakeSampler(platform::Shader::PropertyToID("_MainTex"))),
+      color_(in.GetColor(platform::Shader::PropertyToID("_Color"))),
+      blend_(ImageBlend::FromKeywords(in)) {
+    if (in.IsKeywordEnabled("SATURATION")) {
+        saturate_ = true;
+        saturation_ = in.GetFloat(platform::Shader::PropertyToID("_Saturation"));
+    }
+}
+
+void ImageProgram::SampleTexels(const platform::PixelSpan& s, int first, int n, uint8_t* texels) const {
+    const platform::Vector4 st = sampler_.scaleOffset();
+    int level = sampler_.ChooseLevel(s.ddx.u * st.x, s.ddx.v * st.y, s.ddy.u * st.x, s.ddy.v * st.y);
+    float f = static_cast<float>(first);
+    float u0 = (s.start.u + s.ddx.u * f) * st.x + st.z, v0 = (s.start.v + s.ddx.v * f) * st.y + st.w;
+    sampler_.SampleSpan(u0, s.ddx.u * st.x, v0, s.ddx.v * st.y, n, level, texels);
+}
+
+void ImageProgram::Shade(const platform::PixelSpan& s, platform::Color* out) const {
+    constexpr float k255 = 1.0f / 255.0f;
+    uint8_t texels[kChunk * 4];
+    for (int first = 0; first < s.count; first += kChunk) {
+        int n = std::min(kChunk, s.count - first);
+        SampleTexels(s, first, n, texels);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t* t = texels + i * 4;
+            float vertexAlpha = s.start.color.a + s.ddx.color.a * static_cast<float>(first + i);
+            platform::Color c{t[0] * k255, t[1] * k255, t[2] * k255, t[3] * k255 * vertexAlpha * color_.a};
+            if (saturate_) {
+                float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+                c.r = luma + (c.r - luma) * saturation_;
+                c.g = luma + (c.g - luma) * saturation_;
+                c.b = luma + (c.b - luma) * saturation_;
+            }
+            c.r *= color_.r, c.g *= color_.g, c.b *= color_.b;
+            out[first + i] = c;
+        }
+    }
+}
+
+bool ImageProgram::ShadeAndBlend(const platform::PixelSpan& span, const platform::ResolvedBlend& blend,
+                                 uint8_t* target) const {
+    if (blend_.pass == ImageBlend::Pass::Nothing) return true;
+    platform::Color colors[256];
+    for (int first = 0; first < span.count; first += 256) {
+        platform::PixelSpan part = span;
+        int n = std::min(256, span.count - first);
+        float f = static_cast<float>(first);
+        part.count = n;
+        part.x = span.x + first;
+        part.start.u = span.start.u + span.ddx.u * f;
+        part.start.v = span.start.v + span.ddx.v * f;
+        part.start.color = span.start.color + span.ddx.color * f;
+        Shade(part, colors);
+        blend_.Compose(colors, n, target + static_cast<size_t>(first) * 4, blend);
+    }
+    return true;
+}
+
+}  // namespace player

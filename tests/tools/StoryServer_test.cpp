@@ -1,0 +1,147 @@
+// The story server executable, driven from outside by curl as `make play` and scripts would.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+
+std::string ServerBinary() {
+    const char* build = std::getenv("PLAYER_BUILD_DIR");
+    return (fs::path(build ? build : "build/test") / "tools" / "storyserver" / "storyserver").string();
+}
+
+class StoryServerProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = (dir.path() / "settings.json").string();
+        testsupport::WriteFile(settings, R"({"client_secret": "s3cr3t-for-the-server"})");
+        portFile = (dir.path() / "port").string();
+        logFile = (dir.path() / "requests.log").string();
+    }
+    void TearDown() override { StopServer(); }
+
+    void StartServer(std::vector<std::string> extra = {}) {
+        std::vector<std::string> argv = {ServerBinary(), "--port", "0", "--port-file", portFile, "--settings",
+                                         settings, "--control", "--log", logFile};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(fs::exists(portFile)) << "the server wrote no port file";
+        port = std::stoi(testsupport::ReadFile(portFile));
+    }
+    int StopServer() {
+        if (pid <= 0) return -1;
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Url(const std::string& path, const std::string& scheme = "http") const {
+        return scheme + "://127.0.0.1:" + std::to_string(port) + path;
+    }
+    // curl's answer: the header block and the body ("-i").
+    std::string Curl(std::vector<std::string> args) {
+        std::vector<std::string> argv = {"curl", "-s", "-i"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto r = testsupport::Run(argv);
+        EXPECT_EQ(r.exitCode, 0) << "curl failed";
+        return r.out;
+    }
+    std::string Token() {
+        std::string answer = Curl({"-d", "grant_type=password&client_id=2&client_secret=s3cr3t-for-the-server"
+                                         "&username=reader&password=pw-77&package_name=p&app_type_id=1&scope=%2A",
+                                   Url("/oauth/token")});
+        auto json = nlohmann::json::parse(answer.substr(answer.find("\r\n\r\n") + 4));
+        return json.at("access_token").get<std::string>();
+    }
+
+    testsupport::TempDir dir;
+    std::string settings, portFile, logFile;
+    pid_t pid = -1;
+    int port = 0;
+};
+
+TEST_F(StoryServerProcess, IssuesTokensAnswersCommandsTakesFaultsAndLogsNoSecrets) {
+    StartServer();
+    std::string token = Token();
+    EXPECT_EQ(token.size(), 48u);
+
+    std::string statusCommand = "\x91\x81\xA2id\xA6" "050001";
+    auto body = (dir.path() / "body").string();
+    testsupport::WriteFile(body, statusCommand);
+    std::string answer = Curl({"-H", "Authorization: Bearer " + token, "-H", "Content-Type: application/x-msgpack",
+                               "--data-binary", "@" + body, Url("/api")});
+    EXPECT_NE(answer.find("X-Status: 1\r\n"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("free_ticket_time_stamp"), std::string::npos);
+
+    std::string refused = Curl({"-H", "Authorization: Bearer nope", "--data-binary", "@" + body, Url("/api")});
+    EXPECT_NE(refused.find("X-Status: 4\r\n"), std::string::npos) << refused;
+
+    std::string scripted =
+        Curl({"-d", R"({"command":"050001","x_status":"100","headers":{"X-MaintenanceTill":"42"}})",
+              Url("/control/fault")});
+    EXPECT_NE(scripted.find("200 OK"), std::string::npos) << scripted;
+    std::string maintenance = Curl({"-H", "Authorization: Bearer " + token, "--data-binary", "@" + body, Url("/api")});
+    EXPECT_NE(maintenance.find("X-Status: 100\r\n"), std::string::npos) << maintenance;
+    EXPECT_NE(maintenance.find("X-MaintenanceTill: 42\r\n"), std::string::npos);
+    std::string after = Curl({"-H", "Authorization: Bearer " + token, "--data-binary", "@" + body, Url("/api")});
+    EXPECT_NE(after.find("X-Status: 1\r\n"), std::string::npos) << "a fault for one request only";
+
+    std::string requests = Curl({Url("/control/requests")});
+    auto list = nlohmann::json::parse(requests.substr(requests.find("\r\n\r\n") + 4));
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[1]["commands"], nlohmann::json::array({"050001"}));
+    EXPECT_EQ(list[3]["x_status"], "100");
+
+    EXPECT_EQ(StopServer(), 0) << "a clean stop on SIGTERM";
+    std::string logText = testsupport::ReadFile(logFile);
+    EXPECT_NE(logText.find("\"/api\""), std::string::npos);
+    for (const std::string& secret : {token, std::string("s3cr3t"), std::string("pw-77")}) {
+        EXPECT_EQ(logText.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(requests.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST_F(StoryServerProcess, ServesHttpsWithTheGivenCertificate) {
+    std::string cert = (dir.path() / "cert.pem").string(), key = (dir.path() / "key.pem").string();
+    ASSERT_EQ(testsupport::Run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                   "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1"})
+                  .exitCode,
+              0);
+    StartServer({"--tls", cert, key});
+    auto trusted = testsupport::Run({"curl", "-s", "--cacert", cert, "-d", "grant_type=password", Url("/oauth/token", "https")});
+    EXPECT_EQ(trusted.exitCode, 0);
+    EXPECT_NE(trusted.out.find("invalid_client"), std::string::npos) << trusted.out;
+    auto untrusted = testsupport::Run({"curl", "-s", "-d", "grant_type=password", Url("/oauth/token", "https")});
+    EXPECT_NE(untrusted.exitCode, 0);
+}
+
+TEST(StoryServerOptions, BadArgumentsAndMissingSettingsStopAtOnce) {
+    EXPECT_EQ(testsupport::Run({ServerBinary(), "--port", "seventy"}).exitCode, 2);
+    EXPECT_EQ(testsupport::Run({ServerBinary(), "--bogus"}).exitCode, 2);
+    EXPECT_EQ(testsupport::Run({ServerBinary(), "--settings", "/nonexistent/settings.json"}).exitCode, 1);
+}
+
+}  // namespace

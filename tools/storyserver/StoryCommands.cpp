@@ -1,0 +1,49 @@
+// The commands every story server answers. One handler per command code, registered in one table.
+
+#include "StoryServer.h"
+
+namespace storyserver {
+
+namespace {
+
+// "050001": the account's balances.
+std::optional<Bytes> UserStatus(CommandContext& c) { return PackUserStatus(c.user); }
+
+// "011002": an analytics batch {"list":[{...,"id":...},...]}; the answer lists the ids stored.
+std::optional<Bytes> Analytics(CommandContext& c) {
+    if (!c.server.analyticsEnabled()) return std::nullopt;
+    auto text = c.Text("json");
+    if (!text) return PackTexts({});
+    auto batch = nlohmann::json::parse(*text, nullptr, false);
+    if (batch.is_discarded() || !batch.is_object() || !batch.contains("list") || !batch["list"].is_array())
+        throw std::invalid_argument("the analytics batch is not {\"list\":[...]}");
+    std::vector<std::string> stored;
+    for (const auto& event : batch["list"]) {
+        if (!event.is_object() || !event.contains("id") || !event["id"].is_string()) continue;
+        std::string id = event["id"].get<std::string>();
+        c.user.analytics[id] = event;
+        stored.push_back(id);
+    }
+    return PackTexts(stored);
+}
+
+// "011004" (a failed request and its error) and "011005" (a log line): kept, answered with nothing.
+CommandHandler Report(std::string code, std::vector<std::string> keys) {
+    return [code, keys](CommandContext& c) -> std::optional<Bytes> {
+        ErrorReport report{c.userName, code, {}};
+        for (const auto& key : keys) report.fields[key] = c.Text(key).value_or("");
+        c.server.AddReport(std::move(report));
+        return std::nullopt;
+    };
+}
+
+}  // namespace
+
+void RegisterStandardCommands(StoryServer& server) {
+    server.RegisterCommand("050001", UserStatus);
+    server.RegisterCommand("011002", Analytics);
+    server.RegisterCommand("011004", Report("011004", {"request", "response"}));
+    server.RegisterCommand("011005", Report("011005", {"condition", "type", "trace"}));
+}
+
+}  // namespace storyserver

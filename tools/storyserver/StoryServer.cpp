@@ -1,0 +1,591 @@
+#include "StoryServer.h"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+namespace storyserver {
+
+namespace {
+
+using Json = nlohmann::json;
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool NamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// application/x-www-form-urlencoded: "+" is a space, %XX a byte.
+std::string FormDecode(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Base64(const Bytes& data) {
+    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < data.size(); i += 3) {
+        uint32_t v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+        out += table[v >> 18];
+        out += table[(v >> 12) & 63];
+        out += table[(v >> 6) & 63];
+        out += table[v & 63];
+    }
+    if (i + 1 == data.size()) {
+        uint32_t v = data[i] << 16;
+        out += table[v >> 18];
+        out += table[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == data.size()) {
+        uint32_t v = (data[i] << 16) | (data[i + 1] << 8);
+        out += table[v >> 18];
+        out += table[(v >> 12) & 63];
+        out += table[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+std::optional<Bytes> FromBase64(std::string_view text) {
+    Bytes out;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* at = std::strchr(table, c);
+        if (!at || c == '\0') return std::nullopt;
+        acc = (acc << 6) | static_cast<uint32_t>(at - table);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
+std::string RandomHex(size_t bytes) {
+    static thread_local std::random_device device;
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < bytes; ++i) {
+        unsigned v = device() & 0xFF;
+        out += hex[v >> 4];
+        out += hex[v & 15];
+    }
+    return out;
+}
+
+bool IsLoopback(const std::string& address) {
+    return address.rfind("127.", 0) == 0 || address == "::1" || address == "::ffff:127.0.0.1";
+}
+
+// Bytes that are no MessagePack value a reader can take: the never-used byte C1, then a truncated str 32.
+const Bytes kGarbage = {0xC1, 0xDB, 0xFF, 0xFF, 0xFF, 0xFF, 'g', 'a', 'r', 'b', 'a', 'g', 'e'};
+
+}  // namespace
+
+std::optional<std::string> RequestRecord::Header(std::string_view name) const {
+    for (const auto& [n, v] : headers)
+        if (NamesEqual(n, name)) return v;
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::string>> RequestRecord::FormFields() const {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+    while (!text.empty()) {
+        size_t amp = text.find('&');
+        std::string_view part = text.substr(0, amp);
+        size_t eq = part.find('=');
+        if (eq == std::string_view::npos)
+            fields.emplace_back(FormDecode(part), "");
+        else
+            fields.emplace_back(FormDecode(part.substr(0, eq)), FormDecode(part.substr(eq + 1)));
+        if (amp == std::string_view::npos) break;
+        text = text.substr(amp + 1);
+    }
+    return fields;
+}
+
+Fault Fault::FromJson(const nlohmann::json& j) {
+    Fault f;
+    if (j.contains("path")) f.path = j.at("path").get<std::string>();
+    if (j.contains("command")) f.command = j.at("command").get<std::string>();
+    if (j.contains("count")) f.count = j.at("count").get<int>();
+    if (j.contains("handle")) f.handle = j.at("handle").get<bool>();
+    if (j.contains("http_status")) f.httpStatus = j.at("http_status").get<int>();
+    if (j.contains("x_status")) f.xStatus = j.at("x_status").get<std::string>();
+    if (j.contains("drop_x_status")) f.dropXStatus = j.at("drop_x_status").get<bool>();
+    if (j.contains("headers"))
+        for (const auto& [k, v] : j.at("headers").items()) f.headers.emplace_back(k, v.get<std::string>());
+    if (j.contains("body_base64")) {
+        auto body = FromBase64(j.at("body_base64").get<std::string>());
+        if (!body) throw std::invalid_argument("body_base64 is not Base64");
+        f.body = *body;
+    }
+    if (j.contains("garbage")) f.garbage = j.at("garbage").get<bool>();
+    if (j.contains("delay")) f.delaySeconds = j.at("delay").get<double>();
+    if (j.contains("cut_after")) f.cutAfter = j.at("cut_after").get<size_t>();
+    if (j.contains("flip_byte")) f.flipByte = j.at("flip_byte").get<size_t>();
+    return f;
+}
+
+std::optional<std::string> CommandContext::Text(std::string_view key) const {
+    if (command.type != msgpack::type::MAP) return std::nullopt;
+    for (uint32_t i = 0; i < command.via.map.size; ++i) {
+        const auto& kv = command.via.map.ptr[i];
+        if (kv.key.type != msgpack::type::STR || kv.key.as<std::string>() != key) continue;
+        switch (kv.val.type) {
+            case msgpack::type::STR: return kv.val.as<std::string>();
+            case msgpack::type::POSITIVE_INTEGER: return std::to_string(kv.val.via.u64);
+            case msgpack::type::NEGATIVE_INTEGER: return std::to_string(kv.val.via.i64);
+            default: return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> CommandContext::Integer(std::string_view key) const {
+    auto text = Text(key);
+    if (!text || text->empty()) return std::nullopt;
+    try {
+        size_t used = 0;
+        int64_t value = std::stoll(*text, &used);
+        if (used != text->size()) return std::nullopt;
+        return value;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+struct StoryServer::Answer {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;
+    Bytes body;
+    std::string contentType = "application/x-msgpack";
+};
+
+StoryServer::StoryServer(Options options) : options_(std::move(options)) {
+    if (!options_.certFile.empty() && !options_.keyFile.empty())
+        server_ = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(), options_.keyFile.c_str());
+    else
+        server_ = std::make_unique<httplib::Server>();
+    // Kept-alive connections end soon after the player stops using them, so a stop does not wait long.
+    server_->set_keep_alive_timeout(1);
+    server_->set_payload_max_length(size_t{16} << 20);
+    RegisterStandardCommands(*this);
+    Install();
+}
+
+StoryServer::~StoryServer() { Stop(); }
+
+bool StoryServer::tls() const { return !options_.certFile.empty() && !options_.keyFile.empty(); }
+
+std::string StoryServer::Url(const std::string& path) const {
+    std::string host = options_.host == "0.0.0.0" ? "127.0.0.1" : options_.host;
+    return std::string(tls() ? "https" : "http") + "://" + host + ":" + std::to_string(port_) + path;
+}
+
+int StoryServer::Start() {
+    if (!server_->is_valid()) throw std::runtime_error("the server cannot start (a certificate or key that does not load?)");
+    if (options_.port == 0)
+        port_ = server_->bind_to_any_port(options_.host);
+    else
+        port_ = server_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
+    if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+    thread_ = std::make_unique<std::thread>([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port_;
+}
+
+void StoryServer::Stop() {
+    if (thread_ && thread_->joinable()) {
+        server_->stop();
+        thread_->join();
+    }
+    thread_.reset();
+}
+
+void StoryServer::Wait() {
+    if (thread_ && thread_->joinable()) thread_->join();
+}
+
+void StoryServer::RegisterCommand(std::string code, CommandHandler handler) {
+    std::lock_guard lock(mutex_);
+    commands_[std::move(code)] = std::move(handler);
+}
+
+void StoryServer::AddFault(Fault fault) {
+    std::lock_guard lock(mutex_);
+    faults_.push_back(std::move(fault));
+}
+
+void StoryServer::ClearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+void StoryServer::SetAnalyticsEnabled(bool enabled) {
+    std::lock_guard lock(mutex_);
+    options_.analyticsEnabled = enabled;
+}
+
+std::vector<RequestRecord> StoryServer::Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::vector<RequestRecord> StoryServer::Requests(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    std::vector<RequestRecord> out;
+    for (const auto& r : requests_)
+        if (r.path == path) out.push_back(r);
+    return out;
+}
+
+void StoryServer::ClearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+std::vector<ErrorReport> StoryServer::Reports() const {
+    std::lock_guard lock(mutex_);
+    return reports_;
+}
+
+std::optional<User> StoryServer::GetUser(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    auto it = users_.find(name);
+    if (it == users_.end()) return std::nullopt;
+    return it->second;
+}
+
+void StoryServer::SetUser(const std::string& name, User user) {
+    std::lock_guard lock(mutex_);
+    users_[name] = std::move(user);
+}
+
+size_t StoryServer::tokensIssued() const {
+    std::lock_guard lock(mutex_);
+    return tokensIssued_;
+}
+
+void StoryServer::AddReport(ErrorReport report) { reports_.push_back(std::move(report)); }  // under the lock
+
+std::optional<Fault> StoryServer::TakeFault(const RequestRecord& record) {
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (it->path != "*" && it->path != record.path) continue;
+        if (it->command &&
+            std::find(record.commands.begin(), record.commands.end(), *it->command) == record.commands.end())
+            continue;
+        Fault f = *it;
+        if (--it->count <= 0) faults_.erase(it);
+        return f;
+    }
+    return std::nullopt;
+}
+
+StoryServer::Answer StoryServer::HandleToken(const RequestRecord& record, const std::string&) {
+    Answer a;
+    a.contentType = "application/json";
+    std::map<std::string, std::string> form;
+    for (auto& [k, v] : record.FormFields()) form.emplace(k, v);
+    auto field = [&](const char* k) {
+        auto it = form.find(k);
+        return it == form.end() ? std::string() : it->second;
+    };
+    auto refuse = [&](int status, const char* error) {
+        a.status = status;
+        std::string text = Json{{"error", error}}.dump();
+        a.body.assign(text.begin(), text.end());
+        return a;
+    };
+    if (field("grant_type") != "password") return refuse(400, "unsupported_grant_type");
+    if (field("client_id") != options_.clientId || options_.clientSecret.empty() ||
+        field("client_secret") != options_.clientSecret)
+        return refuse(401, "invalid_client");
+    std::string name = field("username"), password = field("password");
+    if (name.empty() || password.empty()) return refuse(400, "invalid_request");
+    std::lock_guard lock(mutex_);
+    auto it = users_.find(name);
+    bool isNew = it == users_.end();
+    if (isNew) {
+        User u;
+        u.password = password;
+        u.identifier = name;
+        it = users_.emplace(name, std::move(u)).first;
+    } else if (it->second.password != password) {
+        return refuse(400, "invalid_grant");
+    }
+    std::string token = RandomHex(24);
+    tokens_[token] = name;
+    ++tokensIssued_;
+    Json answer = {{"is_init", isNew ? "1" : "0"},
+                   {"token_type", "Bearer"},
+                   {"expires_in", "3600"},
+                   {"access_token", token},
+                   {"refresh_token", RandomHex(24)}};
+    std::string text = answer.dump();
+    a.body.assign(text.begin(), text.end());
+    return a;
+}
+
+StoryServer::Answer StoryServer::HandleApi(RequestRecord& record) {
+    Answer a;
+    std::lock_guard lock(mutex_);
+    auto fail = [&](const char* xStatus) {
+        a.headers.emplace_back("X-Status", xStatus);
+        a.body.clear();
+        return a;
+    };
+    std::string authorization = record.Header("Authorization").value_or("");
+    auto token = tokens_.end();
+    if (authorization.rfind("Bearer ", 0) == 0) token = tokens_.find(authorization.substr(7));
+    if (token == tokens_.end()) return fail("4");
+    record.userName = token->second;
+    User& user = users_[token->second];
+
+    msgpack::object_handle handle;
+    try {
+        handle = msgpack::unpack(reinterpret_cast<const char*>(record.body.data()), record.body.size());
+    } catch (...) {
+        return fail("2");
+    }
+    const msgpack::object& request = handle.get();
+    if (request.type != msgpack::type::ARRAY) return fail("2");
+
+    msgpack::sbuffer answer;
+    msgpack::packer<msgpack::sbuffer> packer(answer);
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (uint32_t i = 0; i < request.via.array.size; ++i) {
+        const msgpack::object& command = request.via.array.ptr[i];
+        if (command.type == msgpack::type::NIL) continue;
+        if (command.type != msgpack::type::MAP) return fail("2");
+        std::optional<std::string> code;
+        for (uint32_t k = 0; k < command.via.map.size; ++k) {
+            const auto& kv = command.via.map.ptr[k];
+            if (kv.key.type == msgpack::type::STR && kv.key.as<std::string>() == "id" &&
+                kv.val.type == msgpack::type::STR)
+                code = kv.val.as<std::string>();
+        }
+        if (!code) return fail("2");
+        auto handler = commands_.find(*code);
+        if (handler == commands_.end() || !handler->second) continue;  // a command this server does not know
+        msgpack::sbuffer packed;
+        msgpack::pack(packed, command);
+        CommandContext context{*this, token->second, user,
+                               std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(packed.data()), packed.size()),
+                               command, a.headers};
+        try {
+            auto value = handler->second(context);
+            if (value) entries.emplace_back(*code, std::move(*value));
+        } catch (...) {
+            return fail("2");
+        }
+    }
+    packer.pack_map(static_cast<uint32_t>(entries.size()));
+    for (auto& [code, value] : entries) {
+        packer.pack(code);
+        answer.write(reinterpret_cast<const char*>(value.data()), value.size());
+    }
+    a.body.assign(answer.data(), answer.data() + answer.size());
+    a.headers.emplace(a.headers.begin(), "X-Status", "1");
+    if (!options_.analyticsEnabled) a.headers.emplace_back("X-analytics", "0");
+    user.isNew = false;
+    return a;
+}
+
+void StoryServer::Install() {
+    auto serve = [this](const httplib::Request& req, httplib::Response& res, bool api) {
+        RequestRecord record;
+        record.method = req.method;
+        record.path = req.path;
+        record.remoteAddress = req.remote_addr;
+        for (const auto& [n, v] : req.headers)
+            if (n != "REMOTE_ADDR" && n != "REMOTE_PORT" && n != "LOCAL_ADDR" && n != "LOCAL_PORT")
+                record.headers.emplace_back(n, v);
+        record.body.assign(req.body.begin(), req.body.end());
+        if (api) {
+            // The command codes, for the log and for faults that pick requests by command.
+            try {
+                auto h = msgpack::unpack(req.body.data(), req.body.size());
+                const auto& o = h.get();
+                if (o.type == msgpack::type::ARRAY)
+                    for (uint32_t i = 0; i < o.via.array.size; ++i) {
+                        std::string code;
+                        const auto& c = o.via.array.ptr[i];
+                        if (c.type == msgpack::type::MAP)
+                            for (uint32_t k = 0; k < c.via.map.size; ++k)
+                                if (c.via.map.ptr[k].key.type == msgpack::type::STR &&
+                                    c.via.map.ptr[k].key.as<std::string>() == "id" &&
+                                    c.via.map.ptr[k].val.type == msgpack::type::STR)
+                                    code = c.via.map.ptr[k].val.as<std::string>();
+                        record.commands.push_back(code);
+                    }
+            } catch (...) {
+            }
+        }
+        std::optional<Fault> fault;
+        {
+            std::lock_guard lock(mutex_);
+            fault = TakeFault(record);
+        }
+        if (fault && fault->delaySeconds > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(fault->delaySeconds));
+        Answer answer;
+        if (!fault || fault->handle)
+            answer = api ? HandleApi(record) : HandleToken(record, req.body);
+        else if (api)
+            answer.headers.emplace_back("X-Status", "1");
+        if (fault) {
+            if (fault->httpStatus) answer.status = *fault->httpStatus;
+            if (fault->dropXStatus || fault->xStatus)
+                std::erase_if(answer.headers, [](const auto& h) { return NamesEqual(h.first, "X-Status"); });
+            if (fault->xStatus && !fault->dropXStatus) answer.headers.emplace_back("X-Status", *fault->xStatus);
+            for (const auto& h : fault->headers) answer.headers.push_back(h);
+            if (fault->body) answer.body = *fault->body;
+            if (fault->garbage) answer.body = kGarbage;
+            if (fault->flipByte && *fault->flipByte < answer.body.size()) answer.body[*fault->flipByte] ^= 0xFF;
+        }
+        res.status = answer.status;
+        for (const auto& [n, v] : answer.headers) res.set_header(n, v);
+        for (const auto& [n, v] : answer.headers)
+            if (NamesEqual(n, "X-Status")) record.xStatus = v;
+        record.status = answer.status;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(record);
+            Log(record);
+        }
+        if (fault && fault->cutAfter) {
+            // The answer announces its whole length and the connection closes part way.
+            auto body = std::make_shared<Bytes>(std::move(answer.body));
+            size_t cut = std::min(*fault->cutAfter, body->size());
+            // An empty answer announces one byte, so that there is something to cut.
+            res.set_content_provider(std::max<size_t>(body->size(), 1), answer.contentType,
+                                     [body, cut](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset < cut)
+                                             sink.write(reinterpret_cast<const char*>(body->data()) + offset, cut - offset);
+                                         return false;  // closes the connection
+                                     });
+            return;
+        }
+        res.set_content(std::string(answer.body.begin(), answer.body.end()), answer.contentType);
+    };
+    server_->Post("/api", [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, true); });
+    server_->Post("/oauth/token",
+                  [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, false); });
+
+    if (!options_.control) return;
+    auto loopbackOnly = [](const httplib::Request& req, httplib::Response& res) {
+        if (IsLoopback(req.remote_addr)) return true;
+        res.status = 403;
+        return false;
+    };
+    server_->Post("/control/fault", [this, loopbackOnly](const httplib::Request& req, httplib::Response& res) {
+        if (!loopbackOnly(req, res)) return;
+        try {
+            Json j = Json::parse(req.body);
+            if (j.is_array())
+                for (const auto& f : j) AddFault(Fault::FromJson(f));
+            else
+                AddFault(Fault::FromJson(j));
+            res.set_content("{}", "application/json");
+        } catch (const std::exception& e) {
+            res.status = 400;
+            res.set_content(Json{{"error", e.what()}}.dump(), "application/json");
+        }
+    });
+    server_->Post("/control/clear", [this, loopbackOnly](const httplib::Request& req, httplib::Response& res) {
+        if (!loopbackOnly(req, res)) return;
+        ClearFaults();
+        ClearRequests();
+        res.set_content("{}", "application/json");
+    });
+    server_->Get("/control/requests", [this, loopbackOnly](const httplib::Request& req, httplib::Response& res) {
+        if (!loopbackOnly(req, res)) return;
+        Json list = Json::array();
+        for (const auto& r : Requests()) {
+            Json headers = Json::object();
+            for (const auto& [n, v] : r.headers)
+                headers[n] = NamesEqual(n, "Authorization") ? "<redacted>" : v;
+            list.push_back({{"method", r.method},
+                            {"path", r.path},
+                            {"headers", headers},
+                            {"body_base64", r.path == "/oauth/token" ? "" : Base64(r.body)},
+                            {"commands", r.commands},
+                            {"status", r.status},
+                            {"x_status", r.xStatus ? Json(*r.xStatus) : Json()}});
+        }
+        res.set_content(list.dump(), "application/json");
+    });
+}
+
+void StoryServer::Log(const RequestRecord& r) {
+    if (options_.logFile.empty()) return;
+    // Secrets stay out: the token form and the bearer token are not written.
+    Json line = {{"method", r.method}, {"path", r.path}, {"status", r.status}, {"commands", r.commands},
+                 {"user", r.userName}, {"bytes", r.body.size()}};
+    if (r.xStatus) line["x_status"] = *r.xStatus;
+    std::ofstream out(options_.logFile, std::ios::app);
+    out << line.dump() << "\n";
+}
+
+Bytes PackUserStatus(const User& u) {
+    msgpack::sbuffer b;
+    msgpack::packer<msgpack::sbuffer> p(b);
+    p.pack_map(8);
+    p.pack(std::string("point"));
+    p.pack(u.point);
+    p.pack(std::string("ticket"));
+    p.pack(u.ticket);
+    p.pack(std::string("ruby"));
+    p.pack(u.ruby);
+    p.pack(std::string("lang"));
+    p.pack(u.lang);
+    p.pack(std::string("free_ticket_time_stamp"));
+    p.pack(u.freeTicketTimeStamp);
+    p.pack(std::string("video_bonus_time_stamp"));
+    p.pack(u.videoBonusTimeStamp);
+    p.pack(std::string("email"));
+    p.pack(u.email);
+    p.pack(std::string("identifier"));
+    p.pack(u.identifier);
+    return Bytes(b.data(), b.data() + b.size());
+}
+
+Bytes PackTexts(const std::vector<std::string>& texts) {
+    msgpack::sbuffer b;
+    msgpack::pack(b, texts);
+    return Bytes(b.data(), b.data() + b.size());
+}
+
+}  // namespace storyserver

@@ -1,0 +1,193 @@
+#pragma once
+
+// The project's own story server: the peer of the player's server client in tests, and the server of
+// `make play`. It speaks what the player speaks: an OAuth 2 password-grant token endpoint and a
+// MessagePack command API behind a bearer token, with answers in the API records' wire form (maps with
+// the records' text keys). It is written apart from the player's code (it packs and unpacks with
+// msgpack-cxx), so it checks the player instead of agreeing with it.
+//
+// Requests are handled on the server library's threads, one at a time under one lock. Each API command
+// has one handler, found by its code in a table: later work registers more.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#define MSGPACK_NO_BOOST
+#include <msgpack.hpp>
+#include <nlohmann/json.hpp>
+
+namespace httplib {
+class Server;
+}
+
+namespace storyserver {
+
+using Bytes = std::vector<uint8_t>;
+
+// One request as the server saw it, and what it answered.
+struct RequestRecord {
+    std::string method;
+    std::string path;
+    std::string remoteAddress;
+    std::vector<std::pair<std::string, std::string>> headers;  // the server library drops empty values
+    Bytes body;
+    std::vector<std::string> commands;  // an API request's command codes in order; "" for a nil slot
+    std::string userName;               // whose bearer token it carried; empty when none matched
+    int status = 0;                     // HTTP status answered
+    std::optional<std::string> xStatus; // the "X-Status" answered
+
+    std::optional<std::string> Header(std::string_view name) const;  // case-insensitive
+    // The form fields of a token request, in the order sent (percent-decoding applied).
+    std::vector<std::pair<std::string, std::string>> FormFields() const;
+};
+
+// A scripted misbehaviour for the next `count` requests that match. Without any field set it changes
+// nothing; fields combine.
+struct Fault {
+    std::string path = "/api";           // "/api", "/oauth/token", or "*" for any
+    std::optional<std::string> command;  // only API requests that carry this command code
+    int count = 1;
+    bool handle = true;                  // run the handlers (false: the request changes nothing)
+    std::optional<int> httpStatus;
+    std::optional<std::string> xStatus;  // replaces "X-Status" (may be empty)
+    bool dropXStatus = false;            // answer without "X-Status"
+    std::vector<std::pair<std::string, std::string>> headers;  // added to the answer
+    std::optional<Bytes> body;           // replaces the answer's body
+    bool garbage = false;                // replaces the body by bytes that are no MessagePack value
+    double delaySeconds = 0;             // before answering
+    std::optional<size_t> cutAfter;      // the connection closes after this many body bytes
+    std::optional<size_t> flipByte;      // this byte of the body is inverted
+
+    static Fault FromJson(const nlohmann::json& json);  // the control endpoint's form
+};
+
+// A player account, made by its first token request.
+struct User {
+    std::string password;
+    bool isNew = true;
+    int32_t point = 0;
+    int32_t ticket = 5;
+    int32_t ruby = 10;
+    int32_t lang = 1;
+    int32_t freeTicketTimeStamp = 0;
+    int32_t videoBonusTimeStamp = 0;
+    std::string email;
+    std::string identifier;
+    std::map<std::string, nlohmann::json> analytics;  // stored events by id
+};
+
+struct ErrorReport {
+    std::string userName;
+    std::string code;  // "011004" or "011005"
+    std::map<std::string, std::string> fields;  // "request" and "response", or "condition", "type", "trace"
+};
+
+class StoryServer;
+
+// What a command handler gets: the command (its bytes and its unpacked object), its account, the server,
+// and the answer's headers to add to. The server's lock is held.
+struct CommandContext {
+    StoryServer& server;
+    const std::string& userName;
+    User& user;
+    std::span<const uint8_t> bytes;
+    const msgpack::object& command;
+    std::vector<std::pair<std::string, std::string>>& answerHeaders;
+
+    // The command's text parameter (a text or an integer, as decimal text); none when missing.
+    std::optional<std::string> Text(std::string_view key) const;
+    std::optional<int64_t> Integer(std::string_view key) const;
+};
+
+// Returns the packed value put under the command's code in the answer map, or none for no entry.
+using CommandHandler = std::function<std::optional<Bytes>(CommandContext&)>;
+
+class StoryServer {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        int port = 0;  // 0: any free port
+        std::string clientId = "2";
+        std::string clientSecret;
+        std::string certFile, keyFile;  // both set: https
+        bool control = false;           // the /control endpoints, for loopback peers only
+        bool analyticsEnabled = true;   // false: answers carry "X-analytics: 0"
+        std::string logFile;            // every request as a JSON line, secrets left out
+    };
+
+    explicit StoryServer(Options options);
+    ~StoryServer();
+    StoryServer(const StoryServer&) = delete;
+    StoryServer& operator=(const StoryServer&) = delete;
+
+    // Binds and starts listening on a thread of its own; the port. Throws std::runtime_error when it cannot.
+    int Start();
+    void Stop();
+    // Blocks until Stop (the executable).
+    void Wait();
+
+    int port() const { return port_; }
+    bool tls() const;
+    std::string Url(const std::string& path) const;
+    std::string ApiUrl() const { return Url("/api"); }
+    std::string TokenUrl() const { return Url("/oauth/token"); }
+
+    void RegisterCommand(std::string code, CommandHandler handler);  // replaces the code's handler
+    void AddFault(Fault fault);
+    void ClearFaults();
+    void SetAnalyticsEnabled(bool enabled);
+
+    std::vector<RequestRecord> Requests() const;
+    std::vector<RequestRecord> Requests(const std::string& path) const;
+    void ClearRequests();
+    std::vector<ErrorReport> Reports() const;
+    std::optional<User> GetUser(const std::string& name) const;
+    void SetUser(const std::string& name, User user);
+    size_t tokensIssued() const;
+
+    // The error report list and analytics of the account, for handlers.
+    void AddReport(ErrorReport report);
+    bool analyticsEnabled() const { return options_.analyticsEnabled; }
+
+private:
+    struct Answer;
+    void Install();
+    Answer HandleToken(const RequestRecord& record, const std::string& body);
+    Answer HandleApi(RequestRecord& record);
+    std::optional<Fault> TakeFault(const RequestRecord& record);
+    void Log(const RequestRecord& record);
+
+    Options options_;
+    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<std::thread> thread_;
+    int port_ = 0;
+
+    mutable std::mutex mutex_;
+    std::map<std::string, CommandHandler> commands_;
+    std::vector<Fault> faults_;
+    std::vector<RequestRecord> requests_;
+    std::vector<ErrorReport> reports_;
+    std::map<std::string, User> users_;
+    std::map<std::string, std::string> tokens_;  // access token -> user name
+    size_t tokensIssued_ = 0;
+    uint64_t counter_ = 0;
+};
+
+// The default command handlers ("050001" user status, "011002" analytics, "011004" and "011005" reports).
+void RegisterStandardCommands(StoryServer& server);
+
+// Packing helpers for handlers.
+Bytes PackUserStatus(const User& user);
+Bytes PackTexts(const std::vector<std::string>& texts);
+
+}  // namespace storyserver

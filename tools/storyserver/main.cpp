@@ -1,0 +1,104 @@
+// storyserver: the story server on 127.0.0.1 for `make play` and for tests that need a process.
+//   storyserver [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control] [--log FILE]
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "StoryServer.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void OnSignal(int) { stopRequested = true; }
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: storyserver [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control]"
+                 " [--log FILE]\n"
+                 "  --port N        port on 127.0.0.1 (0, the default: any free one)\n"
+                 "  --port-file F   write the port to F once listening\n"
+                 "  --tls CERT KEY  serve https with this certificate and key (PEM)\n"
+                 "  --settings FILE the build settings (client secret); default config/build-settings.json\n"
+                 "  --control       accept fault scripts and log queries on /control from loopback peers\n"
+                 "  --log FILE      append one JSON line per request (no secrets)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    storyserver::StoryServer::Options options;
+    std::string portFile, settings = "config/build-settings.json";
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--port" && next(v)) {
+            try {
+                options.port = std::stoi(v);
+            } catch (...) {
+                Usage();
+                return 2;
+            }
+            if (options.port < 0 || options.port > 65535) {
+                Usage();
+                return 2;
+            }
+        } else if (a == "--port-file" && next(portFile)) {
+        } else if (a == "--tls" && next(options.certFile) && next(options.keyFile)) {
+        } else if (a == "--settings" && next(settings)) {
+        } else if (a == "--log" && next(options.logFile)) {
+        } else if (a == "--control") {
+            options.control = true;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    std::ifstream in(settings);
+    if (!in) {
+        std::fprintf(stderr, "storyserver: cannot read the settings %s\n", settings.c_str());
+        return 1;
+    }
+    try {
+        std::stringstream text;
+        text << in.rdbuf();
+        auto json = nlohmann::json::parse(text.str());
+        options.clientSecret = json.at("client_secret").get<std::string>();
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "storyserver: %s holds no \"client_secret\" text\n", settings.c_str());
+        return 1;
+    }
+    storyserver::StoryServer server(options);
+    int port = 0;
+    try {
+        port = server.Start();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "storyserver: %s\n", e.what());
+        return 1;
+    }
+    if (!portFile.empty()) {
+        std::string temp = portFile + ".tmp";
+        {
+            std::ofstream out(temp);
+            out << port << "\n";
+        }
+        std::rename(temp.c_str(), portFile.c_str());  // readers never see half a number
+    }
+    std::fprintf(stderr, "storyserver: listening on %s\n", server.Url("/").c_str());
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.Stop();
+    return 0;
+}
