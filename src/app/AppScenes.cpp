@@ -2,7 +2,10 @@
 
 #include "app/SampleStoryStart.h"
 #include "app/Scene2DSetup.h"
+#include "app/StoryScreen.h"
+#include "app/UiKit.h"
 #include "audio/Audio.h"
+#include "content/ContentModule.h"
 #include "engine/Engine.h"
 #include "engine/ServicesStartup.h"
 #include "transitions/Experimental.h"
@@ -42,6 +45,11 @@ void BuildMainScene() {
     // The 2D scene, and the sample story played on it until the app services play stories.
     BuildScene2D();
     platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
+
+    // The dialogue module and the story screen it shows its lines, choices and dialogs on.
+    platform::Object::Create("Content")->AddComponent<ContentModule>();
+    BuildEventSystem();
+    BuildGameUI();
 }
 
 }  // namespace

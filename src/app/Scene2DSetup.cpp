@@ -1,5 +1,6 @@
 #include "app/Scene2DSetup.h"
 
+#include "app/StoryScreen.h"
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"
 #include "platform/graphics/Camera.h"
@@ -36,7 +37,8 @@ platform::Camera* MakeCamera(const char* name, platform::Object* parent, int cul
 void BuildScene2D() {
     platform::Object* scene = platform::Object::Create("Scene2D");
     platform::Object* root = platform::Object::Create("Root", scene);
-    const int everything = ~(1 << kImposterRenderLayer);
+    // The story screen's layer has a camera of its own.
+    const int everything = ~(1 << kImposterRenderLayer) & ~(1 << kUiRenderLayer);
 
     platform::Camera* main = MakeCamera("MainCamera", scene, everything, {0, 0, 0, 1});
     main->SetMain(true);
