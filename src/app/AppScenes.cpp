@@ -1,6 +1,5 @@
 #include "app/AppScenes.h"
 
-#include "app/SampleStoryStart.h"
 #include "app/Scene2DSetup.h"
 #include "app/StoryScreen.h"
 #include "app/UiKit.h"
@@ -42,9 +41,8 @@ void BuildMainScene() {
     engine->AddComponent<Experimental>();
     BuildAudio();
 
-    // The 2D scene, and the sample story played on it until the app services play stories.
+    // The 2D scene, on which the stories play.
     BuildScene2D();
-    platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
 
     // The dialogue module and the story screen it shows its lines, choices and dialogs on.
     platform::Object::Create("Content")->AddComponent<ContentModule>();

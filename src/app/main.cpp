@@ -9,7 +9,8 @@
 #include <string>
 
 #include "app/AppScenes.h"
-#include "app/SampleStoryStart.h"
+#include "app/InputScript.h"
+#include "app/LocalPlay.h"
 #include "engine/Init.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/services/Files.h"
@@ -36,6 +37,7 @@ struct Options {
     int frameEvery = 30;  // headless: write every n-th frame as PNG (0: only the last)
     std::string caFile;    // extra trust for https: the certificates of this file
     std::optional<std::string> deepLink;
+    std::string inputFile;  // a script of taps and keys at given frames
 };
 
 std::string Seconds(double s) {
@@ -67,7 +69,7 @@ void PrepareHeadlessOutput(const std::string& outDir) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: storyplayer [--frames N] [--data-dir DIR] [--story DIR] [--out DIR] [--frame-every N] [--window]\n"
-                 "                   [--ca-file FILE] [--deep-link URL]\n"
+                 "                   [--ca-file FILE] [--deep-link URL] [--input FILE]\n"
                  "  --frames N      frames to run (headless; 0 in a window: until it is closed), default 90\n"
                  "  --data-dir DIR  the player's data folder (saves, settings, downloads); default the XDG one\n"
                  "  --story DIR     the story folder to play, default the sample story of the build\n"
@@ -75,7 +77,9 @@ void Usage() {
                  "  --frame-every N headless: write every N-th frame as PNG (0: only the last), default 30\n"
                  "  --window        show the player in a window when a display exists\n"
                  "  --ca-file FILE  trust the certificates in FILE for https (default: $STORYPLAYER_CA_FILE)\n"
-                 "  --deep-link URL a deferred app link, as the social SDK would hand it over\n");
+                 "  --deep-link URL a deferred app link, as the social SDK would hand it over\n"
+                 "  --input FILE    taps and keys at given frames, one a line: \"<frame> tap <x> <y>\" (pixels from\n"
+                 "                  the top-left), \"<frame> tap choice <n>\", \"<frame> key Space|Escape\"\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -111,6 +115,8 @@ bool Parse(int argc, char** argv, Options& o) {
         } else if (a == "--deep-link") {
             if (!value(v)) return false;
             o.deepLink = v;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return false;
         } else {
             return false;
         }
@@ -130,7 +136,16 @@ int main(int argc, char** argv) {
         platform::Paths::SetPersistentDataPath(options.dataDir);
         platform::Paths::SetTemporaryCachePath(platform::Files::Join(options.dataDir, "cache"));
     }
-    if (!options.storyDir.empty()) player::app::SampleStoryStart::storyDir = options.storyDir;
+    if (!options.storyDir.empty()) player::app::LocalPlay::storyDir = options.storyDir;
+    std::optional<player::app::InputScript> input;
+    if (!options.inputFile.empty()) {
+        std::string error;
+        input = player::app::InputScript::Load(options.inputFile, error);
+        if (!input) {
+            std::fprintf(stderr, "storyplayer: --input %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (!options.caFile.empty()) platform::WebRequest::SetDefaultCaFile(options.caFile);
     if (options.deepLink) platform::DeepLink::Set(options.deepLink);
     bool windowed = options.window && platform::WindowDriver::DisplayAvailable();
@@ -138,6 +153,16 @@ int main(int argc, char** argv) {
 
     player::app::RegisterScenes();
     player::Init::Install();
+    // Once every scene is loaded: the app services, then the local story in their place.
+    player::Init::launcher = [] {
+        player::Init::StartAppServices();
+        player::app::LocalPlay::Start();
+    };
+    if (input)
+        player::app::InputScript::Install(std::move(*input), [](int n) -> std::optional<platform::Vector2> {
+            player::app::LocalPlay* play = player::app::LocalPlay::instance();
+            return play ? play->ChoiceCentre(n) : std::nullopt;
+        });
 
     int frames = 0;
     if (windowed) {
@@ -170,6 +195,7 @@ int main(int argc, char** argv) {
         platform::Log::Info("storyplayer: " + std::to_string(frames) + " frames, " +
                             Seconds(platform::Time::time()) + " s; output in " + options.outDir);
     }
+    player::app::LocalPlay::Stop();  // while the world and the engine's lists are still there
     platform::AudioOutput::Close();
     platform::Log::SetFile("");
     return 0;
