@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/AppScenes.h"
@@ -19,6 +20,8 @@
 #include "platform/services/OpenUrl.h"
 #include "platform/core/Time.h"
 #include "platform/core/WindowDriver.h"
+#include "platform/services/AppSdks.h"
+#include "platform/web/WebRequest.h"
 #include "util/Numbers.h"
 
 namespace {
@@ -31,6 +34,8 @@ struct Options {
     std::string outDir = "out";
     bool window = false;
     int frameEvery = 30;  // headless: write every n-th frame as PNG (0: only the last)
+    std::string caFile;    // extra trust for https: the certificates of this file
+    std::optional<std::string> deepLink;
 };
 
 std::string Seconds(double s) {
@@ -62,12 +67,15 @@ void PrepareHeadlessOutput(const std::string& outDir) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: storyplayer [--frames N] [--data-dir DIR] [--story DIR] [--out DIR] [--frame-every N] [--window]\n"
+                 "                   [--ca-file FILE] [--deep-link URL]\n"
                  "  --frames N      frames to run (headless; 0 in a window: until it is closed), default 90\n"
                  "  --data-dir DIR  the player's data folder (saves, settings, downloads); default the XDG one\n"
                  "  --story DIR     the story folder to play, default the sample story of the build\n"
                  "  --out DIR       where a headless run writes its log and frames, default ./out\n"
                  "  --frame-every N headless: write every N-th frame as PNG (0: only the last), default 30\n"
-                 "  --window        show the player in a window when a display exists\n");
+                 "  --window        show the player in a window when a display exists\n"
+                 "  --ca-file FILE  trust the certificates in FILE for https (default: $STORYPLAYER_CA_FILE)\n"
+                 "  --deep-link URL a deferred app link, as the social SDK would hand it over\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -98,6 +106,11 @@ bool Parse(int argc, char** argv, Options& o) {
             o.frameEvery = *n;
         } else if (a == "--window") {
             o.window = true;
+        } else if (a == "--ca-file") {
+            if (!value(o.caFile)) return false;
+        } else if (a == "--deep-link") {
+            if (!value(v)) return false;
+            o.deepLink = v;
         } else {
             return false;
         }
@@ -118,6 +131,8 @@ int main(int argc, char** argv) {
         platform::Paths::SetTemporaryCachePath(platform::Files::Join(options.dataDir, "cache"));
     }
     if (!options.storyDir.empty()) player::app::SampleStoryStart::storyDir = options.storyDir;
+    if (!options.caFile.empty()) platform::WebRequest::SetDefaultCaFile(options.caFile);
+    if (options.deepLink) platform::DeepLink::Set(options.deepLink);
     bool windowed = options.window && platform::WindowDriver::DisplayAvailable();
     if (!windowed) PrepareHeadlessOutput(options.outDir);
 

@@ -63,6 +63,10 @@ void Append(std::string& out, char32_t cp) {
 bool IsValid(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {  // most texts are ASCII: step over it at once
+            ++pos;
+            continue;
+        }
         size_t before = pos;
         char32_t cp = Next(text, pos);
         if (cp == kReplacement && !(pos - before == 3 && text.substr(before, 3) == "\xEF\xBF\xBD")) return false;

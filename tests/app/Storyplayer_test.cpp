@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/AudioPeers.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -34,6 +37,10 @@ TEST(Storyplayer, HeadlessRunStartsTheAppAndWritesLogAndFrames) {
     // The sound of the run, as long as the run: five frames of 1/30 s at 48 kHz.
     EXPECT_EQ(testsupport::Run({"soxi", "-s", (out / "audio.wav").string()}).out, "8000\n");
     EXPECT_EQ(testsupport::Run({"soxi", "-c", (out / "audio.wav").string()}).out, "2\n");
+    // The sample story's music has begun to fade in.
+    float loudest = 0;
+    for (float v : audiotest::ReadFloatWav(out / "audio.wav")) loudest = std::max(loudest, std::abs(v));
+    EXPECT_GT(loudest, 0.001f);
 }
 
 TEST(Storyplayer, RefusesUnknownOptions) {

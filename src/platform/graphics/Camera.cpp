@@ -39,7 +39,7 @@ ViewSettings Camera::Settings() const {
     return s;
 }
 
-RenderView Camera::MakeView() const { return RenderView(target_, Settings()); }
+RenderView Camera::MakeView() const { return RenderView(target_, Settings(), this); }
 
 int Camera::pixelWidth() const { return MakeView().pixelRect().width; }
 int Camera::pixelHeight() const { return MakeView().pixelRect().height; }

@@ -102,8 +102,8 @@ Matrix4x4 WithoutScale(const Matrix4x4& m) {
 
 // --- RenderView -------------------------------------------------------------------------------------------
 
-RenderView::RenderView(std::shared_ptr<RenderTexture> target, const ViewSettings& settings)
-    : target_(target ? std::move(target) : Graphics::screen()), settings_(settings) {
+RenderView::RenderView(std::shared_ptr<RenderTexture> target, const ViewSettings& settings, const void* camera)
+    : target_(target ? std::move(target) : Graphics::screen()), settings_(settings), camera_(camera) {
     float tw = static_cast<float>(target_->width()), th = static_cast<float>(target_->height());
     Rect v = settings_.viewport;
     float x0 = std::clamp(v.x, 0.0f, 1.0f), y0 = std::clamp(v.y, 0.0f, 1.0f);

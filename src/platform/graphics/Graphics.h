@@ -48,9 +48,11 @@ struct DrawItem {
 // says, culls items outside the view volume, orders them and rasterizes them.
 class RenderView {
 public:
-    RenderView(std::shared_ptr<RenderTexture> target, const ViewSettings& settings);
+    // `camera` names the camera drawing (none for other views), for renderers drawn by one camera only.
+    RenderView(std::shared_ptr<RenderTexture> target, const ViewSettings& settings, const void* camera = nullptr);
 
     const std::shared_ptr<RenderTexture>& target() const { return target_; }
+    const void* camera() const { return camera_; }
     const ViewSettings& settings() const { return settings_; }
     RectInt pixelRect() const { return pixelRect_; }
     float aspect() const;
@@ -69,6 +71,7 @@ public:
 private:
     std::shared_ptr<RenderTexture> target_;
     ViewSettings settings_;
+    const void* camera_;
     RectInt pixelRect_;
     Matrix4x4 worldToCamera_;
     std::vector<DrawItem> items_;

@@ -34,7 +34,10 @@ public:
     // The glyph at a size in 26.6 pixels per em, drawn into a page on first use.
     AtlasGlyph Get(const FontFace& face, uint32_t glyph, int32_t size26_6);
 
-    const std::shared_ptr<Texture2D>& page(int index) const { return pages_[static_cast<size_t>(index)].texture; }
+    // A page's texture; none for an index that is not a page (of an older generation).
+    std::shared_ptr<Texture2D> page(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < pages_.size() ? pages_[static_cast<size_t>(index)].texture : nullptr;
+    }
     int pageCount() const { return static_cast<int>(pages_.size()); }
     uint64_t generation() const { return generation_; }
     size_t glyphCount() const { return glyphs_.size(); }
