@@ -73,6 +73,21 @@ private:
     TimelineAnimator& animator_;
 };
 
+class TimelineAnimator::Step {
+public:
+    explicit Step(TimelineAnimator& animator) : animator_(animator) {
+        if (animator_.stepDepth_++ == 0) animator_.firedInStep_.clear();
+    }
+    ~Step() {
+        if (--animator_.stepDepth_ == 0) animator_.firedInStep_.clear();
+    }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+private:
+    TimelineAnimator& animator_;
+};
+
 TimelineAnimator::TimelineAnimator() {
     segments_.emplace_back();
     Reset();
@@ -182,6 +197,10 @@ bool TimelineAnimator::SampleSegment(size_t k, int32_t fromMs, int32_t toMs, siz
     }
     for (TimelineEvent* entry : reach) {
         if (epoch_ != movement) break;
+        if (stepDepth_ > 0 && !entry->AsLerp() && fromMs < entry->time && entry->time <= toMs) {
+            // An event this step has fired already stays quiet when a jump replays it.
+            if (!firedInStep_.insert(entry).second) continue;
+        }
         entry->Sample(fromMs, toMs);
         if (ordered) {
             TimelineLerp* lerp = entry->AsLerp();
@@ -229,6 +248,7 @@ void TimelineAnimator::FirstStepTaken(uint64_t resetsBefore) {
 void TimelineAnimator::Advance(int32_t fromMs, int32_t toMs) { AdvanceImpl(fromMs, toMs, ++epoch_); }
 
 void TimelineAnimator::Tick(float deltaSeconds) {
+    Step step(*this);
     // A tick that stands still at the span end is no movement: it takes over nothing.
     int32_t target = SatAdd(currentTime_, SecondsToMs(speed_ * deltaSeconds));
     int32_t end = SpanEnd();
@@ -276,6 +296,7 @@ void TimelineAnimator::Seek(float seconds) {
 }
 
 bool TimelineAnimator::SkipToEnd() {
+    Step step(*this);
     int32_t before = currentTime_;
     int32_t end = SpanEnd();
     if (replayFromStart_) {

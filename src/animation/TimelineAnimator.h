@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "animation/Easing.h"
@@ -82,7 +83,9 @@ struct TimelineSegment {
 // Any other movement made by a callback (a jump from a Tick's event, a seek, a reset) supersedes the one
 // that ran the callback: that one samples nothing more and leaves the time where the callback put it. A
 // jump, skip or tick that changes nothing is no movement and supersedes nothing. Entries a callback adds
-// are sampled from the next movement on.
+// are sampled from the next movement on. Within one Tick or SkipToEnd, movements that callbacks start
+// included, an event fires at most once: a jump that replays what the tick has just passed does not play a
+// one-shot sound twice.
 // The entries of a reset stay alive until the running walk ends. Owners must keep the animator itself
 // alive while one of its calls runs.
 class TimelineAnimator {
@@ -161,6 +164,8 @@ private:
     bool SampleSegment(size_t k, int32_t fromMs, int32_t toMs, size_t count, uint64_t movement,
                        std::vector<TimelineLerp*>* ordered);
     void ReplayTo(int32_t toMs, uint64_t movement);
+    // Marks a Tick or SkipToEnd: the events fired while the outermost one runs are remembered.
+    class Step;
     // Clears replayFromStart after the replay of a first step, unless a callback reset the animator.
     void FirstStepTaken(uint64_t resetsBefore);
 
@@ -184,6 +189,10 @@ private:
     uint64_t resets_ = 0;
     int walkDepth_ = 0;
     std::vector<std::vector<TimelineSegment>> retired_;
+    // The events fired during the running step (entries live on until the step's walks end, so an address
+    // names one entry throughout).
+    int stepDepth_ = 0;
+    std::unordered_set<const TimelineEvent*> firedInStep_;
 };
 
 }  // namespace player

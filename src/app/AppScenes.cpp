@@ -12,6 +12,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scenes.h"
+#include "platform/spine/SpineShader.h"
+#include "scene/nodes/AnimationNode.h"
+#include "scene/nodes/SpineNode.h"
+#include "scene/nodes/SpineSkinNode.h"
 
 namespace player::app {
 
@@ -27,6 +31,14 @@ void BuildAudio() {
     auto* voice = audio->AddComponent<platform::AudioSource>();
     audio->AddComponent<Audio>(bgm, ambient, sfx, voice, &platform::AudioMixer::main(),
                                platform::AudioMixer::kMasterVolume);
+}
+
+// Spine characters in the 2D scene: their node kinds, and the shader of their page materials.
+void BuildSpineNodeKinds() {
+    auto* kinds = platform::Object::Create("SpineNodeKinds");
+    kinds->AddComponent<SpineNode>()->_shader = platform::spine::RegisterSpineShader();
+    kinds->AddComponent<SpineSkinNode>();
+    kinds->AddComponent<AnimationNode>();
 }
 
 void BuildStartupScene() { platform::Object::Create("ServicesStartup")->AddComponent<ServicesStartup>(); }
@@ -45,6 +57,7 @@ void BuildMainScene() {
 
     // The 2D scene, and the sample story played on it until the app services play stories.
     BuildScene2D();
+    BuildSpineNodeKinds();
     platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
 }
 

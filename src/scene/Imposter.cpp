@@ -42,8 +42,20 @@ std::shared_ptr<platform::Mesh> Quad(platform::Vector3 p0, platform::Vector3 p1)
 Imposter::Imposter(const std::string& objectId, SceneObject& object, const std::shared_ptr<platform::Material>& material,
                    platform::Camera* camera) {
     auto& root = object.rootNode;
+    if (!camera || !material) return;
+    // A hidden object reports no bounds: it is shown while it is measured and drawn, then hidden again.
+    bool wasVisible = root->IsVisible();
+    if (!wasVisible) root->SetVisible(true);
+    struct HideAgain {
+        std::shared_ptr<ObjectRootNode> root;
+        bool hide;
+        ~HideAgain() {
+            if (hide) root->SetVisible(false);
+        }
+    } hideAgain{root, !wasVisible};
+
     auto layers = root->GetLayers();
-    if (!layers || layers->empty() || !camera || !material) return;
+    if (!layers || layers->empty()) return;
     platform::Bounds bounds;
     if (!root->GetBounds(bounds)) return;
     if (bounds.size().Length() < 0.01f) return;
@@ -55,9 +67,6 @@ Imposter::Imposter(const std::string& objectId, SceneObject& object, const std::
     imposterNode->SetRotation(root->GetRotation());
     imposterNode->SetDepth(root->GetDepth());
     materials.emplace();
-
-    bool wasVisible = root->IsVisible();
-    if (!wasVisible) root->SetVisible(true);
     object.Update(0);
 
     const int captureLayer = camera->object()->layer();
@@ -97,7 +106,6 @@ Imposter::Imposter(const std::string& objectId, SceneObject& object, const std::
         quadHolder->AddComponent<platform::MeshFilter>()->SetSharedMesh(Quad(p0, p1));
         quadHolder->AddComponent<platform::MeshRenderer>()->SetSharedMaterial(copy);
     }
-    if (!wasVisible) root->SetVisible(false);
 }
 
 Imposter::~Imposter() = default;

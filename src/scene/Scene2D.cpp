@@ -238,7 +238,7 @@ void Scene2D::UpdateModule(TimelineAnimator&, float dt) {
 }
 
 platform::Vector2 Scene2D::ScreenToCanvas(platform::Vector2 screen) const {
-    if (layers_)
+    if (layers_ && canvasHeight_ != 0)
         for (auto& layer : *layers_) {
             platform::Camera* camera = layer->camera.get();
             if (!camera) continue;

@@ -414,6 +414,10 @@ public:
             slot->reset();
             return true;
         }
+        if (&r->recordInfo() == &T::Info()) {  // exactly the declared type, as decoding makes them
+            *slot = std::static_pointer_cast<T>(std::move(r));
+            return true;
+        }
         auto typed = std::dynamic_pointer_cast<T>(r);
         if (!typed) return false;
         *slot = std::move(typed);
@@ -466,14 +470,23 @@ public:
     }
 
     // Map form: the members in written order under their key texts. A member not declared yet is
-    // declared here as a field named by its key.
+    // declared here as a field, named by the member name when the entry gives one, else by its key:
+    //   r.wireMap({{"id", "id", &Query::id, WireFlag::WriteOnly}, {"drama_id", "dramaId", &Query::dramaId}});
     struct MapKey {
         std::string key;
         std::function<const MemberInfo*(RecordBuilder&)> resolve;
         WireFlag flag = WireFlag::None;
         template <class M, class Owner>
         MapKey(std::string k, M Owner::*member, WireFlag f = WireFlag::None)
-            : key(std::move(k)), resolve([key = key, member](RecordBuilder& b) { return b.Resolve(key, member); }),
+            : key(std::move(k)),
+              resolve([key = key, member](RecordBuilder& b) { return b.Resolve(key, member, false); }),
+              flag(f) {}
+        template <class M, class Owner>
+        MapKey(std::string k, std::string name, M Owner::*member, WireFlag f = WireFlag::None)
+            : key(std::move(k)),
+              resolve([name = std::move(name), member](RecordBuilder& b) {
+                  return b.Resolve(name, member, true);
+              }),
               flag(f) {}
     };
     RecordBuilder& wireMap(std::vector<MapKey> keys) {
@@ -491,7 +504,8 @@ public:
         return *this;
     }
 
-    // Array form: the members by position (gaps are written as nil and skipped on reading).
+    // Array form: the members by position (gaps are written as nil and skipped on reading), optionally
+    // with the member name: r.wireArray({{0, "command", &Request::command}}).
     struct Position {
         int32_t position;
         std::function<const MemberInfo*(RecordBuilder&)> resolve;
@@ -499,7 +513,16 @@ public:
         template <class M, class Owner>
         Position(int32_t p, M Owner::*member, WireFlag f = WireFlag::None)
             : position(p),
-              resolve([p, member](RecordBuilder& b) { return b.Resolve("_" + std::to_string(p), member); }),
+              resolve([p, member](RecordBuilder& b) {
+                  return b.Resolve("_" + std::to_string(p), member, false);
+              }),
+              flag(f) {}
+        template <class M, class Owner>
+        Position(int32_t p, std::string name, M Owner::*member, WireFlag f = WireFlag::None)
+            : position(p),
+              resolve([name = std::move(name), member](RecordBuilder& b) {
+                  return b.Resolve(name, member, true);
+              }),
               flag(f) {}
     };
     RecordBuilder& wireArray(std::vector<Position> positions) {
@@ -541,15 +564,21 @@ private:
         info_.own.push_back(std::move(m));
     }
 
-    // Finds a member by the address it has in a scratch instance, or declares it.
+    // Finds a member by the address it has in a scratch instance, or declares it under `name`. A name the
+    // entry gives must be the name the member was declared with.
     template <class M, class Owner>
-    const MemberInfo* Resolve(const std::string& key, M Owner::*member) {
+    const MemberInfo* Resolve(const std::string& name, M Owner::*member, bool named) {
         static_assert(std::is_default_constructible_v<T>, "wire records are created by their constructor");
         if (!scratch_) scratch_ = std::make_unique<T>();
         void* want = &(static_cast<T*>(scratch_.get())->*member);
-        for (auto* m : AllMembers())
-            if (m->Address(*scratch_) == want) return m;
-        Add(key, member, false);
+        for (auto* m : AllMembers()) {
+            if (m->Address(*scratch_) != want) continue;
+            if (named && m->name != name)
+                throw Error("record " + info_.shortName + " declares member " + m->name + " again as " +
+                            name);
+            return m;
+        }
+        Add(name, member, false);
         return info_.own.back().get();
     }
 

@@ -34,6 +34,28 @@
 
 namespace player {
 
+// What both forms work out once per record type, from a probe record made by the constructor: where each
+// wire member lies inside a record of the type, and which read-back members the constructor leaves at
+// other values than their zero values (only those are reset before reading).
+class RecordWirePlan {
+public:
+    RecordWirePlan(const RecordInfo& info, const WireLayout& layout);
+    void* Address(Record& record, size_t entry) const {
+        return reinterpret_cast<char*>(&record) + offsets_[entry];
+    }
+    const void* Address(const Record& record, size_t entry) const {
+        return reinterpret_cast<const char*>(&record) + offsets_[entry];
+    }
+    // A new record from the constructor with every read-back member at its zero value.
+    std::shared_ptr<Record> NewRecord() const;
+
+private:
+    const RecordInfo& info_;
+    const WireLayout& layout_;
+    std::vector<std::ptrdiff_t> offsets_;  // by entry, from the record's Record base
+    std::vector<size_t> toReset_;
+};
+
 // A map of text keys, keys pre-encoded once and matched on their bytes.
 class MapRecordFormatter final : public WireFormatterBase {
 public:
@@ -42,9 +64,13 @@ public:
     int32_t Deserialize(WireBytes, int32_t, void*, const FormatterResolver&) const override;
 
 private:
+    int32_t MatchExpected(WireBytes bytes, int32_t pos, int32_t expected) const;
+    int32_t FindKey(WireBytes bytes, ByteSegment key) const;
+
     const RecordType& type_;
     const RecordInfo& info_;
     const WireLayout& layout_;
+    RecordWirePlan plan_;
     KeyTable keys_;
     std::vector<std::vector<uint8_t>> keyBytes_;  // entry i: key i as a complete str value
 };
@@ -60,7 +86,8 @@ private:
     const RecordType& type_;
     const RecordInfo& info_;
     const WireLayout& layout_;
-    std::vector<const WireEntry*> byPosition_;  // null for a gap
+    RecordWirePlan plan_;
+    std::vector<int32_t> byPosition_;  // the entry at each position, -1 for a gap
 };
 
 }  // namespace player

@@ -11,6 +11,8 @@ namespace {
 // that nested claims cannot add up to more memory than the input could ever fill.
 constexpr size_t kMaxReserve = 4096;
 
+constexpr const char* kNilKeyMessage = "A map key cannot be nil.";
+
 // Fails at once when the input cannot hold `count` more values of at least one byte each.
 void CheckCount(WireBytes bytes, int32_t pos, uint64_t values) {
     if (values > bytes.size() - static_cast<size_t>(pos))
@@ -163,6 +165,8 @@ int32_t MapFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value,
     const WireFormatterBase& val = FormatterLookup(resolver, type_.value);
     TempValue k(type_.key), v(type_.value);  // reused: each read replaces the whole value
     for (int32_t i = 0; i < count; ++i) {
+        // A text key cannot be nil: the text reader would take it for the empty key.
+        if (type_.key.kind == ValueKind::String && WireWriter::IsNil(bytes, pos)) throw Error(kNilKeyMessage);
         pos += key.Deserialize(bytes, pos, k.get(), resolver);
         pos += val.Deserialize(bytes, pos, v.get(), resolver);
         if (!type_.Insert(value, k.get(), v.get())) {

@@ -66,8 +66,9 @@ private:
 };
 
 // std::map / OrderedMap: a map header of the shortest form, then key and value of each entry in the map's
-// order. Reading fills the map pair by pair; a key that occurs twice fails. The one byte 90 reads as an
-// empty map; nil reads as an empty map (the absent-able form is std::optional of the map).
+// order. Reading fills the map pair by pair; a key that occurs twice, or a nil text key, fails. The one
+// byte 90 reads as an empty map; nil reads as an empty map (the absent-able form is std::optional of the
+// map).
 class MapFormatter final : public WireFormatterBase {
 public:
     explicit MapFormatter(const MapType& type);

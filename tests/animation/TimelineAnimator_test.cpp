@@ -393,14 +393,54 @@ TEST(Timeline, JumpFromAnEventDuringTickTakesOverTheMovement) {
     a.Tick(0.0f);
     log.Take();
     a.Tick(At(150));
-    // The jump finishes segment 0 from the time before this tick, so entries up to the jump's own event
-    // run again (its second request is for the running jump's id and is dropped); then the target.
-    EXPECT_EQ(log.Take(), (Lines{Progress("tail", 150, 50, 500), "jump", Progress("tail", 550, 50, 500), "jump",
+    // The jump finishes segment 0 from the time before this tick: the lerp moves on to the segment end, but
+    // the jump's own event, fired by this tick already, does not fire again; then the target.
+    EXPECT_EQ(log.Take(), (Lines{Progress("tail", 150, 50, 500), "jump", Progress("tail", 550, 50, 500),
                                  "target:0"}));
     EXPECT_EQ(a.currentSegment(), 1);
     EXPECT_EQ(a.currentTime(), 800);
     a.Tick(At(100));
     EXPECT_EQ(log.Take(), (Lines{"later:0"}));
+}
+
+// A callback that jumps during a tick (or a skip) makes the jump replay what the tick has just passed; an
+// event fired in that tick stays quiet then, so a one-shot sound at .150 plays once, not again at .201.
+TEST(Timeline, AnEventFiresOncePerTickWhenACallbackJumps) {
+    struct Case {
+        const char* what;
+        const char* target;  // the jump's target: in the next segment, or later in this one
+        bool playing;
+        bool skip;  // moved by SkipToEnd instead of Tick
+        Lines fired;
+    } cases[] = {
+        // Finishing this segment runs what the tick had not reached yet, then the target.
+        {"forward into the next segment", "next", true, false, {"sound", "jumps", "here", "next"}},
+        {"within the segment, not playing", "here", false, false, {"sound", "jumps", "here"}},
+        {"forward, from a skip", "next", true, true, {"sound", "jumps", "here", "next"}},
+    };
+    for (auto& c : cases) {
+        TimelineAnimator a;
+        Lines fired;
+        bool jumped = false;
+        a.AddEvent("sound", At(150), [&](float) { fired.push_back("sound"); });
+        a.AddEvent("jumps", At(180), [&, c](float) {
+            fired.push_back("jumps");
+            if (!std::exchange(jumped, true)) a.Jump(c.target, c.playing);
+        });
+        a.AddEvent("here", At(201), [&](float) { fired.push_back("here"); });
+        a.BeginSegment();
+        a.AddEvent("next", At(500), [&](float) { fired.push_back("next"); });
+        a.Tick(0.0f);
+        if (c.skip)
+            a.SkipToEnd();
+        else
+            a.Tick(At(190));
+        EXPECT_EQ(fired, c.fired) << c.what;
+        // The next movement is a step of its own: a later replay runs the events again, as jumps do.
+        fired.clear();
+        a.Jump("here", false);
+        EXPECT_EQ(fired, (Lines{"sound", "jumps", "here"})) << c.what;
+    }
 }
 
 TEST(Timeline, SpansSeekSkipAndRemainingTime) {
@@ -632,7 +672,8 @@ TEST(Timeline, TheFirstStepIsTakenOnceEvenWhenACallbackMovesTheTimeDuringIt) {
     EXPECT_EQ(a.currentTime(), 10);  // the seek's time, clamped to the segment end
     EXPECT_FALSE(a.replayFromStart());
     a.Tick(0.0f);
-    EXPECT_EQ(first, 2);
+    // The seek's replay belongs to the same tick: the event that sought has fired in it already.
+    EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
 
     // A reset from a callback of the first step asks for a fresh first step on the new entries.

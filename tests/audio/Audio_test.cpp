@@ -311,6 +311,22 @@ TEST_F(AudioModuleTest, ChannelsAndOneShotsAcrossReplays) {
              auto heard = Recorded();
              EXPECT_TRUE(heard.Constant(0, 1, heard.frames(), 0.5f));
          }},
+        {"a fade time that is not a finite number (damaged content) means at once",
+         [&] {
+             Start({Play<PlayBGM>("a", 0, "left.wav", NAN), Stop<StopBGM>("s", 0.3f, INFINITY),
+                    Play<PlayAmbient>("b", 0.3f, "right.wav", -INFINITY)});
+             Run(1);
+             EXPECT_EQ(bgm().level(), 1.0f);
+             EXPECT_FALSE(bgm().holdsFade());
+             size_t stopped = StepUntil([&] { return !bgm().playing(); });
+             EXPECT_FALSE(bgm().holdsFade());
+             EXPECT_TRUE(ambience().playing());
+             Run(1);
+             auto heard = Recorded();
+             EXPECT_TRUE(heard.Constant(0, 0, stopped, 0.5f));
+             EXPECT_TRUE(heard.Constant(0, stopped, heard.frames(), 0.0f));
+             EXPECT_TRUE(heard.Constant(1, stopped, heard.frames(), 0.5f));
+         }},
         {"a missing clip fades the channel out over half the fade time; a missing effect plays nothing",
          [&] {
              Start({Play<PlayBGM>("a", 0, "left.wav"), Play<PlayBGM>("x", 0.3f, "missing.wav", 0.2f),

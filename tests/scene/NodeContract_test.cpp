@@ -14,6 +14,7 @@
 #include "storage/DataLoader.h"
 #include "storage/PackedBytes.h"
 #include "storage/resources/ResourceSet.h"
+#include "support/TestSupport.h"
 
 namespace player {
 namespace {
@@ -230,6 +231,20 @@ TEST_F(NodeContract, SceneDescriptionsReadUnderTodaysAndTheOldName) {
     ASSERT_NE(read, nullptr);
     EXPECT_FALSE(read->layers.has_value());
     EXPECT_FALSE(read->descriptions.has_value());
+}
+
+TEST(SceneFuzzSeeds, AreTheValleyOfTheSampleStory) {
+    for (const char* name : {"valley", "valley-payload"}) {
+        SCOPED_TRACE(name);
+        auto seed = testsupport::ReadFile(testsupport::SourceDir() / "fuzz/seeds/scene_data_fuzz" / name);
+        ASSERT_GT(seed.size(), 1u);
+        platform::Bytes rest(seed.begin() + 1, seed.end());  // after the byte that picks the fuzzer's mode
+        auto file = seed[0] == 0 ? rest : storagetest::Container(rest, 0);
+        auto scene = std::dynamic_pointer_cast<Scene2DData>(ChapterLoader::DecodeScene2DData(file));
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->width, 1080);
+        EXPECT_EQ(scene->layers->size(), 5u);
+    }
 }
 
 }  // namespace

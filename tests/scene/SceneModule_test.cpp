@@ -355,5 +355,55 @@ TEST_F(SceneModule, RemoveThenAddReusesTheNodesAndAFalseConditionSkipsTheAdd) {
     EXPECT_FALSE(Object("hidden")->IsVisible());
 }
 
+// A node kind that writes down the animations it is asked for.
+struct ProbeDescription : NodeDescription {
+    PLAYER_RECORD(ProbeDescription)
+};
+PLAYER_DEFINE_RECORD(ProbeDescription, "Test.Scene.Probe", NodeDescription) {}
+
+std::vector<std::string>& Animations() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+class ProbeNode : public SceneNode {
+public:
+    ProbeNode(const std::shared_ptr<TransformNodeInstance>&, const std::string& id) : SceneNode(id) {}
+    void Animate(const std::string& animation, float time) override {
+        Animations().push_back(animation + ":" + FormatFloat(std::round(time * 10) / 10));
+    }
+};
+
+class ProbeKind : public NodeKind<ProbeKind> {
+public:
+    using Description = ProbeDescription;
+    std::shared_ptr<SceneNode> CreateNode(ResourceLookup&, const std::shared_ptr<NodeDescription>& d,
+                                          const std::shared_ptr<TransformNodeInstance>& parent) override {
+        return MakeNode<ProbeNode>(parent, d->id);
+    }
+};
+
+TEST_F(SceneModule, AnimationsStartAtOnceOrFollowTheirProgress) {
+    kinds->AddComponent<ProbeKind>();
+    Animations().clear();
+    auto probe = std::make_shared<ProbeDescription>();
+    probe->id = "probe";
+    auto now = At<AnimateObject>("now", 0);
+    now->objectID = "o";
+    now->animation = "wave";
+    now->time = 0.001f;
+    auto over = At<AnimateObject>("over", 0.1f);
+    over->objectID = "o";
+    over->animation = "walk";
+    over->time = 0.2f;
+    Start({LayerOf("front")}, {Group("g", {probe})}, {Add("o", "g"), now, over, Add("late", "g", 1)});
+    Frames(6);
+    ASSERT_GE(Animations().size(), 4u);
+    EXPECT_EQ(Animations()[0], "wave:-1");
+    EXPECT_EQ(Animations()[1], "walk:0");
+    EXPECT_EQ(Animations()[2], "walk:0.5");
+    EXPECT_EQ(Animations().back(), "walk:1");
+}
+
 }  // namespace
 }  // namespace scenetest

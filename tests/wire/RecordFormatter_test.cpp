@@ -310,6 +310,21 @@ TEST(RecordFormatter, DeclarationMistakesAreRefused) {
     EXPECT_EQ(info.wire->count, 3);
     EXPECT_EQ(info.wire->self, &TypeOf<std::shared_ptr<Node>>());
     EXPECT_THROW(b.wireArray({{0, &Node::value}}), Error);  // one wire form per record
+
+    // A member named in its wire entry keeps that name; naming a declared member otherwise is a mistake.
+    RecordInfo named;
+    named.shortName = "Named";
+    RecordBuilder<Node> n(named);
+    n.field("value", &Node::value);
+    n.wireMap({{"v", "value", &Node::value}, {"nm", "name", &Node::name}});
+    ASSERT_EQ(named.own.size(), 2u);
+    EXPECT_EQ(named.own[1]->name, "name");
+    EXPECT_EQ(named.wire->entries[1].key, "nm");
+    RecordInfo renamed;
+    renamed.shortName = "Renamed";
+    RecordBuilder<Node> m(renamed);
+    m.field("value", &Node::value);
+    EXPECT_THROW(m.wireArray({{0, "number", &Node::value}}), Error);
 }
 
 }  // namespace player::wire_records

@@ -407,6 +407,10 @@ TEST(WireGolden, BytesRead) {
          "82 a6 30 31 30 30 30 36 82 a1 61 a0 a1 61 a0 a6 63 6f 75 6e 74 73 80",
          Dec<std::shared_ptr<Constants>>(),
          "error: An item with the same key has already been added. Key: a"},
+        {"nil key in a text map fails", "82 a6 30 31 30 30 30 36 81 c0 a0 a6 63 6f 75 6e 74 73 80",
+         Dec<std::shared_ptr<Constants>>(), "error: A map key cannot be nil."},
+        {"empty key in a text map is a key", "81 a6 30 31 30 30 30 36 81 a0 a1 78",
+         Dec<std::shared_ptr<Constants>>(), R"({"constants":{"":"x"},"counts":{}} /12)"},
         // Keys.
         {"nil key is skipped", "82 c0 81 a1 61 91 01 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33",
          Dec<std::shared_ptr<SetLanguageQuery>>(), R"({"id":"050007","languageId":"3"} /21)"},

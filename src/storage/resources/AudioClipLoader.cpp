@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/audio/AudioDecoder.h"
+#include "platform/audio/AudioDownload.h"
 #include "storage/resources/ResourceProvider.h"
 #include "storage/resources/StreamingAudioClipLoader.h"
 
@@ -119,10 +120,12 @@ void AudioClipLoader::StreamFromFile(const std::string& path, const std::string&
 }
 
 void AudioClipLoader::LoadByWebRequest(const std::string& url, const std::string& name, LoadedCallback onLoaded) {
-    (void)url;
-    (void)name;
-    // No web download yet: the clip is not had.
-    if (onLoaded) onLoaded(nullptr);
+    auto download = platform::AudioDownload::Get(url, WebAudioType(url));
+    // The completion holds the download until it has delivered; nothing keeps it after that.
+    download.Send().OnCompleted([download, name, onLoaded = std::move(onLoaded)] {
+        ClipPtr clip = download.succeeded() ? download.clip() : nullptr;
+        if (onLoaded) onLoaded(Named(std::move(clip), name));
+    });
 }
 
 }  // namespace player

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
@@ -12,8 +14,11 @@
 #include "storage/resources/LocalFolderProvider.h"
 #include "storage/resources/StreamingAudioClipLoader.h"
 #include "storage/resources/ZipResourceProvider.h"
+#include "platform/web/WebTransport.h"
 #include "support/AudioPeers.h"
+#include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
+#include "support/WebPump.h"
 
 namespace player {
 
@@ -221,6 +226,69 @@ TEST_F(AudioClipLoaderTest, AClipReleasedWhilePlayingFallsSilent) {
     ASSERT_EQ(out.size(), 4u * 4800 * 2);
     EXPECT_NE(out[1000], 0.0f);
     for (size_t i = 9600; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i;
+}
+
+// A provider that names every resource by a URL on the loopback server (and has no bytes of its own).
+class UrlNamingProvider : public ResourceProvider {
+public:
+    explicit UrlNamingProvider(std::string base) : base_(std::move(base)) {}
+
+protected:
+    using ResourceProvider::LoadDataImplementation;
+    void LoadDataImplementation(const std::string&, DataCallback callback) override { callback(std::nullopt); }
+    bool ResolvePathImplementation(const std::string& path, std::optional<std::string>& location) override {
+        location = base_ + path;
+        return true;
+    }
+
+private:
+    std::string base_;
+};
+
+// A URL is downloaded and decoded whole, whichever loader asks, typed by its extension: no extension (or
+// another one) is taken for Ogg Vorbis.
+TEST_F(AudioClipLoaderTest, UrlsAreDownloadedWholeAndTypedByTheirExtension) {
+    MakeSounds();
+    testsupport::LoopbackHttp http;
+    std::map<std::string, std::string> files = {
+        {"/a.wav", "a.wav"},     {"/voice.MP3", "voice.MP3"},  {"/theme.ogg", "music/theme.ogg"},
+        {"/theme", "music/theme.ogg"}, {"/wrong.wav", "music/theme.ogg"}, {"/aiff", "noext"}};
+    for (auto& [url, file] : files) {
+        std::string bytes = testsupport::ReadFile(Path(file));
+        http.server().Get(url, [bytes](const httplib::Request&, httplib::Response& res) {
+            res.set_content(bytes, "application/octet-stream");
+        });
+    }
+    http.Start();
+    ResourceProvider::provider = std::make_shared<UrlNamingProvider>(http.Url("/"));
+
+    struct Case {
+        std::string name;
+        bool clip;
+    } cases[] = {{"a.wav", true},      {"voice.MP3", true},  {"theme.ogg", true}, {"theme", true},
+                 {"wrong.wav", false},  // Ogg data under a WAV name
+                 {"aiff", false},       // AIFF data taken for Ogg Vorbis
+                 {"missing.ogg", false}};  // HTTP 404
+    for (auto& c : cases) {
+        for (bool streaming : {false, true}) {
+            SCOPED_TRACE(c.name + (streaming ? " streaming" : " whole"));
+            std::shared_ptr<AudioClipLoader> loader = streaming ? std::make_shared<StreamingAudioClipLoader>()
+                                                                : std::make_shared<AudioClipLoader>();
+            int calls = 0;
+            loader->Load({c.name}, [&] { ++calls; });
+            ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return calls > 0; }));
+            platform::FrameLoop::Step(0.02f);
+            EXPECT_EQ(calls, 1);
+            ASSERT_EQ(static_cast<bool>(loader->asset), c.clip);
+            EXPECT_FALSE(loader->openStream);
+            if (!c.clip) continue;
+            EXPECT_EQ(loader->asset->name(), c.name);
+            EXPECT_FALSE(loader->asset->streaming());
+            EXPECT_GT(loader->asset->samples(), 0);
+            loader->Release();
+        }
+    }
+    platform::WebTransport::SetCurrent(nullptr);  // closes kept-alive connections before the server stops
 }
 
 }  // namespace player

@@ -1,0 +1,161 @@
+// 20 Spine characters per frame, each stepped, applied and meshed the way the frame loop does it
+// (SkeletonAnimation's Update then its mesh rebuild). The character is made here: 48 bones in a body
+// tree, 12 quads and 12 weighted meshes of 20 vertices (288 vertices), and an animation keying every
+// bone's rotation and translation with Bezier curves and deforming two meshes.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/graphics/Material.h"
+#include "platform/services/Log.h"
+#include "platform/spine/SkeletonAnimation.h"
+#include "platform/spine/SkeletonJson.h"
+#include "platform/spine/SpineShader.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace sp = platform::spine;
+
+constexpr int kSkeletons = 20;
+constexpr int kMeshVertices = 20;
+
+const char* kAtlas = "crowd.png\nsize: 256, 256\nfilter: Linear, Linear\npma: true\npart\nbounds: 0, 0, 64, 64\n";
+
+// Limbs hang off a five-bone spine: two arms and two legs of four bones, a neck and head, and eight strands
+// of hair of three bones each.
+Json Bones() {
+    Json bones = Json::array();
+    auto add = [&](const std::string& name, const std::string& parent, float x, float rotation) {
+        Json b = {{"name", name}, {"x", x}, {"rotation", rotation}, {"length", 12}};
+        if (!parent.empty()) b["parent"] = parent;
+        bones.push_back(b);
+    };
+    add("root", "", 0, 0);
+    std::string parent = "root";
+    for (int i = 0; i < 5; ++i) add("spine" + std::to_string(i), parent, i ? 12.0f : 0.0f, i ? 3.0f : 90.0f), parent = "spine" + std::to_string(i);
+    for (const char* limb : {"arm-l", "arm-r", "leg-l", "leg-r"}) {
+        std::string p = limb[0] == 'a' ? "spine4" : "spine0";
+        for (int i = 0; i < 4; ++i) {
+            std::string name = std::string(limb) + std::to_string(i);
+            add(name, p, i ? 12.0f : 4.0f, i ? -8.0f : (limb[4] == 'l' ? 120.0f : -120.0f));
+            p = name;
+        }
+    }
+    add("neck", "spine4", 12, -5);
+    add("head", "neck", 10, 0);
+    for (int s = 0; s < 8; ++s) {
+        std::string p = "head";
+        for (int i = 0; i < 3; ++i) {
+            std::string name = "hair" + std::to_string(s) + "-" + std::to_string(i);
+            add(name, p, i ? 8.0f : 6.0f, i ? 10.0f : 150.0f + s * 8.0f);
+            p = name;
+        }
+    }
+    return bones;
+}
+
+std::string MakeSkeleton() {
+    Json doc;
+    doc["skeleton"] = {{"spine", "4.2.119"}};
+    doc["bones"] = Bones();
+    const int boneCount = static_cast<int>(doc["bones"].size());
+    Json slots = Json::array(), attachments = Json::object();
+    for (int s = 0; s < 24; ++s) {
+        const int bone = 1 + (s * 7) % (boneCount - 1);
+        const std::string name = "slot" + std::to_string(s);
+        slots.push_back({{"name", name}, {"bone", doc["bones"][bone]["name"]}, {"attachment", "a"}});
+        if (s % 2 == 0) {
+            attachments[name]["a"] = {{"path", "part"}, {"x", 6}, {"rotation", s * 15}, {"width", 14}, {"height", 10}};
+            continue;
+        }
+        Json uvs = Json::array(), vertices = Json::array(), triangles = Json::array();
+        for (int v = 0; v < kMeshVertices; ++v) {
+            float u = static_cast<float>(v % 10) / 9, w = static_cast<float>(v / 10);
+            uvs.push_back(u), uvs.push_back(w);
+            vertices.push_back(2);
+            vertices.push_back(bone), vertices.push_back(u * 14), vertices.push_back(w * 6 - 3), vertices.push_back(0.7);
+            vertices.push_back(doc["bones"][bone]["parent"] == "root" ? bone : bone - 1);
+            vertices.push_back(u * 14 + 2), vertices.push_back(w * 6 - 3), vertices.push_back(0.3);
+        }
+        for (int q = 0; q < 9; ++q)
+            for (int t : {q, q + 1, q + 10, q + 1, q + 11, q + 10}) triangles.push_back(t);
+        attachments[name]["a"] = {{"type", "mesh"}, {"path", "part"}, {"uvs", uvs}, {"triangles", triangles}, {"vertices", vertices}};
+    }
+    doc["slots"] = slots;
+    doc["skins"] = Json::array({{{"name", "default"}, {"attachments", attachments}}});
+
+    for (const char* animation : {"move", "rest"}) {
+        Json bones = Json::object();
+        const float sign = animation[0] == 'm' ? 1.0f : -0.5f;
+        for (int b = 1; b < boneCount; ++b) {
+            Json rotate = Json::array(), translate = Json::array();
+            for (int k = 0; k < 4; ++k) {
+                float t = k / 3.0f, value = sign * 12 * std::sin(static_cast<float>(b + k));
+                Json key = {{"time", t}, {"value", value}};
+                if (k < 3) key["curve"] = {t + 0.1, value, t + 0.23, -value};
+                rotate.push_back(key);
+                translate.push_back({{"time", t}, {"x", k % 2}, {"y", sign * (k % 3)}});
+            }
+            bones[doc["bones"][b]["name"].get<std::string>()] = {{"rotate", rotate}, {"translate", translate}};
+        }
+        doc["animations"][animation]["bones"] = bones;
+        Json deform = Json::array();
+        for (int k = 0; k < 3; ++k) {
+            Json offsets = Json::array();
+            for (int v = 0; v < kMeshVertices * 4; ++v) offsets.push_back(sign * std::sin(static_cast<float>(v + k)));
+            deform.push_back({{"time", k * 0.5}, {"vertices", offsets}, {"curve", {k * 0.5 + 0.1, 0, k * 0.5 + 0.4, 1}}});
+        }
+        doc["animations"][animation]["attachments"]["default"]["slot1"]["a"]["deform"] = deform;
+        doc["animations"][animation]["attachments"]["default"]["slot3"]["a"]["deform"] = deform;
+    }
+    return doc.dump();
+}
+
+struct Crowd {
+    std::vector<sp::SkeletonAnimation*> members;
+
+    Crowd() {
+        platform::Log::SetQuiet(true);
+        platform::World::Reset();
+        auto shader = sp::RegisterSpineShader();
+        auto page = platform::Texture2D::Create(256, 256);
+        page->SetName("crowd");
+        auto atlas = std::make_shared<sp::Atlas>(kAtlas, std::vector<std::shared_ptr<platform::Texture2D>>{page},
+                                                 platform::Material::Create(shader));
+        auto data = sp::SkeletonJson({atlas}).ReadSkeletonData(MakeSkeleton(), "crowd");
+        for (int i = 0; i < kSkeletons; ++i) {
+            auto* a = sp::SkeletonAnimation::NewSkeletonAnimationObject(data);
+            a->state().SetAnimation(0, "move", true)->SetTrackTime(0.05f * static_cast<float>(i));
+            members.push_back(a);
+        }
+    }
+    ~Crowd() { platform::World::Reset(); }
+
+    size_t Vertices() const {
+        size_t n = 0;
+        for (auto* a : members) n += a->mesh()->vertices().size();
+        return n;
+    }
+};
+
+void BM_Spine20Characters(benchmark::State& state) {
+    Crowd crowd;
+    for (auto _ : state) {
+        for (auto* a : crowd.members) {
+            a->Update(1.0f / 60);
+            a->RebuildMesh();
+        }
+        benchmark::DoNotOptimize(crowd.members.front()->mesh()->vertices().data());
+    }
+    state.counters["bones"] = static_cast<double>(crowd.members.front()->skeleton().bones().size());
+    state.counters["vertices"] = static_cast<double>(crowd.Vertices());
+}
+BENCHMARK(BM_Spine20Characters)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Skeleton and atlas files come with downloaded content: parsing, building every armature, one advance
+// of its first animation and meshing every slot must never crash, hang or allocate without bound. The
+// input is the skeleton JSON, a NUL byte, then the atlas JSON.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/dragonbones/Factory.h"
+#include "platform/services/Log.h"
+
+namespace {
+
+using Json = nlohmann::json;
+namespace db = platform::dragonbones;
+
+// The loaders read JSON with a nesting limit; so does this target.
+Json Parse(const std::string& text) {
+    try {
+        return Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
+            if (depth > 64) throw std::runtime_error("too deep");
+            return true;
+        });
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::Log::SetQuiet(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 256 * 1024) return 0;
+    std::string input(reinterpret_cast<const char*>(data), size);
+    size_t split = input.find('\0');
+    Json skeleton = Parse(input.substr(0, split));
+    Json atlas = split == std::string::npos ? Json(nullptr) : Parse(input.substr(split + 1));
+    db::Factory& factory = db::Factory::instance();
+    if (atlas.is_object()) factory.ParseTextureAtlasData(atlas, nullptr, "fuzz");
+    if (auto parsed = factory.ParseDragonBonesData(skeleton, "fuzz")) {
+        for (const std::string& name : parsed->armatureNames) {
+            try {
+                auto armature = factory.BuildArmature(name, "fuzz");
+                auto names = armature->animation().animationNames();
+                if (!names.empty()) armature->animation().Play(names.front());
+                armature->AdvanceTime(0.1);
+                db::SlotGeometry geometry;
+                for (db::Slot* slot : armature->slots()) slot->BuildGeometry(geometry);
+            } catch (const db::DragonBonesError&) {
+            }
+        }
+    }
+    db::Factory::ResetForTests();
+    return 0;
+}

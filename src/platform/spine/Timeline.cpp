@@ -1,0 +1,329 @@
+#include "platform/spine/Timeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/spine/Skeleton.h"
+
+namespace platform::spine {
+
+namespace {
+
+float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+int ValueCountOf(TimelineType type) {
+    switch (type) {
+        case TimelineType::Translate:
+        case TimelineType::Scale:
+        case TimelineType::Shear: return 2;
+        case TimelineType::Rgba: return 4;
+        case TimelineType::Rgb: return 3;
+        case TimelineType::Deform: return 1;  // the percent its curve goes through
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+// --- Timeline ----------------------------------------------------------------------------------------------
+
+Timeline::Timeline(TimelineType type, int frameCount) : type_(type), times_(static_cast<size_t>(std::max(frameCount, 0))) {}
+
+int Timeline::Search(float time) const {
+    // Keys are in time order (the reader checks): the last one at or before `time`.
+    auto after = std::upper_bound(times_.begin() + 1, times_.end(), time);
+    return static_cast<int>(after - times_.begin()) - 1;
+}
+
+// --- CurveTimeline -----------------------------------------------------------------------------------------
+
+CurveTimeline::CurveTimeline(TimelineType type, int frameCount, int valueCount)
+    : Timeline(type, frameCount),
+      valueCount_(valueCount),
+      values_(static_cast<size_t>(std::max(frameCount, 0) * valueCount), 0.0f),
+      kinds_(static_cast<size_t>(std::max(frameCount, 0)), Linear),
+      bezierAt_(static_cast<size_t>(std::max(frameCount, 0)), -1) {}
+
+void CurveTimeline::SetFrame(int frame, float time, const float* values) {
+    times_[static_cast<size_t>(frame)] = time;
+    for (int v = 0; v < valueCount_; ++v) values_[static_cast<size_t>(frame * valueCount_ + v)] = values[v];
+}
+
+void CurveTimeline::SetStepped(int frame) { kinds_[static_cast<size_t>(frame)] = Stepped; }
+
+void CurveTimeline::SetBezier(int frame, int value, float v1, float cx1, float cy1, float cx2, float cy2, float v2) {
+    const double t1 = times_[static_cast<size_t>(frame)], t2 = times_[static_cast<size_t>(frame) + 1];
+    if (bezierAt_[static_cast<size_t>(frame)] < 0) {
+        bezierAt_[static_cast<size_t>(frame)] = static_cast<int32_t>(samples_.size());
+        samples_.resize(samples_.size() + static_cast<size_t>(valueCount_) * kSamples * 2, 0.0f);
+    }
+    kinds_[static_cast<size_t>(frame)] = Bezier;
+    float* out = &samples_[static_cast<size_t>(bezierAt_[static_cast<size_t>(frame)] + value * kSamples * 2)];
+    for (int k = 1; k <= kSamples; ++k) {
+        const double s = k / 10.0, u = 1 - s;
+        const double w0 = u * u * u, w1 = 3 * u * u * s, w2 = 3 * u * s * s, w3 = s * s * s;
+        *out++ = static_cast<float>(w0 * t1 + w1 * cx1 + w2 * cx2 + w3 * t2);
+        *out++ = static_cast<float>(w0 * v1 + w1 * cy1 + w2 * cy2 + w3 * v2);
+    }
+}
+
+float CurveTimeline::Interpolate(int frame, int value, float time, float v1, float v2) const {
+    const float t1 = times_[static_cast<size_t>(frame)], t2 = times_[static_cast<size_t>(frame) + 1];
+    switch (kinds_[static_cast<size_t>(frame)]) {
+        case Stepped: return v1;
+        case Linear: return v1 + (v2 - v1) * (time - t1) / (t2 - t1);
+        default: break;
+    }
+    const float* s = &samples_[static_cast<size_t>(bezierAt_[static_cast<size_t>(frame)] + value * kSamples * 2)];
+    float px = t1, py = v1;
+    for (int k = 0; k <= kSamples; ++k) {
+        float x = k < kSamples ? s[2 * k] : t2, y = k < kSamples ? s[2 * k + 1] : v2;
+        if (time <= x || k == kSamples) return x == px ? y : py + (y - py) * (time - px) / (x - px);
+        px = x, py = y;
+    }
+    return v2;
+}
+
+float CurveTimeline::CurveValue(float time, int value) const {
+    int frame = Search(time);
+    if (frame >= frameCount() - 1) return Value(frameCount() - 1, value);
+    return Interpolate(frame, value, time, Value(frame, value), Value(frame + 1, value));
+}
+
+// --- BoneTimeline ------------------------------------------------------------------------------------------
+
+BoneTimeline::BoneTimeline(TimelineType type, int frameCount, int boneIndex)
+    : CurveTimeline(type, frameCount, ValueCountOf(type)), bone_(boneIndex) {
+    using P = Property;
+    switch (type) {
+        case TimelineType::Rotate: ids_ = {PropertyId(P::Rotate, boneIndex)}; break;
+        case TimelineType::Translate: ids_ = {PropertyId(P::X, boneIndex), PropertyId(P::Y, boneIndex)}; break;
+        case TimelineType::TranslateX: ids_ = {PropertyId(P::X, boneIndex)}; break;
+        case TimelineType::TranslateY: ids_ = {PropertyId(P::Y, boneIndex)}; break;
+        case TimelineType::Scale: ids_ = {PropertyId(P::ScaleX, boneIndex), PropertyId(P::ScaleY, boneIndex)}; break;
+        case TimelineType::ScaleX: ids_ = {PropertyId(P::ScaleX, boneIndex)}; break;
+        case TimelineType::ScaleY: ids_ = {PropertyId(P::ScaleY, boneIndex)}; break;
+        case TimelineType::Shear: ids_ = {PropertyId(P::ShearX, boneIndex), PropertyId(P::ShearY, boneIndex)}; break;
+        case TimelineType::ShearX: ids_ = {PropertyId(P::ShearX, boneIndex)}; break;
+        case TimelineType::ShearY: ids_ = {PropertyId(P::ShearY, boneIndex)}; break;
+        default: break;
+    }
+}
+
+void BoneTimeline::Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction) const {
+    Bone& bone = skeleton.bones()[static_cast<size_t>(bone_)];
+    if (!bone.active) return;
+    const BoneData& setup = bone.data();
+    float* pose[2] = {};
+    float base[2] = {};
+    bool scale = false;
+    switch (type_) {
+        case TimelineType::Rotate: pose[0] = &bone.rotation, base[0] = setup.rotation; break;
+        case TimelineType::Translate: pose[0] = &bone.x, pose[1] = &bone.y, base[0] = setup.x, base[1] = setup.y; break;
+        case TimelineType::TranslateX: pose[0] = &bone.x, base[0] = setup.x; break;
+        case TimelineType::TranslateY: pose[0] = &bone.y, base[0] = setup.y; break;
+        case TimelineType::Scale:
+            pose[0] = &bone.scaleX, pose[1] = &bone.scaleY, base[0] = setup.scaleX, base[1] = setup.scaleY, scale = true;
+            break;
+        case TimelineType::ScaleX: pose[0] = &bone.scaleX, base[0] = setup.scaleX, scale = true; break;
+        case TimelineType::ScaleY: pose[0] = &bone.scaleY, base[0] = setup.scaleY, scale = true; break;
+        case TimelineType::Shear: pose[0] = &bone.shearX, pose[1] = &bone.shearY, base[0] = setup.shearX, base[1] = setup.shearY; break;
+        case TimelineType::ShearX: pose[0] = &bone.shearX, base[0] = setup.shearX; break;
+        case TimelineType::ShearY: pose[0] = &bone.shearY, base[0] = setup.shearY; break;
+        default: return;
+    }
+    const int n = valueCount();
+    if (time < times_[0]) {
+        for (int i = 0; i < n; ++i) {
+            if (blend == MixBlend::Setup) *pose[i] = base[i];
+            else if (blend == MixBlend::First) *pose[i] += (base[i] - *pose[i]) * alpha;
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        float v = CurveValue(time, i);
+        float& now = *pose[i];
+        if (!scale) {
+            // Offsets from the setup pose.
+            switch (blend) {
+                case MixBlend::Setup: now = base[i] + v * alpha; break;
+                case MixBlend::First:
+                case MixBlend::Replace: now += (base[i] + v - now) * alpha; break;
+                case MixBlend::Add: now += v * alpha; break;
+            }
+            continue;
+        }
+        // Factors of the setup scale; mixing keeps the sign of one side so a flip does not pass through 0
+        // twice.
+        float target = v * base[i];
+        if (alpha == 1) {
+            now = blend == MixBlend::Add ? now + target - base[i] : target;
+        } else if (blend == MixBlend::Add) {
+            now += (target - base[i]) * alpha;
+        } else if (direction == MixDirection::Out) {
+            float from = blend == MixBlend::Setup ? base[i] : now;
+            now = from + (std::fabs(target) * Sign(from) - from) * alpha;
+        } else {
+            float from = std::fabs(blend == MixBlend::Setup ? base[i] : now) * Sign(target);
+            now = from + (target - from) * alpha;
+        }
+    }
+}
+
+// --- SlotColorTimeline -------------------------------------------------------------------------------------
+
+SlotColorTimeline::SlotColorTimeline(TimelineType type, int frameCount, int slotIndex)
+    : CurveTimeline(type, frameCount, ValueCountOf(type)), slot_(slotIndex), firstChannel_(type == TimelineType::Alpha ? 3 : 0) {
+    using P = Property;
+    if (type != TimelineType::Alpha) ids_.push_back(PropertyId(P::Rgb, slotIndex));
+    if (type != TimelineType::Rgb) ids_.push_back(PropertyId(P::Alpha, slotIndex));
+}
+
+void SlotColorTimeline::Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection) const {
+    Slot& slot = skeleton.slots()[static_cast<size_t>(slot_)];
+    if (!slot.bone().active) return;
+    float* now[4] = {&slot.color.r, &slot.color.g, &slot.color.b, &slot.color.a};
+    const Color& s = slot.data().color;
+    const float setup[4] = {s.r, s.g, s.b, s.a};
+    const int n = valueCount();
+    for (int i = 0; i < n; ++i) {
+        const int ch = firstChannel_ + i;
+        float& c = *now[ch];
+        if (time < times_[0]) {
+            if (blend == MixBlend::Setup) c = setup[ch];
+            else if (blend == MixBlend::First) c += (setup[ch] - c) * alpha;
+        } else {
+            float v = CurveValue(time, i);
+            if (alpha == 1) {
+                c = v;
+            } else {
+                if (blend == MixBlend::Setup) c = setup[ch];
+                c += (v - c) * alpha;
+            }
+        }
+        c = Clamp01(c);
+    }
+}
+
+// --- AttachmentTimeline ------------------------------------------------------------------------------------
+
+AttachmentTimeline::AttachmentTimeline(int frameCount, int slotIndex)
+    : Timeline(TimelineType::Attachment, frameCount), slot_(slotIndex), names_(static_cast<size_t>(std::max(frameCount, 0))) {
+    ids_ = {PropertyId(Property::Attachment, slotIndex)};
+}
+
+void AttachmentTimeline::SetFrame(int frame, float time, std::optional<std::string> name) {
+    times_[static_cast<size_t>(frame)] = time;
+    names_[static_cast<size_t>(frame)] = std::move(name);
+}
+
+const std::optional<std::string>& AttachmentTimeline::NameAt(float time) const {
+    return names_[static_cast<size_t>(Search(time))];
+}
+
+void AttachmentTimeline::Apply(Skeleton& skeleton, float time, float, MixBlend blend, MixDirection) const {
+    Slot& slot = skeleton.slots()[static_cast<size_t>(slot_)];
+    if (!slot.bone().active) return;
+    const std::optional<std::string>* name = nullptr;
+    if (time < times_[0]) {
+        if (blend != MixBlend::Setup && blend != MixBlend::First) return;
+        name = &slot.data().attachmentName;
+    } else {
+        name = &NameAt(time);
+    }
+    slot.SetAttachment(*name ? skeleton.GetAttachment(slot_, **name) : nullptr);
+}
+
+// --- DeformTimeline ----------------------------------------------------------------------------------------
+
+DeformTimeline::DeformTimeline(int frameCount, int slotIndex, const MeshAttachment* attachment)
+    : CurveTimeline(TimelineType::Deform, frameCount, 1),
+      slot_(slotIndex),
+      attachment_(attachment),
+      vertices_(static_cast<size_t>(std::max(frameCount, 0))) {
+    ids_ = {PropertyId(Property::Deform, slotIndex, attachment->id)};
+}
+
+void DeformTimeline::SetVertices(int frame, float time, std::vector<float> vertices) {
+    const float zero = 0;
+    SetFrame(frame, time, &zero);
+    vertices_[static_cast<size_t>(frame)] = std::move(vertices);
+}
+
+void DeformTimeline::Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection) const {
+    Slot& slot = skeleton.slots()[static_cast<size_t>(slot_)];
+    if (!slot.bone().active) return;
+    auto* mesh = dynamic_cast<const MeshAttachment*>(slot.attachment());
+    if (!mesh || mesh->timelineAttachment != attachment_) return;
+    const size_t n = vertices_[0].size();
+    if (static_cast<int>(n) != mesh->deformLength()) return;
+    std::vector<float>& deform = slot.deform;
+    if (deform.size() != n) {
+        // Nothing to blend over: start from the setup shape.
+        deform.clear();
+        blend = MixBlend::Setup;
+    }
+    const bool weighted = mesh->weighted();
+    auto setup = [&](size_t i) { return weighted ? 0.0f : mesh->vertices[i]; };
+
+    if (time < times_[0]) {
+        if (blend == MixBlend::Setup || (blend == MixBlend::First && alpha == 1)) {
+            deform.clear();
+        } else if (blend == MixBlend::First) {
+            for (size_t i = 0; i < n; ++i) deform[i] += (setup(i) - deform[i]) * alpha;
+        }
+        return;
+    }
+    const int last = frameCount() - 1;
+    const int frame = Search(time);
+    const std::vector<float>& from = vertices_[static_cast<size_t>(frame)];
+    const std::vector<float>& to = vertices_[static_cast<size_t>(std::min(frame + 1, last))];
+    const float percent = frame >= last ? 0.0f : Interpolate(frame, 0, time, 0.0f, 1.0f);
+    deform.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        float target = from[i] + (to[i] - from[i]) * percent;
+        if (alpha == 1) deform[i] = blend == MixBlend::Add ? deform[i] + target - setup(i) : target;
+        else if (blend == MixBlend::Setup) deform[i] = setup(i) + (target - setup(i)) * alpha;
+        else if (blend == MixBlend::Add) deform[i] += (target - setup(i)) * alpha;
+        else deform[i] += (target - deform[i]) * alpha;
+    }
+}
+
+// --- DrawOrderTimeline -------------------------------------------------------------------------------------
+
+DrawOrderTimeline::DrawOrderTimeline(int frameCount)
+    : Timeline(TimelineType::DrawOrder, frameCount), orders_(static_cast<size_t>(std::max(frameCount, 0))) {
+    ids_ = {PropertyId(Property::DrawOrder, 0)};
+}
+
+void DrawOrderTimeline::SetFrame(int frame, float time, std::vector<int> drawOrder) {
+    times_[static_cast<size_t>(frame)] = time;
+    orders_[static_cast<size_t>(frame)] = std::move(drawOrder);
+}
+
+void DrawOrderTimeline::Apply(Skeleton& skeleton, float time, float, MixBlend blend, MixDirection direction) const {
+    std::vector<Slot*>& order = skeleton.drawOrder();
+    std::vector<Slot>& slots = skeleton.slots();
+    auto setupOrder = [&] {
+        order.clear();
+        for (Slot& s : slots) order.push_back(&s);
+    };
+    if (direction == MixDirection::Out) {
+        if (blend == MixBlend::Setup) setupOrder();
+        return;
+    }
+    if (time < times_[0]) {
+        if (blend == MixBlend::Setup || blend == MixBlend::First) setupOrder();
+        return;
+    }
+    const std::vector<int>& keyed = orders_[static_cast<size_t>(Search(time))];
+    if (keyed.empty()) {
+        setupOrder();
+        return;
+    }
+    order.resize(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i) order[i] = &slots[static_cast<size_t>(keyed[i])];
+}
+
+}  // namespace platform::spine

@@ -1,0 +1,269 @@
+// What the reference comparison cannot show: refused and partly supported files, shared meshes (which the
+// reference does not read), the factory's registrations, and the armature's engine objects.
+#include <gtest/gtest.h>
+
+#include "platform/core/World.h"
+#include "platform/dragonbones/ArmatureComponent.h"
+#include "platform/dragonbones/DragonBonesShader.h"
+#include "platform/dragonbones/Factory.h"
+#include "platform/dragonbones/DragonBonesPeer.h"
+#include "platform/graphics/Shader.h"
+#include "platform/services/Log.h"
+#include "platform/WorldFixture.h"
+
+namespace platform::dragonbones {
+namespace {
+
+using Json = nlohmann::json;
+
+// A small valid skeleton: two bones, a slot with an image and a mesh, an animation deforming the mesh.
+Json Skeleton() {
+    return Json::parse(R"({
+      "name": "unit", "version": "5.5", "frameRate": 10,
+      "armature": [{
+        "name": "unit",
+        "bone": [{"name": "root"}, {"name": "arm", "parent": "root", "transform": {"x": 10}}],
+        "slot": [{"name": "body", "parent": "root"}, {"name": "limb", "parent": "arm", "blendMode": "add"}],
+        "skin": [{"slot": [
+          {"name": "body", "display": [{"name": "tri", "type": "mesh", "vertices": [0, 0, 10, 0, 0, 10], "uvs": [0, 0, 1, 0, 0, 1],
+                                        "triangles": [0, 1, 2]}, {"name": "img"}]},
+          {"name": "limb", "display": [{"name": "img"}]}]}],
+        "animation": [{"name": "bend", "duration": 10, "playTimes": 0,
+          "ffd": [{"name": "tri", "slot": "body", "frame": [{"duration": 10, "tweenEasing": 0}, {"duration": 0, "offset": 2, "vertices": [4, 0]}]}]}]
+      }]})");
+}
+
+Json Atlas() {
+    return Json::parse(R"({"imagePath": "unit.png", "width": 32, "height": 32,
+      "SubTexture": [{"name": "tri", "x": 0, "y": 0, "width": 16, "height": 16}, {"name": "img", "x": 16, "y": 0, "width": 8, "height": 8}]})");
+}
+
+class DragonBonesRuntimeTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Factory::ResetForTests();
+    }
+    void TearDown() override {
+        Factory::ResetForTests();
+        WorldTest::TearDown();
+    }
+    // Parses under a name and says whether the file was taken, with the warnings it left.
+    bool Parses(const Json& skeleton, std::vector<std::string>* warnings = nullptr) {
+        log.Clear();
+        bool ok = Factory::instance().ParseDragonBonesData(skeleton, "unit") != nullptr;
+        if (warnings) *warnings = log.Lines(LogLevel::Warning);
+        return ok;
+    }
+};
+
+TEST_F(DragonBonesRuntimeTest, OnlyTheFiveFiveFormatIsRead) {
+    struct Case {
+        const char* version;
+        const char* compatible;
+        bool read;
+    } cases[] = {{"5.5", nullptr, true}, {"5.6", "5.5", true}, {"4.5", nullptr, false}, {"5.0", "4.5", false}, {nullptr, nullptr, false}};
+    for (const auto& c : cases) {
+        Json s = Skeleton();
+        s.erase("version");
+        if (c.version) s["version"] = c.version;
+        if (c.compatible) s["compatibleVersion"] = c.compatible;
+        std::vector<std::string> warnings;
+        EXPECT_EQ(Parses(s, &warnings), c.read) << (c.version ? c.version : "none");
+        EXPECT_EQ(warnings.size(), c.read ? 0u : 1u) << (c.version ? c.version : "none");
+    }
+}
+
+// Each broken reference refuses the whole file with one warning, and nothing is registered.
+TEST_F(DragonBonesRuntimeTest, BrokenReferencesRefuseTheFile) {
+    const std::vector<std::pair<const char*, std::function<void(Json&)>>> cases = {
+        {"unknown parent bone", [](Json& s) { s["armature"][0]["bone"][1]["parent"] = "nobody"; }},
+        {"parent loop", [](Json& s) { s["armature"][0]["bone"][0]["parent"] = "arm"; }},
+        {"two bones of one name", [](Json& s) { s["armature"][0]["bone"][1]["name"] = "root"; }},
+        {"slot on an unknown bone", [](Json& s) { s["armature"][0]["slot"][0]["parent"] = "nobody"; }},
+        {"display index past the list", [](Json& s) { s["armature"][0]["slot"][0]["displayIndex"] = 2; }},
+        {"display key past the list", [](Json& s) {
+             s["armature"][0]["animation"][0]["slot"] = Json::parse(R"([{"name": "limb", "displayFrame": [{"value": 1}]}])");
+         }},
+        {"triangle past the vertices", [](Json& s) { s["armature"][0]["skin"][0]["slot"][0]["display"][0]["triangles"][2] = 3; }},
+        {"uvs for fewer vertices", [](Json& s) { s["armature"][0]["skin"][0]["slot"][0]["display"][0]["uvs"].erase(5); }},
+        {"odd vertex list", [](Json& s) { s["armature"][0]["skin"][0]["slot"][0]["display"][0]["vertices"].push_back(1); }},
+        {"weight on an unknown bone", [](Json& s) {
+             auto& d = s["armature"][0]["skin"][0]["slot"][0]["display"][0];
+             d["weights"] = Json::parse("[1, 7, 1, 1, 0, 1, 1, 0, 1]");
+             d["bonePose"] = Json::parse("[0, 1, 0, 0, 1, 0, 0]");
+         }},
+        {"weight without a bind pose", [](Json& s) {
+             auto& d = s["armature"][0]["skin"][0]["slot"][0]["display"][0];
+             d["weights"] = Json::parse("[1, 1, 1, 1, 0, 1, 1, 0, 1]");
+             d["bonePose"] = Json::parse("[0, 1, 0, 0, 1, 0, 0]");
+         }},
+        {"weight count past the weights", [](Json& s) {
+             auto& d = s["armature"][0]["skin"][0]["slot"][0]["display"][0];
+             d["weights"] = Json::parse("[1, 0, 1, 1, 0, 1, 3, 0, 1]");
+             d["bonePose"] = Json::parse("[0, 1, 0, 0, 1, 0, 0]");
+         }},
+        {"weights left over", [](Json& s) {
+             auto& d = s["armature"][0]["skin"][0]["slot"][0]["display"][0];
+             d["weights"] = Json::parse("[1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1]");
+             d["bonePose"] = Json::parse("[0, 1, 0, 0, 1, 0, 0]");
+         }},
+        {"deformation past the mesh", [](Json& s) { s["armature"][0]["animation"][0]["ffd"][0]["frame"][1]["offset"] = 5; }},
+        {"negative deformation offset", [](Json& s) { s["armature"][0]["animation"][0]["ffd"][0]["frame"][1]["offset"] = -1; }},
+        {"draw order slot out of range", [](Json& s) {
+             s["armature"][0]["animation"][0]["zOrder"] = Json::parse(R"({"frame": [{"zOrder": [5, -1]}]})");
+         }},
+        {"draw order moved out of place", [](Json& s) {
+             s["armature"][0]["animation"][0]["zOrder"] = Json::parse(R"({"frame": [{"zOrder": [0, 2]}]})");
+         }},
+        {"draw order slots out of order", [](Json& s) {
+             s["armature"][0]["animation"][0]["zOrder"] = Json::parse(R"({"frame": [{"zOrder": [1, -1, 0, 1]}]})");
+         }},
+        {"curve of the wrong length", [](Json& s) { s["armature"][0]["animation"][0]["ffd"][0]["frame"][0]["curve"] = {0.5, 0, 0.5}; }},
+        {"negative frame duration", [](Json& s) { s["armature"][0]["animation"][0]["ffd"][0]["frame"][0]["duration"] = -3; }},
+        {"bone that is no object", [](Json& s) { s["armature"][0]["bone"][1] = 5; }},
+        {"skeleton that is a list", [](Json& s) { s = Json::array({s}); }},
+    };
+    for (const auto& [name, change] : cases) {
+        Json s = Skeleton();
+        change(s);
+        std::vector<std::string> warnings;
+        EXPECT_FALSE(Parses(s, &warnings)) << name;
+        EXPECT_EQ(warnings.size(), 1u) << name;
+        EXPECT_EQ(Factory::instance().GetDragonBonesData("unit"), nullptr) << name;
+    }
+}
+
+TEST_F(DragonBonesRuntimeTest, MeshesBeyondSixteenBitIndicesAreRefused) {
+    Json s = Skeleton();
+    auto& d = s["armature"][0]["skin"][0]["slot"][0]["display"][0];
+    d["vertices"] = std::vector<double>(65536 * 2, 0.0);
+    d["uvs"] = std::vector<double>(65536 * 2, 0.0);
+    EXPECT_FALSE(Parses(s));
+    d["vertices"] = std::vector<double>(65535 * 2, 0.0);
+    d["uvs"] = std::vector<double>(65535 * 2, 0.0);
+    EXPECT_TRUE(Parses(s));
+}
+
+TEST_F(DragonBonesRuntimeTest, UnsupportedFeaturesAreLeftOutWithOneWarningNamingThem) {
+    Json s = Skeleton();
+    auto& a = s["armature"][0];
+    a["ik"] = Json::parse(R"([{"name": "ik", "bone": "arm", "target": "root"}])");
+    a["slot"][0]["color"] = Json::parse(R"({"rO": 20})");
+    a["slot"][1]["blendMode"] = "screen";
+    a["skin"][0]["slot"][1]["display"].push_back(Json::parse(R"({"name": "box", "type": "boundingBox"})"));
+    a["skin"][0]["slot"][1]["display"].push_back(Json::parse(R"({"name": "child", "type": "armature"})"));
+    a["animation"][0]["frame"] = Json::parse(R"([{"duration": 1, "events": [{"name": "step"}]}])");
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(Parses(s, &warnings));
+    ASSERT_EQ(warnings.size(), 1u);
+    for (const char* feature : {"IK constraints", "colour offsets", "blend mode \"screen\"", "bounding box displays",
+                                "armature displays", "actions and events"})
+        EXPECT_NE(warnings[0].find(feature), std::string::npos) << feature << " in " << warnings[0];
+    // Left-out displays keep their places in the list and show nothing.
+    auto armature = Factory::instance().BuildArmature("unit", "unit");
+    Slot* limb = armature->GetSlot("limb");
+    ASSERT_EQ(limb->displayList().size(), 3u);
+    limb->SetDisplayIndex(1);
+    SlotGeometry g;
+    EXPECT_FALSE(limb->BuildGeometry(g));
+    EXPECT_EQ(limb->blendMode(), BlendMode::Normal);
+}
+
+TEST_F(DragonBonesRuntimeTest, BuildingNeedsAKnownArmatureAndForgettingTheDataLeavesBuiltArmaturesWhole) {
+    Factory& f = Factory::instance();
+    auto material = Material::Create(DragonBonesShader());
+    auto atlas = f.ParseTextureAtlasData(Atlas(), nullptr, "unit");
+    atlas->texture = material;
+    ASSERT_TRUE(f.ParseDragonBonesData(Skeleton(), "unit"));
+    EXPECT_THROW(f.BuildArmature("nobody", "unit"), DragonBonesError);
+    EXPECT_THROW(f.BuildArmature("unit", "elsewhere"), DragonBonesError);
+    auto armature = f.BuildArmature("unit", "unit");
+    f.RemoveTextureAtlasData("unit", false);
+    f.RemoveDragonBonesData("unit", false);
+    EXPECT_EQ(f.GetDragonBonesData("unit"), nullptr);
+    armature->animation().Play("bend");
+    armature->AdvanceTime(0.5);
+    SlotGeometry g;
+    ASSERT_TRUE(armature->GetSlot("body")->BuildGeometry(g));
+    EXPECT_NEAR(g.positions[1].x, 12, 1e-4);  // halfway to the deformed corner
+    EXPECT_EQ(armature->GetSlot("body")->currentDisplay()->atlas->texture, material);
+
+    // Disposing lets the atlas go of its material unless its dispose flag is cleared.
+    auto kept = f.ParseTextureAtlasData(Atlas(), material, "other");
+    kept->disposeEnabled = false;
+    auto dropped = f.ParseTextureAtlasData(Atlas(), material, "other");
+    f.RemoveTextureAtlasData("other", true);
+    EXPECT_EQ(kept->texture, material);
+    EXPECT_EQ(dropped->texture, nullptr);
+}
+
+// The reference runtime gives a shared mesh its file's first mesh; ours gives it the mesh it names, and
+// that mesh's deformation when it inherits it.
+TEST_F(DragonBonesRuntimeTest, SharedMeshesTakeTheirSourceGeometryAndOptionallyItsDeformation) {
+    Json s = Skeleton();
+    auto& a = s["armature"][0];
+    a["slot"].push_back(Json::parse(R"({"name": "linked", "parent": "arm"})"));
+    a["slot"].push_back(Json::parse(R"({"name": "copy", "parent": "root"})"));
+    a["skin"][0]["slot"].push_back(Json::parse(R"({"name": "linked", "display": [{"name": "l", "type": "mesh", "share": "tri", "path": "tri"}]})"));
+    a["skin"][0]["slot"].push_back(
+        Json::parse(R"({"name": "copy", "display": [{"name": "c", "type": "mesh", "share": "tri", "inheritFFD": false, "path": "tri"}]})"));
+    Factory& f = Factory::instance();
+    f.ParseTextureAtlasData(Atlas(), nullptr, "unit");
+    ASSERT_TRUE(f.ParseDragonBonesData(s, "unit"));
+    auto armature = f.BuildArmature("unit", "unit");
+    armature->animation().Play("bend");
+    armature->AdvanceTime(0.5);
+    SlotGeometry linked, copy;
+    ASSERT_TRUE(armature->GetSlot("linked")->BuildGeometry(linked));
+    ASSERT_TRUE(armature->GetSlot("copy")->BuildGeometry(copy));
+    ASSERT_EQ(linked.positions.size(), 3u);
+    EXPECT_NEAR(linked.positions[1].x, 10 + 12, 1e-4);  // on the arm bone, deformed with the source
+    EXPECT_NEAR(copy.positions[1].x, 10, 1e-4);         // on the root, not deformed
+    EXPECT_EQ(copy.triangles, linked.triangles);
+
+    a["skin"][0]["slot"].back()["display"][0]["share"] = "missing";
+    EXPECT_FALSE(Parses(s));
+}
+
+TEST_F(DragonBonesRuntimeTest, TheArmatureComponentDrawsEverySlotOnItsOwnObjectInDrawOrder) {
+    Factory& f = Factory::instance();
+    auto material = Material::Create(DragonBonesShader());
+    f.ParseTextureAtlasData(Atlas(), material, "unit");
+    ASSERT_TRUE(f.ParseDragonBonesData(Skeleton(), "unit"));
+    ArmatureComponent* component = f.BuildArmatureComponent("unit", "unit");
+    ASSERT_NE(component, nullptr);
+    Object* object = component->object();
+    EXPECT_EQ(object->name(), "unit");
+    ASSERT_EQ(object->childCount(), 2);
+    Object* body = component->GetSlotObject(0);
+    Object* limb = component->GetSlotObject(1);
+    EXPECT_EQ(body->name(), "body");
+    EXPECT_LT(limb->transform().localPosition().z, body->transform().localPosition().z);  // drawn later
+    auto* renderer = limb->GetComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->sharedMaterial(), material);
+    EXPECT_EQ(renderer->sortingOrder(), 0);
+    MaterialPropertyBlock block;
+    renderer->GetPropertyBlock(block);
+    EXPECT_EQ(block.GetFloat("_AddBlend"), 1.0f);
+
+    const auto& mesh = body->GetComponent<MeshFilter>()->sharedMesh();
+    ASSERT_EQ(mesh->vertexCount(), 3);
+    component->armature()->animation().Play("bend");
+    component->armature()->AdvanceTime(0.75);
+    EXPECT_NEAR(mesh->vertices()[1].x, 13, 1e-4);
+    EXPECT_EQ(mesh->colors().size(), 3u);
+
+    component->armature()->GetSlot("body")->SetDisplayIndex(-1);
+    component->armature()->AdvanceTime(0);
+    EXPECT_FALSE(body->GetComponent<MeshRenderer>()->enabled());
+
+    Ref<Object> handle(object);
+    component->Dispose(true);
+    EXPECT_FALSE(handle);
+    f.clock().AdvanceTime(0);
+}
+
+}  // namespace
+}  // namespace platform::dragonbones
