@@ -5,6 +5,7 @@
 //   scenes/*.json    scene descriptions                         -> scenes/<name>.bin
 //   chapters/*.json  chapter scripts                            -> chapters/<name>.bin
 //   pictures/*.json  pictures as painted shapes                 -> images/<picture name>
+//   dragonbones/*.json  DragonBones skeletons and atlases, checked -> dragonbones/<name>.json
 // Records are JSON with "$type" where a list holds derived kinds, written by the packed data writer.
 // Further kinds of file join the table of folders below.
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "DragonBonesFiles.h"
 #include "Pictures.h"
 #include "content/Drama.h"
 #include "engine/Chapter.h"
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
         {"scenes", Packed(player::Scene2DData::Info())},
         {"chapters", Packed(player::Chapter::Info())},
         {"pictures", PaintPicture},
+        {"dragonbones", samplestory::CopyDragonBonesFile},
     };
     try {
         fs::create_directories(out);
