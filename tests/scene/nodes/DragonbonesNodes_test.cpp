@@ -287,3 +287,25 @@ TEST_F(DragonbonesTest, TheFirstEnabledKindBuildsAndTheLastStartedLendsItsCamera
 
 }  // namespace
 }  // namespace scenetest
+
+namespace scenetest {
+namespace {
+
+TEST_F(DragonbonesTest, AnAnchorOnABoneFindsTheSkeletonByItsId) {
+    Build(Hero("hero"));
+    auto anchor = std::make_shared<DragonbonesAnchorNode::Description>();
+    anchor->id = "hand";
+    anchor->dragonbonesID = "hero";
+    anchor->bone = "arm";
+    Build(anchor);
+    auto node = std::dynamic_pointer_cast<DragonbonesAnchorNodeInstance>(root->FindNode("hand"));
+    ASSERT_NE(node, nullptr);
+    auto hero = Find("hero");
+    hero->Animate("wave", 0.5f);
+    EXPECT_EQ(node->GetAnchorLayer(), "front");
+    EXPECT_EQ(node->GetAnchorPoint(), hero->GetBonePosition("arm"));
+    EXPECT_NE(node->GetAnchorPoint(), platform::Vector2(0, 0));
+}
+
+}  // namespace
+}  // namespace scenetest
