@@ -2,6 +2,7 @@
 
 #include "app/SampleStoryStart.h"
 #include "app/Scene2DSetup.h"
+#include "app/UiKit.h"
 #include "audio/Audio.h"
 #include "engine/Engine.h"
 #include "engine/ServicesStartup.h"
@@ -11,6 +12,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scenes.h"
+#include "platform/spine/SpineShader.h"
+#include "scene/nodes/AnimationNode.h"
+#include "scene/nodes/SpineNode.h"
+#include "scene/nodes/SpineSkinNode.h"
 
 namespace player::app {
 
@@ -28,6 +33,14 @@ void BuildAudio() {
                                platform::AudioMixer::kMasterVolume);
 }
 
+// Spine characters in the 2D scene: their node kinds, and the shader of their page materials.
+void BuildSpineNodeKinds() {
+    auto* kinds = platform::Object::Create("SpineNodeKinds");
+    kinds->AddComponent<SpineNode>()->_shader = platform::spine::RegisterSpineShader();
+    kinds->AddComponent<SpineSkinNode>();
+    kinds->AddComponent<AnimationNode>();
+}
+
 void BuildStartupScene() { platform::Object::Create("ServicesStartup")->AddComponent<ServicesStartup>(); }
 
 // The playback scene: the engine and its flow modules. The 2D scene, audio and UI modules join it as
@@ -39,8 +52,12 @@ void BuildMainScene() {
     engine->AddComponent<Experimental>();
     BuildAudio();
 
+    // The UI's event system, which also tells the engine which presses land on controls.
+    BuildEventSystem();
+
     // The 2D scene, and the sample story played on it until the app services play stories.
     BuildScene2D();
+    BuildSpineNodeKinds();
     platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
 }
 

@@ -3,19 +3,16 @@
 #include "content/ChapterLoader.h"
 #include "content/Drama.h"
 #include "engine/Engine.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "scene/Scene2D.h"
 #include "scene/Scene2DData.h"
 #include "storage/DataLoader.h"
 #include "storage/resources/LocalFolderProvider.h"
 
-#ifndef PLAYER_SAMPLE_STORY_DIR
-#define PLAYER_SAMPLE_STORY_DIR "sample-story"
-#endif
-
 namespace player::app {
 
-std::string SampleStoryStart::storyDir = PLAYER_SAMPLE_STORY_DIR;
+std::string SampleStoryStart::storyDir;
 
 namespace {
 
@@ -46,8 +43,11 @@ void Play(const Drama::Chapter& entry) {
 }  // namespace
 
 void SampleStoryStart::Start() {
+    std::string storyDir = SampleStoryStart::storyDir.empty()
+                               ? platform::Files::Join(platform::Paths::ApplicationDataPath(), "sample-story")
+                               : SampleStoryStart::storyDir;
     ResourceProvider::provider = std::make_shared<LocalFolderProvider>(storyDir);
-    ResourceProvider::LoadData(kDramaFile, ResourceProvider::DataCallback([](std::optional<platform::Bytes> bytes) {
+    ResourceProvider::LoadData(kDramaFile, ResourceProvider::DataCallback([storyDir](std::optional<platform::Bytes> bytes) {
         if (!bytes) return Fail(std::string("no ") + kDramaFile + " in " + storyDir);
         std::shared_ptr<Drama> drama;
         try {

@@ -11,7 +11,8 @@ namespace player::app {
 // play flow will do once they exist.
 class SampleStoryStart : public platform::Behaviour {
 public:
-    // The folder the story is read from; PLAYER_SAMPLE_STORY_DIR unless changed.
+    // The folder the story is read from; empty: the sample story shipped with the player, "sample-story" in
+    // its data folder (platform::Paths::ApplicationDataPath).
     static std::string storyDir;
 
 protected:

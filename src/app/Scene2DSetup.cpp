@@ -15,6 +15,7 @@
 #include "scene/nodes/DragonbonesVariantsNode.h"
 #include "scene/nodes/ImageNode.h"
 #include "scene/nodes/SequenceNode.h"
+#include "scene/nodes/TextNode.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/VariantsNode.h"
 #include "scene/shaders/SceneShaders.h"
@@ -67,6 +68,7 @@ void BuildScene2D() {
     kinds->AddComponent<DragonbonesAnchorNode>();
     kinds->AddComponent<CameraAlphaNode>();
     kinds->AddComponent<BreathNode>()->_shader = SceneShaders::Breath();
+    kinds->AddComponent<TextNode>();
 
     // DragonBones characters: their shader, and the camera of their one-pixel hit tests, which draws only
     // its own render layer into a transparent pixel when a node asks.

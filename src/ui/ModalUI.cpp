@@ -20,6 +20,8 @@ void ModalEntry::Cancel() {
     if (content_) content_->Cancel();
 }
 
+void ModalUI::RemapReferences(const platform::CloneMap& map) { map(messageView); }
+
 std::shared_ptr<ModalEntry> ModalUI::OpenModal(std::shared_ptr<ModalContent> content) {
     auto entry = std::make_shared<ModalEntry>(std::move(content));
     entries_.push_back(entry);

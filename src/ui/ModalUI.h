@@ -47,7 +47,7 @@ public:
     ModalUI() = default;
     ModalUI(const ModalUI& other) : Behaviour(other), messageView(other.messageView) {}
     platform::Component* Clone(platform::Object& target) const override { return target.AddComponent<ModalUI>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override { map(messageView); }
+    void RemapReferences(const platform::CloneMap& map) override;
 
     // The message dialog's view, used in place.
     platform::Ref<ModalMessage> messageView;

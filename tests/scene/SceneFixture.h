@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -254,11 +255,15 @@ protected:
         for (int i = 0; i < n; ++i) platform::FrameLoop::Step(dt);
     }
 
-    // The screen's colours, bottom row first; written as a PNG for review as well.
+    // The screen's colours, bottom row first. PLAYER_SCENE_FRAMES=DIR keeps the frames there as PNG for
+    // review.
     std::vector<rendertest::Px> Screen(const std::string& name) {
         const auto& screen = platform::Graphics::screen();
-        std::filesystem::path png = dir.path() / (name + ".png");
-        EXPECT_TRUE(platform::Graphics::SavePng(screen, png.string()));
+        if (const char* keep = std::getenv("PLAYER_SCENE_FRAMES")) {
+            std::filesystem::create_directories(keep);
+            std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            EXPECT_TRUE(platform::Graphics::SavePng(screen, (std::filesystem::path(keep) / (test + "-" + name + ".png")).string()));
+        }
         std::vector<rendertest::Px> out;
         for (int y = 0; y < screen->height(); ++y)
             for (int x = 0; x < screen->width(); ++x) {

@@ -28,7 +28,7 @@ std::optional<std::string> Refusal(const SoundFile& file, AudioFormat format) {
         return "unsupported sample rate " + std::to_string(file.frequency());
     // Our streams can always seek, so libsndfile finds the end of an intact Ogg stream; not finding it
     // means the data was cut short.
-    if (format != AudioFormat::Mp3 && !file.frames()) return "the data ends before its last page (truncated)";
+    if (format != AudioFormat::Mp3 && !file.frames()) return "the data ends early (truncated)";
     return std::nullopt;
 }
 

@@ -66,8 +66,10 @@ void Pause(bool paused) {
     if (s.device) SDL_PauseAudioDevice(s.device, paused ? 1 : 0);
 }
 
-void DeviceCallback(void*, Uint8* stream, int length) {
-    AudioMixer::main().Render(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float) * 2));
+// On the device's thread: only the mixer, handed over when the device opened, is touched here.
+void DeviceCallback(void* mixer, Uint8* stream, int length) {
+    static_cast<AudioMixer*>(mixer)->Render(reinterpret_cast<float*>(stream),
+                                            length / static_cast<int>(sizeof(float) * AudioMixer::kChannels));
 }
 
 }  // namespace
@@ -94,6 +96,7 @@ bool AudioOutput::OpenDevice() {
     want.channels = AudioMixer::kChannels;
     want.samples = 1024;
     want.callback = DeviceCallback;
+    want.userdata = &AudioMixer::main();
     SDL_AudioSpec have{};
     // SDL converts to whatever the device takes.
     s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
