@@ -8,5 +8,7 @@ void BuildScene2D();
 
 // The render layer only the imposter camera draws.
 inline constexpr int kImposterRenderLayer = 30;
+// The render layer only the DragonBones hit-test camera draws: an armature moves there for one pixel.
+inline constexpr int kDragonBonesHitTestLayer = 29;
 
 }  // namespace player::app

@@ -7,6 +7,7 @@
 //   pictures/*.json  pictures as painted shapes                 -> images/<picture name>
 //   spine/*.json     Spine skeletons, copied with their .atlas   -> spine/<name>.json, spine/<name>.atlas
 //   spine/*.page.json  their atlas pages as painted shapes       -> spine/<picture name>
+//   dragonbones/*.json  DragonBones skeletons and atlases, checked -> dragonbones/<name>.json
 // Records are JSON with "$type" where a list holds derived kinds, written by the packed data writer.
 // Further kinds of file join the table of folders below.
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "DragonBonesFiles.h"
 #include "Pictures.h"
 #include "content/Drama.h"
 #include "engine/Chapter.h"
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
         {"chapters", Packed(player::Chapter::Info())},
         {"pictures", PaintPicture},
         {"spine", SpineFile},
+        {"dragonbones", samplestory::CopyDragonBonesFile},
     };
     try {
         fs::create_directories(out);
