@@ -12,6 +12,7 @@
 #include "scene/nodes/SequenceNode.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/VariantsNode.h"
+#include "scene/shaders/ObjectTransitionShaders.h"
 #include "scene/shaders/SceneShaders.h"
 
 namespace player::app {
@@ -52,6 +53,9 @@ void BuildScene2D() {
     module->_mainCamera = platform::Ref<platform::Camera>(main);
     module->_imposterRenderCamera = platform::Ref<platform::Camera>(imposter);
     module->_sceneRenderCamera = platform::Ref<platform::Camera>(sceneRender);
+    // Object transitions fade through this one and find the others by name.
+    ObjectTransitionShaders::RegisterAll();
+    module->_objectFadeShader = ObjectTransitionShaders::Fade();
 
     platform::Object* kinds = platform::Object::Create("NodeKinds", scene);
     kinds->AddComponent<TransformNode>();
