@@ -18,6 +18,7 @@
 #include "scene/nodes/TextNode.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/VariantsNode.h"
+#include "scene/shaders/ObjectTransitionShaders.h"
 #include "scene/shaders/SceneShaders.h"
 
 namespace player::app {
@@ -58,6 +59,9 @@ void BuildScene2D() {
     module->_mainCamera = platform::Ref<platform::Camera>(main);
     module->_imposterRenderCamera = platform::Ref<platform::Camera>(imposter);
     module->_sceneRenderCamera = platform::Ref<platform::Camera>(sceneRender);
+    // Object transitions fade through this one and find the others by name.
+    ObjectTransitionShaders::RegisterAll();
+    module->_objectFadeShader = ObjectTransitionShaders::Fade();
 
     platform::Object* kinds = platform::Object::Create("NodeKinds", scene);
     kinds->AddComponent<TransformNode>();
