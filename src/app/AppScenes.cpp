@@ -3,6 +3,7 @@
 #include "app/SampleStoryStart.h"
 #include "app/Scene2DSetup.h"
 #include "app/UiKit.h"
+#include "app/TransitionsSetup.h"
 #include "audio/Audio.h"
 #include "engine/Engine.h"
 #include "engine/ServicesStartup.h"
@@ -57,6 +58,7 @@ void BuildMainScene() {
 
     // The 2D scene, and the sample story played on it until the app services play stories.
     BuildScene2D();
+    BuildSceneTransitions();
     BuildSpineNodeKinds();
     platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
 }

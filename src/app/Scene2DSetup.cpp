@@ -43,7 +43,7 @@ platform::Camera* MakeCamera(const char* name, platform::Object* parent, int cul
 void BuildScene2D() {
     platform::Object* scene = platform::Object::Create("Scene2D");
     platform::Object* root = platform::Object::Create("Root", scene);
-    const int everything = ~(1 << kImposterRenderLayer);
+    const int everything = ~(1 << kImposterRenderLayer) & ~(1 << kTransitionOverlayLayer);
 
     platform::Camera* main = MakeCamera("MainCamera", scene, everything, {0, 0, 0, 1});
     main->SetMain(true);
