@@ -10,6 +10,7 @@
 #include "scene/nodes/DragonbonesAnchorNode.h"
 #include "scene/nodes/ImageNode.h"
 #include "scene/nodes/SequenceNode.h"
+#include "scene/nodes/TextNode.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/VariantsNode.h"
 #include "scene/shaders/SceneShaders.h"
@@ -62,6 +63,7 @@ void BuildScene2D() {
     kinds->AddComponent<DragonbonesAnchorNode>();
     kinds->AddComponent<CameraAlphaNode>();
     kinds->AddComponent<BreathNode>()->_shader = SceneShaders::Breath();
+    kinds->AddComponent<TextNode>();
 }
 
 }  // namespace player::app
