@@ -3,7 +3,6 @@
 #include "platform/services/Log.h"
 #include "util/Numbers.h"
 #include "wire/WireToJsonText.h"
-#include "wire/records/RequestErrorReportApi.h"
 
 namespace player {
 
@@ -98,36 +97,42 @@ ApiService::ApiService(ServerSettings settings, std::string appVersion, std::sha
 std::shared_ptr<ApiClient> ApiService::client() { return SharedClient(); }
 void ApiService::ResetClientForTests() { SharedClient().reset(); }
 
-ApiHeaders ApiService::FillHeaders(const std::vector<std::string>& names, const std::optional<std::string>& referrer,
+ApiHeaders ApiService::FillHeaders(const std::vector<std::string_view>& names,
+                                   const std::optional<std::string>& referrer,
                                    const std::optional<std::string>& packageName,
                                    const std::optional<std::string>& deviceName,
                                    const std::optional<std::string>& countryCode) const {
     ApiHeaders headers;
-    auto required = [&](const std::string& name, const std::optional<std::string>& value) {
-        if (!value) MissingHeader(name);
-        headers[name] = value.value_or("");
-    };
-    for (const std::string& name : names) {
-        if (name == "X-appVersion")
-            required(name, appVersion_);
-        else if (name == "X-deviceName")
-            required(name, deviceName);
-        else if (name == "X-packagename")
-            required(name, packageName);
-        else if (name == "X-countryCode")
-            required(name, countryCode);
-        else if (name == "X-referrer")
-            headers[name] = referrer.value_or("");
-        else if (name == "X-appType")
-            headers[name] = std::to_string(appType_);
-        else if (name == "X-osType")
-            headers[name] = std::to_string(kOsType);
-        else if (name == "X-versionCheck" || name == "X-report" || name == "X-ignoreError")
-            headers[name] = "1";
-        else if (name == "X-adid" || name == "X-analytics")
-            continue;  // never filled here
-        else
-            MissingHeader(name);
+    for (std::string_view view : names) {
+        std::string name(view);
+        const ApiHeader* header = ApiVocabulary::FindHeader(view);
+        if (!header) {
+            MissingHeader(name);  // a name outside the vocabulary is not sent
+            continue;
+        }
+        switch (header->kind) {
+            case ApiHeaderKind::Required: {
+                std::optional<std::string> value;
+                if (name == "X-appVersion") value = appVersion_;
+                else if (name == "X-deviceName") value = deviceName;
+                else if (name == "X-packagename") value = packageName;
+                else if (name == "X-countryCode") value = countryCode;
+                if (!value) MissingHeader(name);
+                headers[name] = value.value_or("");
+                break;
+            }
+            case ApiHeaderKind::Value:
+                headers[name] = name == "X-appType" ? std::to_string(appType_) : std::string(header->fixedValue);
+                break;
+            case ApiHeaderKind::Flag:
+                headers[name] = std::string(header->fixedValue);
+                break;
+            case ApiHeaderKind::Optional:
+                headers[name] = referrer.value_or("");
+                break;
+            case ApiHeaderKind::Listed:
+                break;  // "X-adid" is never sent; "X-analytics" only by SendRequest
+        }
     }
     return headers;
 }
@@ -207,11 +212,145 @@ void ApiService::HandleFailure(const Pending& pending, ResponseStatus status, co
 }
 
 void ApiService::ReportError(const std::string& requestText, const std::string& errorText, std::function<void()> done) {
-    auto request = std::make_shared<RequestErrorReportRequest>();
-    request->SetRequest(requestText);
-    request->SetResponse(errorText);
-    SendRequest(FillHeaders({"X-ignoreError", "X-report", "X-adid", "X-analytics"}), request, std::move(done),
-                FailureCallback());
+    SendRequestErrorReport(ErrorReportParams{requestText, errorText}, std::move(done), FailureCallback());
+}
+
+// ---- The operations
+
+void ApiService::SendLogin(LoginParams params, ResultCallback<LoginResponse> onResult, FailureCallback onFailure) {
+    params.app_type = appType_;
+    Send(ApiOperations::Login(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendAppUrl(const AppUrlParams& params, ResultCallback<AppUrlResponse> onResult,
+                            FailureCallback onFailure) {
+    Send(ApiOperations::AppUrl(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendStoryReport(const StoryReportParams& params, ResultCallback<StoryReportResult> onResult,
+                                 FailureCallback onFailure) {
+    Send(ApiOperations::StoryReport(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendRequestErrorReport(const ErrorReportParams& params, std::function<void()> onResult,
+                                        FailureCallback onFailure) {
+    Send(ApiOperations::RequestErrorReport(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendConditionReport(const ConditionReportParams& params, std::function<void()> onResult,
+                                     FailureCallback onFailure) {
+    Send(ApiOperations::ConditionReport(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendSaveProgress(const SaveProgressParams& params, ResultCallback<SaveProgressResult> onResult,
+                                  FailureCallback onFailure) {
+    Send(ApiOperations::SaveProgress(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendCommand012001(ResultCallback<Command012001Result> onResult, FailureCallback onFailure) {
+    Send(ApiOperations::Command012001(), NoApiParams{}, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendCall012002(ResultCallback<Call012002Response> onResult, FailureCallback onFailure) {
+    Send(ApiOperations::Call012002(), NoApiParams{}, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendAsset(const AssetParams& params, ResultCallback<AssetResult> onResult, FailureCallback onFailure) {
+    Send(ApiOperations::Asset(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendStringList(ResultCallback<StringListResult> onResult, FailureCallback onFailure) {
+    Send(ApiOperations::StringList(), NoApiParams{}, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendJackpotStart(ResultCallback<JackpotStartResponse> onResult, FailureCallback onFailure) {
+    Send(ApiOperations::JackpotStart(), NoApiParams{}, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendMinigameAdBonus(ResultCallback<MinigameAdBonusResult> onResult, FailureCallback onFailure) {
+    Send(ApiOperations::MinigameAdBonus(), NoApiParams{}, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendDramaInfo(const DramaParams& params, ResultCallback<DramaInfoResponse> onResult,
+                               FailureCallback onFailure) {
+    Send(ApiOperations::DramaInfo(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendResourceList(const ResourceListParams& params, ResultCallback<ResourcesListResponse> onResult,
+                                  FailureCallback onFailure) {
+    Send(ApiOperations::ResourceList(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendDramaKeyword(const DramaKeywordParams& params, ResultCallback<DramaKeywordResponse> onResult,
+                                  FailureCallback onFailure) {
+    Send(ApiOperations::DramaKeyword(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendManifestList(const ManifestListParams& params, ResultCallback<ManifestListResult> onResult,
+                                  FailureCallback onFailure) {
+    Send(ApiOperations::ManifestList(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendUserStatus(ResultCallback<UserStatusResponse> onResult, FailureCallback onFailure) {
+    Send(ApiOperations::UserStatus(), NoApiParams{}, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendGameProgress(const ChapterParams& params, ResultCallback<GameProgressResponse> onResult,
+                                  FailureCallback onFailure) {
+    Send(ApiOperations::GameProgress(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendEndChapter(const ProgressPoint& params, ResultCallback<EndChapterResponse> onResult,
+                                FailureCallback onFailure) {
+    Send(ApiOperations::EndChapter(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendProgressReset(const ProgressResetParams& params, ResultCallback<ProgressResetResult> onResult,
+                                   FailureCallback onFailure) {
+    Send(ApiOperations::ProgressReset(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendSetLanguage(const LanguageParams& params, ResultCallback<SetLanguageResponse> onResult,
+                                 FailureCallback onFailure) {
+    Send(ApiOperations::SetLanguage(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendLoadProgress(const ChapterParams& params, ResultCallback<LoadProgressResult> onResult,
+                                  FailureCallback onFailure) {
+    Send(ApiOperations::LoadProgress(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendRestartChapter(const ChapterParams& params, ResultCallback<RestartChapterResponse> onResult,
+                                    FailureCallback onFailure) {
+    Send(ApiOperations::RestartChapter(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendTicketRefill(ResultCallback<TicketRefillResponse> onResult, FailureCallback onFailure) {
+    Send(ApiOperations::TicketRefill(), NoApiParams{}, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendVideoBonus(ResultCallback<VideoBonusResponse> onResult, FailureCallback onFailure) {
+    Send(ApiOperations::VideoBonus(), NoApiParams{}, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendJumpToChapter(const ChapterParams& params, ResultCallback<JumpToChapterResult> onResult,
+                                   FailureCallback onFailure) {
+    Send(ApiOperations::JumpToChapter(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendShopCatalog(ResultCallback<ShopCatalogResponse> onResult, FailureCallback onFailure) {
+    Send(ApiOperations::ShopCatalog(), NoApiParams{}, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendShopProduct(const ShopProductParams& params, ResultCallback<ShopProductResult> onResult,
+                                 FailureCallback onFailure) {
+    Send(ApiOperations::ShopProduct(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendExchange(const ExchangeParams& params, ResultCallback<ExchangeResponse> onResult,
+                              FailureCallback onFailure) {
+    Send(ApiOperations::Exchange(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendStoreReceipt(const ReceiptParams& params, ResultCallback<StoreReceiptResult> onResult,
+                                  FailureCallback onFailure) {
+    Send(ApiOperations::StoreReceipt(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendPurchaseReceipt(const ReceiptParams& params, ResultCallback<PurchaseReceiptResult> onResult,
+                                     FailureCallback onFailure) {
+    Send(ApiOperations::PurchaseReceipt(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendPurchaseComplete(const PurchaseCompleteParams& params, std::function<void()> onResult,
+                                      FailureCallback onFailure) {
+    Send(ApiOperations::PurchaseComplete(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendLanguageList(LanguageListParams params, ResultCallback<LanguageListResult> onResult,
+                                  FailureCallback onFailure) {
+    params.app_type = appType_;
+    Send(ApiOperations::LanguageList(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendI18N(const LanguageParams& params, ResultCallback<I18NResponse> onResult,
+                          FailureCallback onFailure) {
+    Send(ApiOperations::I18N(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendLocalPurchase(const LocalPurchaseParams& params, ResultCallback<LocalPurchaseResponse> onResult,
+                                   FailureCallback onFailure) {
+    Send(ApiOperations::LocalPurchase(), params, std::move(onResult), std::move(onFailure));
+}
+void ApiService::SendAIChat(const AIChatParams& params, ResultCallback<AIChatResult> onResult,
+                            FailureCallback onFailure) {
+    Send(ApiOperations::AIChat(), params, std::move(onResult), std::move(onFailure));
 }
 
 }  // namespace player

@@ -11,6 +11,7 @@
 #include "net/AnalyticsSource.h"
 #include "net/api/ApiClient.h"
 #include "net/api/ApiHeaders.h"
+#include "net/api/ApiOperations.h"
 #include "net/api/ResponseStatus.h"
 #include "platform/web/WebHeaders.h"
 #include "wire/ResolverChain.h"
@@ -60,10 +61,13 @@ public:
     // The header set of an operation from its header names, in the vocabulary of the API (values below).
     // A required header without a value is sent empty and an error is logged; so is an unknown name, which
     // is not sent. "X-adid" is never filled and "X-analytics" only by SendRequest.
-    ApiHeaders FillHeaders(const std::vector<std::string>& names, const std::optional<std::string>& referrer = {},
+    ApiHeaders FillHeaders(const std::vector<std::string_view>& names, const std::optional<std::string>& referrer = {},
                            const std::optional<std::string>& packageName = {},
                            const std::optional<std::string>& deviceName = {},
                            const std::optional<std::string>& countryCode = {}) const;
+    ApiHeaders FillHeaders(const std::vector<std::string_view>& names, const ApiHeaderArgs& args) const {
+        return FillHeaders(names, args.referrer, args.packageName, args.deviceName, args.countryCode);
+    }
 
     template <class TRequest, class TResponse>
     void SendRequest(ApiHeaders headers, std::shared_ptr<TRequest> request,
@@ -82,6 +86,79 @@ public:
 
     // Sends the error report "011004" with the request as JSON text and the error message.
     void ReportError(const std::string& requestText, const std::string& errorText, std::function<void()> done);
+
+    // ---- One call per server operation (the rows of ApiOperations): headers from the row's list, the
+    // request from its builder, the answer decoded as its record. The service's app type goes into the
+    // parameters that carry one.
+    template <class Response>
+    using ResultCallback = std::function<void(std::shared_ptr<Response>)>;
+
+    void SendLogin(LoginParams params, ResultCallback<LoginResponse> onResult, FailureCallback onFailure = {});
+    void SendAppUrl(const AppUrlParams& params, ResultCallback<AppUrlResponse> onResult, FailureCallback onFailure = {});
+    void SendStoryReport(const StoryReportParams& params, ResultCallback<StoryReportResult> onResult,
+                         FailureCallback onFailure = {});
+    void SendRequestErrorReport(const ErrorReportParams& params, std::function<void()> onResult,
+                                FailureCallback onFailure = {});
+    void SendConditionReport(const ConditionReportParams& params, std::function<void()> onResult,
+                             FailureCallback onFailure = {});
+    void SendSaveProgress(const SaveProgressParams& params, ResultCallback<SaveProgressResult> onResult,
+                          FailureCallback onFailure = {});
+    void SendCommand012001(ResultCallback<Command012001Result> onResult, FailureCallback onFailure = {});
+    void SendCall012002(ResultCallback<Call012002Response> onResult, FailureCallback onFailure = {});
+    void SendAsset(const AssetParams& params, ResultCallback<AssetResult> onResult, FailureCallback onFailure = {});
+    void SendStringList(ResultCallback<StringListResult> onResult, FailureCallback onFailure = {});
+    void SendJackpotStart(ResultCallback<JackpotStartResponse> onResult, FailureCallback onFailure = {});
+    void SendMinigameAdBonus(ResultCallback<MinigameAdBonusResult> onResult, FailureCallback onFailure = {});
+    void SendDramaInfo(const DramaParams& params, ResultCallback<DramaInfoResponse> onResult,
+                       FailureCallback onFailure = {});
+    void SendResourceList(const ResourceListParams& params, ResultCallback<ResourcesListResponse> onResult,
+                          FailureCallback onFailure = {});
+    void SendDramaKeyword(const DramaKeywordParams& params, ResultCallback<DramaKeywordResponse> onResult,
+                          FailureCallback onFailure = {});
+    void SendManifestList(const ManifestListParams& params, ResultCallback<ManifestListResult> onResult,
+                          FailureCallback onFailure = {});
+    void SendUserStatus(ResultCallback<UserStatusResponse> onResult, FailureCallback onFailure = {});
+    void SendGameProgress(const ChapterParams& params, ResultCallback<GameProgressResponse> onResult,
+                          FailureCallback onFailure = {});
+    void SendEndChapter(const ProgressPoint& params, ResultCallback<EndChapterResponse> onResult,
+                        FailureCallback onFailure = {});
+    void SendProgressReset(const ProgressResetParams& params, ResultCallback<ProgressResetResult> onResult,
+                           FailureCallback onFailure = {});
+    void SendSetLanguage(const LanguageParams& params, ResultCallback<SetLanguageResponse> onResult,
+                         FailureCallback onFailure = {});
+    void SendLoadProgress(const ChapterParams& params, ResultCallback<LoadProgressResult> onResult,
+                          FailureCallback onFailure = {});
+    void SendRestartChapter(const ChapterParams& params, ResultCallback<RestartChapterResponse> onResult,
+                            FailureCallback onFailure = {});
+    void SendTicketRefill(ResultCallback<TicketRefillResponse> onResult, FailureCallback onFailure = {});
+    void SendVideoBonus(ResultCallback<VideoBonusResponse> onResult, FailureCallback onFailure = {});
+    void SendJumpToChapter(const ChapterParams& params, ResultCallback<JumpToChapterResult> onResult,
+                           FailureCallback onFailure = {});
+    void SendShopCatalog(ResultCallback<ShopCatalogResponse> onResult, FailureCallback onFailure = {});
+    void SendShopProduct(const ShopProductParams& params, ResultCallback<ShopProductResult> onResult,
+                         FailureCallback onFailure = {});
+    void SendExchange(const ExchangeParams& params, ResultCallback<ExchangeResponse> onResult,
+                      FailureCallback onFailure = {});
+    void SendStoreReceipt(const ReceiptParams& params, ResultCallback<StoreReceiptResult> onResult,
+                          FailureCallback onFailure = {});
+    void SendPurchaseReceipt(const ReceiptParams& params, ResultCallback<PurchaseReceiptResult> onResult,
+                             FailureCallback onFailure = {});
+    void SendPurchaseComplete(const PurchaseCompleteParams& params, std::function<void()> onResult,
+                              FailureCallback onFailure = {});
+    void SendLanguageList(LanguageListParams params, ResultCallback<LanguageListResult> onResult,
+                          FailureCallback onFailure = {});
+    void SendI18N(const LanguageParams& params, ResultCallback<I18NResponse> onResult, FailureCallback onFailure = {});
+    void SendLocalPurchase(const LocalPurchaseParams& params, ResultCallback<LocalPurchaseResponse> onResult,
+                           FailureCallback onFailure = {});
+    void SendAIChat(const AIChatParams& params, ResultCallback<AIChatResult> onResult, FailureCallback onFailure = {});
+
+    // Any row by its typed operation: with an answer record, or (rows whose answer has no body) without.
+    template <class Params, class Request, class Response>
+    void Send(const ApiOperation<Params, Request, Response>& op, const Params& params,
+              ResultCallback<Response> onResult, FailureCallback onFailure);
+    template <class Params, class Request, class Response>
+    void Send(const ApiOperation<Params, Request, Response>& op, const Params& params, std::function<void()> onResult,
+              FailureCallback onFailure);
 
     void SetOnMaintenance(MaintenanceHandler handler) { onMaintenance_ = std::move(handler); }
     void SetOnForceUpgrade(std::function<void()> handler) { onForceUpgrade_ = std::move(handler); }
@@ -121,6 +198,21 @@ private:
 };
 
 // ---- Templates
+
+template <class Params, class Request, class Response>
+void ApiService::Send(const ApiOperation<Params, Request, Response>& op, const Params& params,
+                      ResultCallback<Response> onResult, FailureCallback onFailure) {
+    if (op.noBody) throw Error(std::string(op.name) + ": the answer has no body to decode");
+    SendRequest<Request, Response>(FillHeaders(op.headers, op.HeaderArgs(params)), op.Build(params),
+                                   std::move(onResult), std::move(onFailure));
+}
+
+template <class Params, class Request, class Response>
+void ApiService::Send(const ApiOperation<Params, Request, Response>& op, const Params& params,
+                      std::function<void()> onResult, FailureCallback onFailure) {
+    SendRequest<Request>(FillHeaders(op.headers, op.HeaderArgs(params)), op.Build(params), std::move(onResult),
+                         std::move(onFailure));
+}
 
 template <class T>
 WireBuffer ApiService::EncodeRequest(const std::shared_ptr<T>& value) {
