@@ -200,6 +200,8 @@ StoryServer::StoryServer(Options options) : options_(std::move(options)) {
         server_ = std::make_unique<httplib::Server>();
     // Kept-alive connections end soon after the player stops using them, so a stop does not wait long.
     server_->set_keep_alive_timeout(1);
+    // Answers go out in two writes (head and body): without this, Nagle waits for the peer's delayed ACK.
+    server_->set_tcp_nodelay(true);
     server_->set_payload_max_length(size_t{16} << 20);
     RegisterStandardCommands(*this);
     Install();
