@@ -59,6 +59,7 @@ void BuildMainScene() {
     // The 2D scene, and the sample story played on it until the app services play stories.
     BuildScene2D();
     BuildSceneTransitions();
+    BuildTimedChoices();
     BuildSpineNodeKinds();
     platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
 }

@@ -14,6 +14,7 @@
 #include "scene/nodes/DragonbonesTagsNode.h"
 #include "scene/nodes/DragonbonesVariantsNode.h"
 #include "scene/nodes/ImageNode.h"
+#include "scene/nodes/ImageScrollNode.h"
 #include "scene/nodes/SequenceNode.h"
 #include "scene/nodes/TextNode.h"
 #include "scene/nodes/TransformNode.h"
@@ -67,7 +68,11 @@ void BuildScene2D() {
     kinds->AddComponent<TransformNode>();
     kinds->AddComponent<VariantsNode>();
     kinds->AddComponent<AnchorNode>();
-    kinds->AddComponent<ImageNode>()->_shader = SceneShaders::Image();
+    auto* images = kinds->AddComponent<ImageNode>();
+    images->_shader = SceneShaders::Image();
+    auto* scrolls = kinds->AddComponent<ImageScrollNode>();
+    scrolls->_imageNode = platform::Ref<ImageNode>(images);
+    scrolls->_shader = SceneShaders::ImageScroll();
     kinds->AddComponent<SequenceNode>();
     kinds->AddComponent<DragonbonesAnchorNode>();
     kinds->AddComponent<CameraAlphaNode>();
