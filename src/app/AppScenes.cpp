@@ -2,9 +2,11 @@
 
 #include "app/SampleStoryStart.h"
 #include "app/Scene2DSetup.h"
-#include "app/UiKit.h"
+#include "app/StoryScreen.h"
 #include "app/TransitionsSetup.h"
+#include "app/UiKit.h"
 #include "audio/Audio.h"
+#include "content/ContentModule.h"
 #include "engine/Engine.h"
 #include "engine/ServicesStartup.h"
 #include "transitions/Experimental.h"
@@ -62,6 +64,10 @@ void BuildMainScene() {
     BuildTimedChoices();
     BuildSpineNodeKinds();
     platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
+
+    // The dialogue module and the story screen it shows its lines, choices and dialogs on.
+    platform::Object::Create("Content")->AddComponent<ContentModule>();
+    BuildGameUI();
 }
 
 }  // namespace

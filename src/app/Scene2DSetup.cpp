@@ -1,5 +1,6 @@
 #include "app/Scene2DSetup.h"
 
+#include "app/StoryScreen.h"
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"
 #include "platform/dragonbones/DragonBonesShader.h"
@@ -44,7 +45,10 @@ platform::Camera* MakeCamera(const char* name, platform::Object* parent, int cul
 void BuildScene2D() {
     platform::Object* scene = platform::Object::Create("Scene2D");
     platform::Object* root = platform::Object::Create("Root", scene);
-    const int everything = ~(1 << kImposterRenderLayer) & ~(1 << kTransitionOverlayLayer);
+    // The imposters, the transitions' overlays, the story screen and the DragonBones hit test each have a
+    // camera of their own.
+    const int everything = ~(1 << kImposterRenderLayer) & ~(1 << kTransitionOverlayLayer) & ~(1 << kUiRenderLayer) &
+                           ~(1 << kDragonBonesHitTestLayer);
 
     platform::Camera* main = MakeCamera("MainCamera", scene, everything, {0, 0, 0, 1});
     main->SetMain(true);
