@@ -9,6 +9,7 @@
 #include "scene/nodes/CameraAlphaNode.h"
 #include "scene/nodes/DragonbonesAnchorNode.h"
 #include "scene/nodes/ImageNode.h"
+#include "scene/nodes/ParticlesNode.h"
 #include "scene/nodes/SequenceNode.h"
 #include "scene/nodes/TextNode.h"
 #include "scene/nodes/TransformNode.h"
@@ -64,6 +65,7 @@ void BuildScene2D() {
     kinds->AddComponent<CameraAlphaNode>();
     kinds->AddComponent<BreathNode>()->_shader = SceneShaders::Breath();
     kinds->AddComponent<TextNode>();
+    kinds->AddComponent<ParticlesNode>();
 }
 
 }  // namespace player::app
