@@ -203,6 +203,9 @@ private:
     void ApplyObjectCommand(TimelineAnimator& animator, const std::shared_ptr<Command>& command,
                             const std::shared_ptr<ResourceLookup>& resources);
     bool ApplyCameraCommand(TimelineAnimator& animator, const std::shared_ptr<Command>& command);
+    // A Particles command: at its time, an object of its own (generated id) running the effect's emitter.
+    void ApplyParticles(TimelineAnimator& animator, const std::shared_ptr<Particles>& command,
+                        const std::shared_ptr<ResourceLookup>& resources);
 
     std::optional<ObjectMap> objects_;
     std::shared_ptr<MoveCameraXY> cameraPlacement_;

@@ -59,9 +59,12 @@ bool Scene2D::Apply(TimelineAnimator& animator, const std::shared_ptr<Command>& 
         ApplyObjectCommand(animator, command, lastResources_);
         return true;
     }
-    // Transitions of objects, particles and video are scheduled by the transitions' scene code.
-    if (dynamic_cast<const ObjectTransition*>(c) || dynamic_cast<const Particles*>(c) || dynamic_cast<const Video*>(c))
-        return false;
+    if (auto particles = std::dynamic_pointer_cast<Particles>(command)) {
+        ApplyParticles(animator, particles, lastResources_);
+        return true;
+    }
+    // Transitions of objects and video are scheduled by the transitions' scene code.
+    if (dynamic_cast<const ObjectTransition*>(c) || dynamic_cast<const Video*>(c)) return false;
     return ApplyCameraCommand(animator, command);
 }
 
