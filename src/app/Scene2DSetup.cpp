@@ -16,6 +16,7 @@
 #include "scene/nodes/DragonbonesVariantsNode.h"
 #include "scene/nodes/ImageNode.h"
 #include "scene/nodes/ImageScrollNode.h"
+#include "scene/nodes/ParticlesNode.h"
 #include "scene/nodes/SequenceNode.h"
 #include "scene/nodes/TextNode.h"
 #include "scene/nodes/TransformNode.h"
@@ -94,6 +95,7 @@ void BuildScene2D() {
     kinds->AddComponent<DragonbonesSkinNode>();
     kinds->AddComponent<DragonbonesVariantsNode>();
     kinds->AddComponent<DragonbonesTagsNode>();
+    kinds->AddComponent<ParticlesNode>();
 }
 
 }  // namespace player::app
