@@ -2,6 +2,7 @@
 
 #include "app/SampleStoryStart.h"
 #include "app/Scene2DSetup.h"
+#include "app/UiKit.h"
 #include "app/TransitionsSetup.h"
 #include "audio/Audio.h"
 #include "engine/Engine.h"
@@ -52,6 +53,9 @@ void BuildMainScene() {
     engine->AddComponent<General>();
     engine->AddComponent<Experimental>();
     BuildAudio();
+
+    // The UI's event system, which also tells the engine which presses land on controls.
+    BuildEventSystem();
 
     // The 2D scene, and the sample story played on it until the app services play stories.
     BuildScene2D();

@@ -2,15 +2,21 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"
+#include "platform/dragonbones/DragonBonesShader.h"
 #include "platform/graphics/Camera.h"
 #include "scene/Scene2D.h"
 #include "scene/nodes/AnchorNode.h"
 #include "scene/nodes/BreathNode.h"
 #include "scene/nodes/CameraAlphaNode.h"
 #include "scene/nodes/DragonbonesAnchorNode.h"
+#include "scene/nodes/DragonbonesNode.h"
+#include "scene/nodes/DragonbonesSkinNode.h"
+#include "scene/nodes/DragonbonesTagsNode.h"
+#include "scene/nodes/DragonbonesVariantsNode.h"
 #include "scene/nodes/ImageNode.h"
 #include "scene/nodes/ImageScrollNode.h"
 #include "scene/nodes/SequenceNode.h"
+#include "scene/nodes/TextNode.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/VariantsNode.h"
 #include "scene/shaders/ObjectTransitionShaders.h"
@@ -71,6 +77,19 @@ void BuildScene2D() {
     kinds->AddComponent<DragonbonesAnchorNode>();
     kinds->AddComponent<CameraAlphaNode>();
     kinds->AddComponent<BreathNode>()->_shader = SceneShaders::Breath();
+    kinds->AddComponent<TextNode>();
+
+    // DragonBones characters: their shader, and the camera of their one-pixel hit tests, which draws only
+    // its own render layer into a transparent pixel when a node asks.
+    platform::Camera* hitTest = MakeCamera("DragonBonesHitTestCamera", scene, 1 << kDragonBonesHitTestLayer, {0, 0, 0, 0});
+    hitTest->object()->SetLayer(kDragonBonesHitTestLayer);
+    hitTest->SetEnabled(false);
+    auto* dragonbones = kinds->AddComponent<DragonbonesNode>();
+    dragonbones->_shader = platform::dragonbones::DragonBonesShader();
+    dragonbones->_hitTestCamera = platform::Ref<platform::Camera>(hitTest);
+    kinds->AddComponent<DragonbonesSkinNode>();
+    kinds->AddComponent<DragonbonesVariantsNode>();
+    kinds->AddComponent<DragonbonesTagsNode>();
 }
 
 }  // namespace player::app

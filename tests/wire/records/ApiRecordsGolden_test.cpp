@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "net/api/ApiOperations.h"
 #include "support/TestSupport.h"
 #include "wire/records/AIChatApi.h"
 #include "wire/records/AnalyticsApi.h"
@@ -1553,6 +1554,53 @@ TEST(ApiRecordsGolden, LanguageTextsJackpotAndProgress) {
     progress.SetEpisodeId(40);
     EXPECT_EQ(progress.chapterSaveQuery->episodeId, "40");
     EXPECT_EQ(progress.ownedProductsQuery->episodeId, "0");
+}
+
+}  // namespace player::api_test
+
+namespace player::api_test {
+
+// The worked requests, as the operation rows build them from their parameters.
+TEST(ApiRecordsGolden, OperationRowsBuildTheWorkedRequests) {
+    auto replaced = [](std::string hex, const std::string& from, const std::string& to) {
+        for (size_t at = hex.find(from); at != std::string::npos; at = hex.find(from, at + to.size()))
+            hex.replace(at, from.size(), to);
+        return hex;
+    };
+    // The 204-byte frame, its account and package empty, constants version "0" and app type 2.
+    std::string login = kLogin204;
+    login = replaced(login, "aa 61 63 63 6f 75 6e 74 5f 69 64 c0", "aa 61 63 63 6f 75 6e 74 5f 69 64 a0");
+    login = replaced(login, "ac 70 61 63 6b 61 67 65 5f 6e 61 6d 65 c0",
+                     "ac 70 61 63 6b 61 67 65 5f 6e 61 6d 65 a0");
+    login = replaced(login, "a7 76 65 72 73 69 6f 6e c0", "a7 76 65 72 73 69 6f 6e a1 30");
+    login = replaced(login, "ab 61 70 70 5f 74 79 70 65 5f 69 64 c0",
+                     "ab 61 70 70 5f 74 79 70 65 5f 69 64 a1 32");
+    LoginParams loginParams;
+    loginParams.app_type = 2;
+    SaveProgressParams save;
+    save.progress = {12, 34, 2, 5, 8, 1, "{}"};
+    save.nickname = "Ann";
+    save.system_volume = 0.75f;
+    Check(
+        {
+            {"login",
+             [&] { return std::static_pointer_cast<Record>(ApiOperations::Login().Build(loginParams)); },
+             login},
+            {"set-language for language 3",
+             [] { return std::static_pointer_cast<Record>(ApiOperations::SetLanguage().Build({3})); },
+             "92 82 a2 69 64 a6 30 35 30 30 30 37 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33 " + kStatusQuery},
+            {"save of chapter 5",
+             [&] { return std::static_pointer_cast<Record>(ApiOperations::SaveProgress().Build(save)); },
+             "93 89 a2 69 64 a6 30 35 30 30 30 34 a8 64 72 61 6d 61 5f 69 64 a2 31 32 aa 65 70 69 73 6f 64 "
+             "65 5f 69 64 a2 33 34 a8 73 74 6f 72 79 5f 69 64 a1 32 aa 63 68 61 70 74 65 72 5f 69 64 a1 35 "
+             "aa 63 6f 6d 6d 61 6e 64 5f 69 64 a1 38 a5 70 6f 69 6e 74 a1 34 a9 73 61 76 65 5f 73 6c 6f 74 "
+             "a1 31 a4 64 61 74 61 a2 7b 7d 83 a2 69 64 a6 30 35 30 30 31 35 a8 64 72 61 6d 61 5f 69 64 a2 "
+             "31 32 a8 6e 69 63 6b 6e 61 6d 65 a3 41 6e 6e 86 a2 69 64 a6 30 31 31 30 30 36 a8 64 72 61 6d "
+             "61 5f 69 64 a2 31 32 aa 65 70 69 73 6f 64 65 5f 69 64 a2 33 34 aa 63 68 61 70 74 65 72 5f 69 "
+             "64 a1 35 a9 73 79 73 74 65 6d 76 6f 6c a4 30 2e 37 35 a6 61 70 70 76 6f 6c a1 31"},
+        },
+        {});
+    EXPECT_EQ(FromHex(login).size(), 206u);
 }
 
 }  // namespace player::api_test
