@@ -11,6 +11,7 @@
 #include "engine/ServicesStartup.h"
 #include "transitions/Experimental.h"
 #include "transitions/General.h"
+#include "ui/RoundedCorners.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
@@ -62,6 +63,7 @@ void BuildMainScene() {
     BuildScene2D();
     BuildSceneTransitions();
     BuildTimedChoices();
+    RoundedCorners::RegisterShader();  // rounded UI images find it by name
     BuildSpineNodeKinds();
     platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
 
