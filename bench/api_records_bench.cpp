@@ -1,6 +1,7 @@
-// Decoding the largest answers of the server API into their records, against msgpack-cxx unpacking the same
-// bytes into its generic object tree, in the same run. The ratio of the two times is the figure to watch:
-// decoding into records should not be slower than msgpack-cxx's generic unpack.
+// Decoding the largest answers of the server API (the login and the game progress) into their records,
+// against msgpack-cxx unpacking the same bytes into its generic object tree, in the same run. The ratio of
+// the two times is the figure to watch: decoding into records should not be slower than msgpack-cxx's generic
+// unpack.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include "wire/ResolverChain.h"
 #include "wire/records/AppApi.h"
+#include "wire/records/GameProgressApi.h"
 
 namespace api_records_bench {
 
@@ -153,7 +155,83 @@ void BM_LoginAnswerMsgpackCxxUnpack(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
+// A game progress answer: 200 saves whose "data" is 2 KB of JSON text, 50 nicknames and 100 products.
+std::shared_ptr<GameProgressResponse> MakeProgressAnswer() {
+    auto r = std::make_shared<GameProgressResponse>();
+    r->userStatus = std::make_shared<UserStatus>();
+    r->saves.emplace();
+    for (int i = 0; i < 200; ++i) {
+        auto save = std::make_shared<SavedProgress>();
+        save->drama_id = 1000 + i % 7;
+        save->episode_id = i;
+        save->story_id = i % 20 + 1;
+        save->language_id = 1;
+        save->chapter_id = i % 12 + 1;
+        save->command_id = i * 3;
+        save->save_slot = 1;
+        save->point = i % 12;
+        save->last_played_at = "2024-01-01 12:00:00";
+        save->serial = i;
+        save->version = "3";
+        std::string data = "{\"nickName\":\"Ann\",\"variables\":{";
+        while (data.size() < 2040) data += "\"v" + std::to_string(data.size()) + "\":\"1\",";
+        data += "\"end\":\"1\"}}";
+        save->data = data;
+        r->saves->push_back(save);
+    }
+    r->nicknames.emplace();
+    for (int i = 0; i < 50; ++i) {
+        auto nickname = std::make_shared<DramaNickname>();
+        nickname->drama_id = 1000 + i;
+        nickname->nickname = Text("Player ", i);
+        nickname->version = "1";
+        r->nicknames->push_back(nickname);
+    }
+    r->ownedProducts.emplace();
+    for (int i = 0; i < 100; ++i) {
+        auto product = std::make_shared<LocalProduct>();
+        product->id = i;
+        product->productKey = Text("item_", i);
+        product->dramaId = 1000;
+        product->episodeId = i / 10;
+        product->chapterId = i % 10;
+        product->rubyPrice = 30;
+        product->ticketPrice = 0;
+        product->ownedCount = i % 2;
+        r->ownedProducts->push_back(product);
+    }
+    r->rubyBonus = std::make_shared<RubyBonusState>();
+    return r;
+}
+
+const WireBuffer& ProgressAnswerBytes() {
+    static const WireBuffer bytes = WireSerializer::Encode(MakeProgressAnswer());
+    return bytes;
+}
+
+void BM_ProgressAnswerIntoRecords(benchmark::State& state) {
+    const WireBuffer& bytes = ProgressAnswerBytes();
+    for (auto _ : state) {
+        auto r = WireSerializer::Decode<std::shared_ptr<GameProgressResponse>>(bytes);
+        benchmark::DoNotOptimize(r.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+void BM_ProgressAnswerMsgpackCxxUnpack(benchmark::State& state) {
+    const WireBuffer& bytes = ProgressAnswerBytes();
+    for (auto _ : state) {
+        msgpack::object_handle handle =
+            msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        benchmark::DoNotOptimize(handle.get().type);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
 BENCHMARK(BM_LoginAnswerIntoRecords);
 BENCHMARK(BM_LoginAnswerMsgpackCxxUnpack);
+BENCHMARK(BM_ProgressAnswerIntoRecords);
+BENCHMARK(BM_ProgressAnswerMsgpackCxxUnpack);
 
 }  // namespace api_records_bench

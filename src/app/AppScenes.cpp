@@ -2,6 +2,7 @@
 
 #include "app/Scene2DSetup.h"
 #include "app/StoryScreen.h"
+#include "app/TransitionsSetup.h"
 #include "app/UiKit.h"
 #include "audio/Audio.h"
 #include "content/ContentModule.h"
@@ -9,10 +10,15 @@
 #include "engine/ServicesStartup.h"
 #include "transitions/Experimental.h"
 #include "transitions/General.h"
+#include "ui/RoundedCorners.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scenes.h"
+#include "platform/spine/SpineShader.h"
+#include "scene/nodes/AnimationNode.h"
+#include "scene/nodes/SpineNode.h"
+#include "scene/nodes/SpineSkinNode.h"
 
 namespace player::app {
 
@@ -30,6 +36,14 @@ void BuildAudio() {
                                platform::AudioMixer::kMasterVolume);
 }
 
+// Spine characters in the 2D scene: their node kinds, and the shader of their page materials.
+void BuildSpineNodeKinds() {
+    auto* kinds = platform::Object::Create("SpineNodeKinds");
+    kinds->AddComponent<SpineNode>()->_shader = platform::spine::RegisterSpineShader();
+    kinds->AddComponent<SpineSkinNode>();
+    kinds->AddComponent<AnimationNode>();
+}
+
 void BuildStartupScene() { platform::Object::Create("ServicesStartup")->AddComponent<ServicesStartup>(); }
 
 // The playback scene: the engine and its flow modules. The 2D scene, audio and UI modules join it as
@@ -41,12 +55,18 @@ void BuildMainScene() {
     engine->AddComponent<Experimental>();
     BuildAudio();
 
-    // The 2D scene, on which the stories play.
+    // The UI's event system, which also tells the engine which presses land on controls.
+    BuildEventSystem();
+
+    // The 2D scene, on which the stories play, with its transitions, timed choices and node kinds.
     BuildScene2D();
+    BuildSceneTransitions();
+    BuildTimedChoices();
+    RoundedCorners::RegisterShader();  // rounded UI images find it by name
+    BuildSpineNodeKinds();
 
     // The dialogue module and the story screen it shows its lines, choices and dialogs on.
     platform::Object::Create("Content")->AddComponent<ContentModule>();
-    BuildEventSystem();
     BuildGameUI();
 }
 

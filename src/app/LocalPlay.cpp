@@ -7,6 +7,7 @@
 #include "engine/I18N.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "scene/Scene2D.h"
 #include "scene/Scene2DData.h"
@@ -14,13 +15,9 @@
 #include "storage/resources/LocalFolderProvider.h"
 #include "ui/GameUIView.h"
 
-#ifndef PLAYER_SAMPLE_STORY_DIR
-#define PLAYER_SAMPLE_STORY_DIR "sample-story"
-#endif
-
 namespace player::app {
 
-std::string LocalPlay::storyDir = PLAYER_SAMPLE_STORY_DIR;
+std::string LocalPlay::storyDir;
 std::unique_ptr<LocalPlay> LocalPlay::instance_;
 
 namespace {
@@ -55,11 +52,13 @@ LocalPlay::~LocalPlay() {
 void LocalPlay::Begin() {
     I18N::SetI18N(StoryScreenTexts());
     Engine::ApplySettings(&settings_);
-    ResourceProvider::provider = std::make_shared<LocalFolderProvider>(storyDir);
+    std::string folder =
+        storyDir.empty() ? platform::Files::Join(platform::Paths::ApplicationDataPath(), "sample-story") : storyDir;
+    ResourceProvider::provider = std::make_shared<LocalFolderProvider>(folder);
     uint64_t play = ++plays_;
-    ResourceProvider::LoadData(kDramaFile, ResourceProvider::DataCallback([this, play](std::optional<platform::Bytes> bytes) {
+    ResourceProvider::LoadData(kDramaFile, ResourceProvider::DataCallback([this, play, folder](std::optional<platform::Bytes> bytes) {
         if (play != plays_) return;
-        if (!bytes) return Fail(std::string("no ") + kDramaFile + " in " + storyDir);
+        if (!bytes) return Fail(std::string("no ") + kDramaFile + " in " + folder);
         try {
             drama_ = DataLoader::Deserialize<Drama>(*bytes);
         } catch (const std::exception& e) {

@@ -26,7 +26,8 @@ namespace player::app {
 // One instance, made by Start once the player scene is loaded; main thread only.
 class LocalPlay : public IContentHost, public IGameUIHost {
 public:
-    // The folder played; the sample story of the build unless changed.
+    // The folder played; empty: the sample story shipped with the player, "sample-story" in its data
+    // folder (platform::Paths::ApplicationDataPath).
     static std::string storyDir;
 
     // Makes the instance (replacing an earlier one) and starts playing.

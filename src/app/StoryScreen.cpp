@@ -376,6 +376,8 @@ GameModalUI* BuildGameModals(platform::Transform* parent) {
         frame->SetColor(kWhite);
     }
     modal->messageView = message;
+    // Hidden until a message is shown: otherwise it stands behind the first dialog for that dialog's first frame.
+    message->object()->SetActive(false);
     modal->_confirm = BuildConfirm(&host->transform());
     modal->_banner = BuildBanner(&host->transform());
     modal->_chapterEnd = BuildChapterEnd(&host->transform());

@@ -1,44 +1,32 @@
-// storyplayer: runs the app. Headless by default (a given number of frames, log written to an output
-// folder); in an SDL2 window with --window when a display exists.
+// storyplayer: runs the app. Headless by default (a given number of frames; log, frames and sound written
+// to an output folder); in an SDL2 window with --window when a display exists.
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <optional>
 #include <string>
 
 #include "app/AppScenes.h"
+#include "app/CommandLine.h"
 #include "app/InputScript.h"
 #include "app/LocalPlay.h"
+#include "app/OutputFolder.h"
 #include "engine/Init.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/services/Files.h"
 #include "platform/core/FrameLoop.h"
-#include "platform/graphics/PngWriter.h"
 #include "platform/core/HeadlessDriver.h"
-#include "platform/services/Log.h"
-#include "platform/services/OpenUrl.h"
 #include "platform/core/Time.h"
 #include "platform/core/WindowDriver.h"
+#include "platform/graphics/PngWriter.h"
 #include "platform/services/AppSdks.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
+#include "platform/services/OpenUrl.h"
 #include "platform/web/WebRequest.h"
-#include "util/Numbers.h"
 
 namespace {
 
-struct Options {
-    int frames = 90;
-    bool framesGiven = false;
-    std::string dataDir;
-    std::string storyDir;
-    std::string outDir = "out";
-    bool window = false;
-    int frameEvery = 30;  // headless: write every n-th frame as PNG (0: only the last)
-    std::string caFile;    // extra trust for https: the certificates of this file
-    std::optional<std::string> deepLink;
-    std::string inputFile;  // a script of taps and keys at given frames
-};
+using player::app::CommandLine;
+using player::app::OutputFolder;
 
 std::string Seconds(double s) {
     char buf[32];
@@ -46,93 +34,110 @@ std::string Seconds(double s) {
     return std::string(buf, r.ptr);
 }
 
-void SaveFrame(const platform::FrameBuffer& frame, const std::string& outDir, int64_t number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(number));
-    std::string path = platform::Files::Join(outDir, name);
-    if (!platform::PngWriter::Write(path, frame.pixels.data(), frame.pixels.size(), frame.width, frame.height, false))
-        platform::Log::Error("Unable to write " + path);
+// Before anything has run: what is wrong with an option, and the exit code of a bad option value.
+int Refuse(const std::string& option, const std::string& value, const std::string& why) {
+    std::fprintf(stderr, "storyplayer: %s %s: %s\n", option.c_str(), value.c_str(), why.c_str());
+    return 2;
 }
 
-// A headless run writes its log, frames and sound into the output folder, replacing those of an earlier run.
-void PrepareHeadlessOutput(const std::string& outDir) {
-    platform::Files::CreateDirectories(outDir);
-    std::string logPath = platform::Files::Join(outDir, "log.txt");
-    platform::Files::Delete(logPath);
-    platform::Files::Delete(platform::Files::Join(outDir, "audio.wav"));
-    for (const std::string& name : platform::Files::List(outDir))  // frames of an earlier run
-        if (name.rfind("frame-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
-            platform::Files::Delete(platform::Files::Join(outDir, name));
-    platform::Log::SetFile(logPath);
-}
+// A headless run: its outputs go into the folder and are listed there; the first one that cannot be
+// written ends the run, which then fails.
+class HeadlessOutput {
+public:
+    explicit HeadlessOutput(OutputFolder& folder) : folder_(folder) {}
 
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: storyplayer [--frames N] [--data-dir DIR] [--story DIR] [--out DIR] [--frame-every N] [--window]\n"
-                 "                   [--ca-file FILE] [--deep-link URL] [--input FILE]\n"
-                 "  --frames N      frames to run (headless; 0 in a window: until it is closed), default 90\n"
-                 "  --data-dir DIR  the player's data folder (saves, settings, downloads); default the XDG one\n"
-                 "  --story DIR     the story folder to play, default the sample story of the build\n"
-                 "  --out DIR       where a headless run writes its log and frames, default ./out\n"
-                 "  --frame-every N headless: write every N-th frame as PNG (0: only the last), default 30\n"
-                 "  --window        show the player in a window when a display exists\n"
-                 "  --ca-file FILE  trust the certificates in FILE for https (default: $STORYPLAYER_CA_FILE)\n"
-                 "  --deep-link URL a deferred app link, as the social SDK would hand it over\n"
-                 "  --input FILE    taps and keys at given frames, one a line: \"<frame> tap <x> <y>\" (pixels from\n"
-                 "                  the top-left), \"<frame> tap choice <n>\", \"<frame> key Space|Escape\"\n");
-}
+    bool Start() {
+        std::string why;
+        std::string log = folder_.Register("log.txt", &why);
+        if (log.empty()) return Fail("log.txt", why);
+        if (!platform::Log::SetFile(log)) return Fail("log.txt");
+        // The sound of every frame, sample by sample, beside the frames.
+        std::string audio = folder_.Register("audio.wav", &why);
+        if (audio.empty()) return Fail("audio.wav", why);
+        if (!platform::AudioOutput::StartRecording(audio)) return Fail("audio.wav");
+        return true;
+    }
 
-bool Parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--frames") {
-            if (!value(v)) return false;
-            auto n = player::ParseInt32(v);
-            if (!n || *n < 0) return false;
-            o.frames = *n;
-            o.framesGiven = true;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return false;
-        } else if (a == "--story") {
-            if (!value(o.storyDir)) return false;
-        } else if (a == "--out") {
-            if (!value(o.outDir)) return false;
-        } else if (a == "--frame-every") {
-            if (!value(v)) return false;
-            auto n = player::ParseInt32(v);
-            if (!n || *n < 0) return false;
-            o.frameEvery = *n;
-        } else if (a == "--window") {
-            o.window = true;
-        } else if (a == "--ca-file") {
-            if (!value(o.caFile)) return false;
-        } else if (a == "--deep-link") {
-            if (!value(v)) return false;
-            o.deepLink = v;
-        } else if (a == "--input") {
-            if (!value(o.inputFile)) return false;
-        } else {
-            return false;
+    void SaveFrame(const platform::FrameBuffer& frame, int64_t number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(number));
+        std::string why;
+        std::string path = folder_.Register(name, &why);
+        if (path.empty()) {
+            Fail(name, why);
+        } else if (!platform::PngWriter::Write(path, frame.pixels.data(), frame.pixels.size(), frame.width,
+                                               frame.height, false)) {
+            Fail(name);
         }
     }
-    return true;
+
+    // Closes the sound and the log; whether everything was written.
+    bool Finish() {
+        if (!platform::AudioOutput::Close()) Fail("audio.wav");
+        if (!platform::Log::SetFile("")) Fail("log.txt");
+        return ok_ && folder_.listed();
+    }
+
+    bool ok() const { return ok_; }
+
+private:
+    bool Fail(const std::string& name, const std::string& why = "") {
+        if (ok_)
+            platform::Log::Error("Unable to write " + platform::Files::Join(folder_.folder(), name) +
+                                 (why.empty() ? "" : ": " + why));
+        ok_ = false;
+        platform::FrameLoop::RequestQuit();
+        return false;
+    }
+
+    OutputFolder& folder_;
+    bool ok_ = true;
+};
+
+// Opens the output folder and starts writing into it; 0, or the exit code when it cannot be used.
+int StartHeadless(const CommandLine& options, OutputFolder& folder, HeadlessOutput& output) {
+    if (auto why = folder.Open(options.outDir)) return Refuse("--out", options.outDir, *why);
+    if (!output.Start()) {
+        output.Finish();
+        std::fprintf(stderr, "storyplayer: unable to write the output in %s\n", options.outDir.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Runs the frames of a headless run; the exit code.
+int RunHeadless(const CommandLine& options, HeadlessOutput& output) {
+    // Frames are saved after everything else has drawn into the frame buffer.
+    platform::FrameLoop::SetFrameBufferWanted(true);
+    platform::FrameLoop::AddRenderHook(
+        [&](platform::FrameBuffer& frame) {
+            auto n = platform::Time::frameCount();
+            if (options.frameEvery > 0 && n % options.frameEvery == 0) output.SaveFrame(frame, n);
+        },
+        1 << 20);
+    int frames = platform::HeadlessDriver::Run(options.frames);
+    if (output.ok() && frames > 0 && (options.frameEvery == 0 || frames % options.frameEvery != 0))
+        output.SaveFrame(platform::FrameLoop::frameBuffer(), frames);
+    if (output.ok())
+        platform::Log::Info("storyplayer: " + std::to_string(frames) + " frames, " + Seconds(platform::Time::time()) +
+                            " s of story time; output in " + options.outDir);
+    if (!output.Finish()) {
+        std::fprintf(stderr, "storyplayer: unable to write the output in %s\n", options.outDir.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!Parse(argc, argv, options)) {
-        Usage();
-        return 2;
-    }
+    int exitCode = 0;
+    auto parsed = CommandLine::Parse(argc, argv, exitCode);
+    if (!parsed) return exitCode;
+    const CommandLine& options = *parsed;
+
     if (!options.dataDir.empty()) {
+        if (auto why = player::app::UnusableFolder(options.dataDir)) return Refuse("--data-dir", options.dataDir, *why);
         platform::Paths::SetPersistentDataPath(options.dataDir);
         platform::Paths::SetTemporaryCachePath(platform::Files::Join(options.dataDir, "cache"));
     }
@@ -148,8 +153,14 @@ int main(int argc, char** argv) {
     }
     if (!options.caFile.empty()) platform::WebRequest::SetDefaultCaFile(options.caFile);
     if (options.deepLink) platform::DeepLink::Set(options.deepLink);
-    bool windowed = options.window && platform::WindowDriver::DisplayAvailable();
-    if (!windowed) PrepareHeadlessOutput(options.outDir);
+
+    std::string whyNoWindow;
+    bool windowed = options.window && platform::WindowDriver::DisplayAvailable(&whyNoWindow);
+    OutputFolder folder;
+    HeadlessOutput output(folder);
+    // A headless run has its folder and log before anything starts, so the start-up is in the log.
+    if (!windowed)
+        if (int code = StartHeadless(options, folder, output)) return code;
 
     player::app::RegisterScenes();
     player::Init::Install();
@@ -164,39 +175,25 @@ int main(int argc, char** argv) {
             return play ? play->ChoiceCentre(n) : std::nullopt;
         });
 
-    int frames = 0;
     if (windowed) {
         platform::AudioOutput::OpenDevice();  // without one, the sound goes to the null sink
         platform::UrlOpener::SetWindowInUse(true);
         platform::WindowDriver::Options w;
         w.maxFrames = options.framesGiven ? options.frames : 0;
-        if (!platform::WindowDriver::Run(w, &frames)) {
-            windowed = false;
-            platform::UrlOpener::SetWindowInUse(false);
+        int frames = 0;
+        if (platform::WindowDriver::Run(w, &frames)) {
+            player::app::LocalPlay::Stop();  // while the world and the engine's lists are still there
             platform::AudioOutput::Close();
-            PrepareHeadlessOutput(options.outDir);  // the window could not open: run headless after all
+            return 0;
         }
+        // The window could not open: run headless after all.
+        platform::UrlOpener::SetWindowInUse(false);
+        platform::AudioOutput::Close();
+        if (int code = StartHeadless(options, folder, output)) return code;
+        whyNoWindow = "the window could not be opened (see above)";
     }
-    if (!windowed) {
-        // The sound of every frame, sample by sample, beside the frames.
-        platform::AudioOutput::StartRecording(platform::Files::Join(options.outDir, "audio.wav"));
-        // Frames are saved after everything else has drawn into the frame buffer.
-        platform::FrameLoop::SetFrameBufferWanted(true);
-        platform::FrameLoop::AddRenderHook(
-            [&options](platform::FrameBuffer& frame) {
-                auto n = platform::Time::frameCount();
-                if (options.frameEvery > 0 && n % options.frameEvery == 0) SaveFrame(frame, options.outDir, n);
-            },
-            1 << 20);
-        if (options.window) platform::Log::Warning("No display: running headless");
-        frames = platform::HeadlessDriver::Run(options.frames);
-        if (frames > 0 && (options.frameEvery == 0 || frames % options.frameEvery != 0))
-            SaveFrame(platform::FrameLoop::frameBuffer(), options.outDir, frames);
-        platform::Log::Info("storyplayer: " + std::to_string(frames) + " frames, " +
-                            Seconds(platform::Time::time()) + " s; output in " + options.outDir);
-    }
-    player::app::LocalPlay::Stop();  // while the world and the engine's lists are still there
-    platform::AudioOutput::Close();
-    platform::Log::SetFile("");
-    return 0;
+    if (options.window) platform::Log::Warning("No window: " + whyNoWindow + "; running headless");
+    int code = RunHeadless(options, output);
+    player::app::LocalPlay::Stop();
+    return code;
 }

@@ -52,7 +52,9 @@ std::string JapaneseLineBreaker::BreakLines(std::string_view text, int character
                     j = k;
                     break;
                 }
-            size_t at = start + static_cast<size_t>(j < L / 2 ? L : j);
+            // A line holds at least one character: at one per line, breaking before the first would
+            // make an empty line and never move on.
+            size_t at = start + static_cast<size_t>(j < L / 2 || j == 0 ? L : j);
             chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(at), U'\n');
             start = at + 1;
         }

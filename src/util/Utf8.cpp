@@ -1,5 +1,8 @@
 #include "util/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace player::utf8 {
 
 char32_t Next(std::string_view s, size_t& pos) {
@@ -63,10 +66,21 @@ void Append(std::string& out, char32_t cp) {
 bool IsValid(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
-        if (static_cast<unsigned char>(text[pos]) < 0x80) {  // most texts are ASCII: step over it at once
+        // Most texts are ASCII: step over it 32 bytes at a time, then eight.
+        constexpr uint64_t kHigh = 0x8080808080808080ull;
+        for (uint64_t w[4]; pos + 32 <= text.size(); pos += 32) {
+            std::memcpy(w, text.data() + pos, 32);
+            if ((w[0] | w[1] | w[2] | w[3]) & kHigh) break;
+        }
+        for (uint64_t word; pos + 8 <= text.size(); pos += 8) {
+            std::memcpy(&word, text.data() + pos, 8);
+            if (word & kHigh) break;
+        }
+        if (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
             continue;
         }
+        if (pos >= text.size()) break;
         size_t before = pos;
         char32_t cp = Next(text, pos);
         if (cp == kReplacement && !(pos - before == 3 && text.substr(before, 3) == "\xEF\xBF\xBD")) return false;

@@ -1,5 +1,6 @@
 // The first playable story: storyplayer plays the sample story's river branch headless from the script
-// `make play` uses, and its frames look as reviewed.
+// `make play` uses (the evening's line, the page curl into night, Old Mara's lines, the choice, the river),
+// and its frames look as reviewed.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -42,7 +43,7 @@ std::shared_ptr<platform::RenderTexture> HalfFrame(const fs::path& png) {
 TEST(SamplePlay, TheScriptedRiverBranchPlaysThroughAndLooksAsReviewed) {
     testsupport::TempDir dir;
     auto out = dir.path() / "out";
-    auto r = testsupport::Run({Player(), "--frames", "330", "--frame-every", "15", "--input",
+    auto r = testsupport::Run({Player(), "--frames", "495", "--frame-every", "15", "--input",
                                (testsupport::SourceDir() / "tools/sample-story/play.input").string(), "--out",
                                out.string(), "--data-dir", (dir.path() / "data").string()});
     ASSERT_EQ(r.exitCode, 0);
@@ -56,11 +57,13 @@ TEST(SamplePlay, TheScriptedRiverBranchPlaysThroughAndLooksAsReviewed) {
     }
     EXPECT_EQ(log.find("error"), std::string::npos) << log;
 
-    // Typing the first line; the line done, its marker up; the choice; the river branch.
+    // Typing the first line; the line done, its marker up; the evening curling away; the choice; the
+    // river branch, its speaker the player.
     const std::pair<const char*, const char*> frames[] = {{"frame-000045.png", "play_half_revealed"},
                                                           {"frame-000105.png", "play_line_ready"},
-                                                          {"frame-000210.png", "play_choices"},
-                                                          {"frame-000255.png", "play_river_branch"}};
+                                                          {"frame-000135.png", "play_page_curl"},
+                                                          {"frame-000300.png", "play_choices"},
+                                                          {"frame-000420.png", "play_river_branch"}};
     for (auto [file, golden] : frames) {
         auto frame = HalfFrame(out / file);
         ASSERT_NE(frame, nullptr) << file;

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,28 +13,48 @@
 
 namespace {
 
-std::string Player() {
-    const char* build = std::getenv("PLAYER_BUILD_DIR");
-    return std::string(build ? build : "build/test") + "/storyplayer";
+namespace fs = std::filesystem;
+
+std::string BuildDir() { return testsupport::BuildDir().string(); }
+
+std::string Player() { return BuildDir() + "/storyplayer"; }
+
+// SDL's video start-up leaves a block of the system's D-Bus library that the leak checker would report.
+std::string LeakSuppressions() {
+    static testsupport::TempDir dir;
+    auto file = dir.path() / "lsan.supp";
+    if (!fs::exists(file)) testsupport::WriteFile(file, "leak:libdbus-1.so\n");
+    return "suppressions=" + file.string();
 }
+
+// The player without a display, whatever the test's environment has.
+testsupport::ProcessResult RunPlayer(const std::string& player, std::vector<std::string> args,
+                                     std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
+    testsupport::RunOptions o;
+    o.argv = std::move(args);
+    o.argv.insert(o.argv.begin(), player);
+    o.captureErr = true;
+    o.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt},
+             {"LSAN_OPTIONS", LeakSuppressions()}};
+    o.env.insert(o.env.end(), env.begin(), env.end());
+    return testsupport::Run(o);
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(Storyplayer, HeadlessRunStartsTheAppAndWritesLogAndFrames) {
     testsupport::TempDir dir;
     auto out = dir.path() / "out";
     testsupport::WriteFile(dir.path() / "stale", "");
-    std::filesystem::create_directories(out);
-    testsupport::WriteFile(out / "frame-999999.png", "old");
-    testsupport::WriteFile(out / "audio.wav", "old");
-    auto r = testsupport::Run({Player(), "--frames", "5", "--frame-every", "2", "--out", out.string(), "--data-dir",
-                               (dir.path() / "data").string()});
-    ASSERT_EQ(r.exitCode, 0);
+    auto r = RunPlayer(Player(), {"--frames", "5", "--frame-every", "2", "--out", out.string(), "--data-dir",
+                                  (dir.path() / "data").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string log = testsupport::ReadFile(out / "log.txt");
-    EXPECT_NE(log.find("BuildInfo: "), std::string::npos) << log;
-    EXPECT_NE(log.find("AppServices: started"), std::string::npos) << log;
-    EXPECT_NE(log.find("storyplayer: 5 frames"), std::string::npos) << log;
+    EXPECT_TRUE(Has(log, "BuildInfo: ")) << log;
+    EXPECT_TRUE(Has(log, "AppServices: started")) << log;
+    EXPECT_TRUE(Has(log, "storyplayer: 5 frames, 0.17 s of story time; output in " + out.string())) << log;
     for (const char* frame : {"frame-000002.png", "frame-000004.png", "frame-000005.png"})
-        EXPECT_TRUE(std::filesystem::exists(out / frame)) << frame;
-    EXPECT_FALSE(std::filesystem::exists(out / "frame-999999.png"));
+        EXPECT_TRUE(fs::exists(out / frame)) << frame;
     auto size = testsupport::Run({"identify", "-format", "%wx%h", (out / "frame-000005.png").string()});
     EXPECT_EQ(size.out, "1080x1920");
     // The sound of the run, as long as the run: five frames of 1/30 s at 48 kHz.
@@ -43,11 +66,139 @@ TEST(Storyplayer, HeadlessRunStartsTheAppAndWritesLogAndFrames) {
     EXPECT_GT(loudest, 0.001f);
 }
 
-TEST(Storyplayer, RefusesUnknownOptions) {
-    for (auto args : std::vector<std::vector<std::string>>{{"--bogus"}, {"--frames", "x"}, {"--frames"}}) {
-        args.insert(args.begin(), Player());
-        EXPECT_EQ(testsupport::Run(args).exitCode, 2);
+// The command line as a new user meets it: help on stdout with success, and every mistake named, option
+// and value, on stderr with a failure, before anything runs.
+TEST(Storyplayer, TheCommandLineSaysWhatIsWrong) {
+    testsupport::TempDir dir;
+    std::string file = (dir.path() / "a-file").string();
+    testsupport::WriteFile(file, "not a folder");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> err;  // parts of stderr; for success, parts of stdout
+    } cases[] = {
+        {{"--help"}, 0, {"Usage: storyplayer [OPTIONS]", "--frames", "--out", "--data-dir", "--story", "--window"}},
+        {{"-h"}, 0, {"Usage: storyplayer"}},
+        {{"--bogus"}, 2, {"--bogus"}},
+        {{"--frames"}, 2, {"--frames"}},
+        {{"--frames", "x"}, 2, {"--frames", "x"}},
+        {{"--frames", "0"}, 2, {"--frames: Value 0 not in range 1 to 1000000"}},
+        {{"--frames", "-5"}, 2, {"--frames", "-5"}},
+        {{"--frames", "99999999999"}, 2, {"--frames", "99999999999"}},
+        {{"--frame-every", "-1"}, 2, {"--frame-every", "-1"}},
+        {{"--frames", "3", "extra"}, 2, {"extra"}},
+        {{"--out", ""}, 2, {"--out", "empty"}},
+        {{"--out", file}, 2, {"--out " + file + ": is a file, not a folder"}},
+        {{"--out", "/proc"}, 2, {"--out /proc: cannot be written"}},
+        {{"--out", file + "/below"}, 2, {"--out " + file + "/below: cannot be created"}},
+        {{"--data-dir", ""}, 2, {"--data-dir", "empty"}},
+        {{"--data-dir", file}, 2, {"--data-dir " + file + ": is a file, not a folder"}},
+        {{"--data-dir", "/proc/storyplayer"}, 2, {"--data-dir /proc/storyplayer: cannot be created"}},
+    };
+    for (auto& c : cases) {
+        auto args = c.args;
+        // Options are checked before anything runs, so the output folder of the refused runs stays empty.
+        if (c.args[0] != "--out") args.insert(args.begin(), {"--out", (dir.path() / "out").string()});
+        auto r = RunPlayer(Player(), args);
+        std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.err;
+        for (auto& part : c.err) EXPECT_TRUE(Has(c.exitCode == 0 ? r.out : r.err, part)) << what << ": " << part
+                                                                                         << "\n" << r.out << r.err;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(r.err, "") << what;
+        } else {
+            EXPECT_FALSE(fs::exists(dir.path() / "out" / "log.txt")) << what;
+        }
     }
+    // A folder the user may not write (root may write anywhere, so only as another user).
+    if (geteuid() != 0) {
+        auto locked = dir.path() / "locked";
+        fs::create_directories(locked);
+        chmod(locked.c_str(), 0555);
+        auto r = RunPlayer(Player(), {"--frames", "1", "--out", locked.string()});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(Has(r.err, "--out " + locked.string() + ": cannot be written")) << r.err;
+        chmod(locked.c_str(), 0755);
+    }
+}
+
+// A run deletes only what the run before it in that folder wrote (it lists its outputs there), never a
+// file of someone else, and refuses to write over one.
+TEST(Storyplayer, AnOutputFolderKeepsEveryFileThePlayerDidNotWrite) {
+    testsupport::TempDir dir;
+    auto out = dir.path() / "out";
+    fs::create_directories(out);
+    const std::vector<std::string> foreign = {"notes.txt", "frame-999999.png", "log.txt.old", "audio.wav.mine"};
+    for (auto& name : foreign) testsupport::WriteFile(out / name, "mine: " + name);
+    auto data = (dir.path() / "data").string();
+    auto first = RunPlayer(Player(), {"--frames", "5", "--frame-every", "2", "--out", out.string(), "--data-dir", data});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    auto second = RunPlayer(Player(), {"--frames", "3", "--frame-every", "3", "--out", out.string(), "--data-dir", data});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    std::vector<std::string> expected = foreign;
+    for (auto name : {"frame-000003.png", "log.txt", "audio.wav", "storyplayer-outputs.txt"}) expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+    for (auto& name : foreign) EXPECT_EQ(testsupport::ReadFile(out / name), "mine: " + name);
+    EXPECT_EQ(Has(testsupport::ReadFile(out / "log.txt"), "storyplayer: 5 frames"), false);  // the first run's log went
+
+    // A file of another's where an output goes is not written over: the run fails and says why.
+    testsupport::WriteFile(out / "frame-000002.png", "mine");
+    auto blocked = RunPlayer(Player(), {"--frames", "2", "--frame-every", "2", "--out", out.string(), "--data-dir", data});
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_TRUE(Has(blocked.err, "Unable to write " + (out / "frame-000002.png").string() +
+                                     ": a file the player did not write is in the way"))
+        << blocked.err;
+    EXPECT_TRUE(Has(blocked.err, "storyplayer: unable to write the output in " + out.string())) << blocked.err;
+    EXPECT_TRUE(testsupport::ReadFile(out / "frame-000002.png") == "mine");
+}
+
+// A DISPLAY naming no server must not leave the player in SDL's invisible offscreen driver, running with no
+// window and no frames: it runs headless and says why.
+TEST(Storyplayer, AStaleDisplayFallsBackToHeadlessAndSaysWhy) {
+    testsupport::TempDir dir;
+    auto out = dir.path() / "out";
+    auto r = RunPlayer(Player(), {"--window", "--frames", "3", "--out", out.string(), "--data-dir",
+                                  (dir.path() / "data").string()},
+                       {{"DISPLAY", ":97"}, {"XAUTHORITY", (dir.path() / "none").string()}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string log = testsupport::ReadFile(out / "log.txt");
+    EXPECT_TRUE(Has(log, "warning: No window: DISPLAY=:97 cannot be opened")) << log;
+    EXPECT_TRUE(Has(log, "; running headless")) << log;
+    EXPECT_TRUE(Has(log, "storyplayer: 3 frames")) << log;
+    EXPECT_TRUE(fs::exists(out / "frame-000003.png"));
+}
+
+// An installed copy finds its data beside its executable (share/storyplayer for bin/storyplayer), also when
+// the whole installation is moved, and not through the build tree.
+TEST(Storyplayer, AnInstalledCopyFindsItsData) {
+    testsupport::TempDir dir;
+    auto prefix = dir.path() / "prefix";
+    auto install = testsupport::Run({"cmake", "--install", BuildDir(), "--prefix", prefix.string()});
+    ASSERT_EQ(install.exitCode, 0) << install.out;
+    ASSERT_TRUE(fs::exists(prefix / "bin/storyplayer"));
+    ASSERT_TRUE(fs::exists(prefix / "share/storyplayer/builtin/build-info.json"));
+    auto moved = dir.path() / "elsewhere";
+    fs::rename(prefix, moved);
+    auto out = dir.path() / "out";
+    auto player = (moved / "bin/storyplayer").string();
+    auto r = RunPlayer(player, {"--frames", "2", "--out", out.string(), "--data-dir", (dir.path() / "data").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string log = testsupport::ReadFile(out / "log.txt");
+    std::string buildInfo = testsupport::ReadFile(BuildDir() + "/builtin/build-info.json");
+    EXPECT_TRUE(Has(log, "BuildInfo: ")) << log;
+    EXPECT_TRUE(Has(log, "LocalPlay: playing chapter chapter-1")) << log;
+    EXPECT_FALSE(Has(log, "error:")) << log;
+    // Without its data the copy has none: it does not reach into the build tree.
+    fs::remove_all(moved / "share");
+    auto bare = RunPlayer(player, {"--frames", "2", "--out", out.string(), "--data-dir", (dir.path() / "data").string()});
+    ASSERT_EQ(bare.exitCode, 0) << bare.err;
+    log = testsupport::ReadFile(out / "log.txt");
+    EXPECT_FALSE(Has(log, "BuildInfo: ")) << log;
+    EXPECT_TRUE(Has(log, "LocalPlay: no drama/story.bin in " + (moved / "bin/sample-story").string())) << log;
 }
 
 }  // namespace

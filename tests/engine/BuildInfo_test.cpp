@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/services/CrashMetadata.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -71,7 +73,10 @@ TEST_F(BuildInfoTest, MalformedResourceReportsUnknown) {
 }
 
 TEST(BuildInfoResource, TheBuildShipsOneFromGit) {
+    // The build's built-in data lies beside the player (the test programs live one folder further down).
+    platform::Paths::SetBuiltinDataPath((testsupport::BuildDir() / "builtin").string());
     auto text = platform::Paths::LoadBuiltinText("build-info");
+    platform::Paths::Reset();
     ASSERT_TRUE(text);
     auto info = FromJsonText<BuildInfo>(*text);
     ASSERT_TRUE(info);

@@ -10,8 +10,12 @@ Prints one JSON object per line:
    "members": the decoded record's members by name   (or "error": the decoder's message),
    "canonical": the bytes of those members encoded again,
    "json": json.dumps of the input, "constructed": true when the input is the record as constructed}
+  {"check": "story report", the setters' arguments, "hex": the request they build}
+  {"check": "price", "negative", "coefficient", "scale", "text": Python's decimal in "f" format}
 """
 
+import collections
+import decimal
 import json
 import math
 import random
@@ -265,6 +269,153 @@ record("LoginResponse", "map", [
     ("010008", "popups", LIST("Announcement")), ("070001", "languages", LIST("LanguageEntry")),
     ("060001", "shopProducts", LIST("ShopProductData")), ("060002", "exchangeOffers", LIST("ExchangeOffer")),
     ("050001", "userStatus", REC("UserStatus")), ("011002", "deliveredIds", TEXTS)])
+
+
+# ---- App address ("010003")
+command("AppUrlQuery", "010003", [("package_name", "package_name")])
+record("AppUrlRequest", "array", positions(("appUrlQuery", REC("AppUrlQuery"))), ctor={"appUrlQuery": NEW})
+record("AppUrlData", "map", [("url", "url", TEXT)])
+record("AppUrlResponse", "map", [("010003", "appUrl", REC("AppUrlData"))])
+
+# ---- Story report ("011003"): the command is a map of texts that starts with its code
+record("StoryReportRequest", "array", positions(("command", TEXTMAP)), ctor={"command": {"id": "011003"}})
+record("StoryReportResult", "map", [])
+
+# ---- Request error report ("011004") and condition report ("011005")
+command("RequestErrorReportCommand", "011004", [("request", "request"), ("response", "response")])
+record("RequestErrorReportRequest", "array", positions(("report", REC("RequestErrorReportCommand"))),
+       ctor={"report": NEW})
+record("RequestErrorReportResult", "map", [])
+command("ConditionReportQuery", "011005", [("condition", "condition"), ("type", "type"), ("trace", "trace")])
+record("ConditionReportRequest", "array", positions(("conditionReportQuery", REC("ConditionReportQuery"))),
+       ctor={"conditionReportQuery": NEW})
+record("ConditionReportResponse", "map", [])
+
+# ---- "012001", assets ("012003") and the string list ("012004")
+command("Command012001", "012001", [])
+record("Command012001Request", "array", positions(("command", REC("Command012001"))), ctor={"command": NEW})
+record("Command012001Result", "map", [])
+command("AssetCommand", "012003", [("asset_id", "asset_id"), ("asset_num", "asset_num")])
+record("AssetRequest", "array", positions(("command", REC("AssetCommand")), ("user_status", REC("UserStatusQuery"))),
+       ctor={"command": NEW, "user_status": NEW})
+record("AssetResult", "map", [("050001", "user_status", REC("UserStatus"))])
+command("StringListCommand", "012004", [])
+record("StringListRequest", "array", positions(("command", REC("StringListCommand"))), ctor={"command": NEW})
+record("StringListResult", "map", [("012004", "strings", TEXTS)])
+
+# ---- Jackpot ("013001") and its advert bonus ("013002")
+command("JackpotStartQuery", "013001", [])
+record("JackpotStartRequest", "array",
+       positions(("jackpotStartQuery", REC("JackpotStartQuery")), ("userStatusQuery", REC("UserStatusQuery"))),
+       ctor={"jackpotStartQuery": NEW, "userStatusQuery": NEW})
+record("JackpotResult", "map", [("point", "point", I32), ("prize", "prize", I32), ("ad", "ad", I32),
+                                ("adnetwork", "adnetwork", TEXT), ("is_available", "is_available", BOOL),
+                                ("available_at", "available_at", I32)])
+record("JackpotStartResponse", "map", [("013001", "jackpotResult", REC("JackpotResult")),
+                                       ("050001", "userStatus", REC("UserStatus"))])
+command("MinigameAdBonusCommand", "013002", [])
+record("MinigameAdBonusRequest", "array",
+       positions(("minigame", REC("MinigameAdBonusCommand")), ("user_status", REC("UserStatusQuery"))),
+       ctor={"minigame": NEW, "user_status": NEW})
+record("MinigameAdBonusPoints", "map", [("point", "point", I32)])
+record("MinigameAdBonusResult", "map", [("013002", "bonus", REC("MinigameAdBonusPoints")),
+                                        ("050001", "user_status", REC("UserStatus"))])
+
+# ---- Resources ("020002", whose drama travels as an integer) and manifests ("020007")
+record("ResourceListCommand", "map", [("id", "id", TEXT, "fixed"), ("drama_id", "drama_id", I32),
+                                      ("package_name", "package_name", TEXT), ("hash_list", "hash_list", TEXTS)],
+       ctor={"id": "020002"})
+record("ResourcesListRequest", "array", positions(("resourcesListQuery", REC("ResourceListCommand"))),
+       ctor={"resourcesListQuery": NEW})
+record("ResourceInfoData", "array",
+       positions(("url", TEXT), ("path", TEXT), ("hash", TEXT), ("key", TEXT), ("sizeKb", I32)))
+record("ResourcesListResponse", "map", [("020002", "resources", LIST("ResourceInfoData"))])
+command("ManifestListCommand", "020007", [("drama_id", "drama_id"), ("serial", "serial")])
+record("ManifestListRequest", "array", positions(("command", REC("ManifestListCommand"))), ctor={"command": NEW})
+record("ManifestListResult", "map", [("020007", "manifest_list", LIST("ManifestEntry"))])
+
+# ---- Loading progress ("050008") and the game progress query
+command("OpenChapterQuery", "050008", [("drama_id", "dramaId"), ("episode_id", "episodeId"),
+                                       ("chapter_id", "chapterId"), ("save_slot", "saveSlot")])
+record("OpenChapterRequest", "array",
+       positions(("openChapterQuery", REC("OpenChapterQuery")), ("userStatusQuery", REC("UserStatusQuery")),
+                 ("dramaSavesQuery", REC("DramaSavesQuery")), ("nicknameListQuery", REC("NicknameListQuery"))),
+       ctor={"openChapterQuery": NEW, "userStatusQuery": NEW, "dramaSavesQuery": NEW, "nicknameListQuery": NEW})
+record("LoadProgressResult", "map", [("050001", "user_status", REC("UserStatus")),
+                                     ("050005", "save_slots", LIST("SavedProgress"))])
+record("GameProgressRequest", "array",
+       positions(("chapterSaveQuery", REC("OpenChapterQuery")), ("userStatusQuery", REC("UserStatusQuery")),
+                 ("ownedProductsQuery", REC("LocalProductListQuery")), ("saveListQuery", REC("DramaSavesQuery")),
+                 ("nicknameListQuery", REC("NicknameListQuery"))),
+       ctor={"chapterSaveQuery": NEW, "userStatusQuery": NEW, "ownedProductsQuery": NEW, "saveListQuery": NEW,
+             "nicknameListQuery": NEW})
+record("DramaNickname", "map", [("drama_id", "drama_id", I32), ("nickname", "nickname", TEXT),
+                                ("version", "version", TEXT)])
+record("RubyBonusState", "map", [("available", "available", BOOL), ("ruby", "ruby", I32), ("day", "day", I32),
+                                 ("next_ts", "next_ts", I32)])
+record("GameProgressResponse", "map", [("050001", "userStatus", REC("UserStatus")),
+                                       ("050005", "saves", LIST("SavedProgress")),
+                                       ("050014", "nicknames", LIST("DramaNickname")),
+                                       ("080001", "ownedProducts", LIST("LocalProduct")),
+                                       ("040002", "rubyBonus", REC("RubyBonusState"))])
+
+# ---- Progress reset ("050006"), language ("050007") and the jump to a chapter ("050019")
+command("ProgressResetCommand", "050006", [("drama_id", "drama_id"), ("episode_id", "episode_id"),
+                                           ("save_slot", "save_slot")])
+record("ProgressResetRequest", "array", positions(("command", REC("ProgressResetCommand"))), ctor={"command": NEW})
+record("ProgressResetResult", "map", [])
+command("SetLanguageQuery", "050007", [("language_id", "language_id")])
+record("SetLanguageRequest", "array",
+       positions(("setLanguageQuery", REC("SetLanguageQuery")), ("userStatusQuery", REC("UserStatusQuery"))),
+       ctor={"setLanguageQuery": NEW, "userStatusQuery": NEW})
+record("SetLanguageResponse", "map", [("050001", "userStatus", REC("UserStatus"))])
+command("JumpToChapterCommand", "050019", [("drama_id", "drama_id"), ("episode_id", "episode_id"),
+                                           ("chapter_id", "chapter_id"), ("save_slot", "save_slot")])
+record("JumpToChapterRequest", "array",
+       positions(("jump_to_chapter", REC("JumpToChapterCommand")), ("status_query", REC("UserStatusQuery")),
+                 ("save_slots_query", REC("EpisodeSavesQuery")), ("nicknames_query", REC("NicknameListQuery"))),
+       ctor={"jump_to_chapter": NEW, "status_query": NEW, "save_slots_query": NEW, "nicknames_query": NEW})
+record("JumpToChapterResult", "map", [("050001", "user_status", REC("UserStatus")),
+                                      ("050005", "save_slots", LIST("SavedProgress"))])
+
+# ---- Shop product ("060003"), store receipts ("060005", "060006") and their completion ("060008")
+command("ShopProductCommand", "060003", [("shop_product_id", "shop_product_id")])
+record("ShopProductRequest", "array",
+       positions(("command", REC("ShopProductCommand")), ("user_status", REC("UserStatusQuery"))),
+       ctor={"command": NEW, "user_status": NEW})
+record("ShopProductResult", "map", [("050001", "user_status", REC("UserStatus"))])
+for stem, code in (("StoreReceipt", "060005"), ("PurchaseReceipt", "060006")):
+    command(stem + "Command", code, [("receipt", "receipt"), ("currency_code", "currency_code"),
+                                     ("localized_price", "localized_price")])
+    record(stem + "Request", "array",
+           positions(("purchase", REC(stem + "Command")), ("user_status", REC("UserStatusQuery"))),
+           ctor={"purchase": NEW, "user_status": NEW})
+    record(stem + "Result", "map", [(code, "transaction_ids", TEXTS), ("050001", "user_status", REC("UserStatus"))])
+record("PurchaseCompleteCommand", "map", [("id", "id", TEXT, "fixed"), ("transaction_ids", "transaction_ids", TEXTS)],
+       ctor={"id": "060008"})
+record("PurchaseCompleteRequest", "array", positions(("command", REC("PurchaseCompleteCommand"))),
+       ctor={"command": NEW})
+record("PurchaseCompleteResult", "map", [])
+
+# ---- Interface texts ("070002")
+command("I18NQuery", "070002", [("language_id", "language_id")])
+record("I18NRequest", "array", positions(("i18nQuery", REC("I18NQuery"))), ctor={"i18nQuery": NEW})
+record("I18NEntry", "array", positions(("textKey", TEXT), ("text", TEXT)))
+record("I18NTextSet", "map", [("language_id", "language_id", I32), ("version", "version", TEXT),
+                              ("i18n", "i18n", LIST("I18NEntry"))])
+record("I18NResponse", "map", [("070002", "textSet", REC("I18NTextSet"))])
+
+# ---- AI chat ("090001"): drama, type and affection travel as integers
+record("AIChatCommand", "map", [("id", "id", TEXT, "fixed"), ("drama_id", "drama_id", I32),
+                                ("conversation_id", "conversation_id", TEXT), ("command_id", "command_id", TEXT),
+                                ("profile_id", "profile_id", TEXT), ("type", "type", I32),
+                                ("affection", "affection", I32), ("message", "message", TEXT)],
+       ctor={"id": "090001"})
+record("AIChatRequest", "array", positions(("chat", REC("AIChatCommand"))), ctor={"chat": NEW})
+record("AIChatReply", "map", [("conversation_id", "conversation_id", TEXT), ("message", "message", TEXT),
+                              ("emotion", "emotion", TEXT), ("yesNo", "yesNo", BOOL),
+                              ("finished", "finished", BOOL)])
+record("AIChatResult", "map", [("090001", "chat", REC("AIChatReply"))])
 
 
 # ---- MessagePack values with repeated keys and single floats
@@ -598,12 +749,43 @@ def emit(rec, case, wire, made):
     sys.stdout.write(json.dumps(line, ensure_ascii=False) + "\n")
 
 
+def story_reports():
+    """The story report as its setters must build it: an ordered dict of the fixed entries, then the values
+    whose keys it lacks, in their order; sixteen entries or more take the map 16 header."""
+    cases = [(3, 12, 2, "x", []), (3, 12, 2, "x", [("n", 7)]), (-1, 0, 2147483647, "", [("drama_id", 9), ("id", 5)]),
+             (3, 12, 2, "x", [("v%d" % i, i * 1000 - 5) for i in range(11)]),
+             (1, 2, 3, "\u00e9\u4e2d", [("a", 1), ("b", -2), ("a", 3)])]
+    for drama, episode, chapter, desc, values in cases:
+        command = collections.OrderedDict([("id", "011003"), ("drama_id", str(drama)), ("episode_id", str(episode)),
+                                           ("chapter_id", str(chapter)), ("desc", desc)])
+        for key, value in values:
+            if key not in command:
+                command[key] = str(value)
+        line = {"check": "story report", "drama": drama, "episode": episode, "chapter": chapter, "desc": desc,
+                "values": [[k, v] for k, v in values], "hex": pack([command]).hex()}
+        sys.stdout.write(json.dumps(line, ensure_ascii=False) + "\n")
+
+
+def prices():
+    """Store prices as decimal's own "f" format writes them."""
+    for text in ["0.00", "0.00001", "1.50", "160", "-4.99", "4.99", "12345678901234567890123456789",
+                 "1234567890.1234567890123456789", "-0.0000000000000000000000000001", "99999999999999999999999999999"]:
+        d = decimal.Decimal(text)
+        sign, digits, exponent = d.as_tuple()
+        coefficient = int("".join(map(str, digits)))
+        line = {"check": "price", "negative": bool(sign), "coefficient": str(coefficient), "scale": -exponent,
+                "text": format(d, "f")}
+        sys.stdout.write(json.dumps(line) + "\n")
+
+
 def main():
     for name in sorted(RECORDS):
         rec = RECORDS[name]
         rng = random.Random(zlib.crc32(name.encode()))
         for case, wire, made in variants(rec, rng):
             emit(rec, case, wire, made)
+    story_reports()
+    prices()
 
 
 if __name__ == "__main__":

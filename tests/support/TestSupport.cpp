@@ -28,11 +28,34 @@ TempDir::~TempDir() {
 }
 
 ProcessResult Run(const std::vector<std::string>& argv, const std::string& input) {
+    RunOptions options;
+    options.argv = argv;
+    options.input = input;
+    return Run(options);
+}
+
+ProcessResult Run(const RunOptions& options) {
+    const auto& argv = options.argv;
+    const auto& input = options.input;
+    // stderr goes to a file, read back at the end (a second pipe would need its own draining).
+    std::optional<TempDir> errDir;
+    if (options.captureErr) errDir.emplace();
+    std::string errPath = errDir ? (errDir->path() / "stderr").string() : "";
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
+        for (auto& [name, value] : options.env) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        if (!errPath.empty()) {
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) dup2(err, 2);
+        }
         dup2(in[0], 0);
         dup2(out[1], 1);
         close(in[0]);
@@ -78,12 +101,18 @@ ProcessResult Run(const std::vector<std::string>& argv, const std::string& input
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!errPath.empty()) result.err = ReadFile(errPath);
     return result;
 }
 
 std::filesystem::path SourceDir() {
     const char* dir = std::getenv("PLAYER_SOURCE_DIR");
     return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+}
+
+std::filesystem::path BuildDir() {
+    const char* dir = std::getenv("PLAYER_BUILD_DIR");
+    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(PLAYER_TEST_BUILD_DIR);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -22,15 +24,27 @@ private:
 struct ProcessResult {
     int exitCode = -1;
     std::string out;
+    std::string err;  // only with RunOptions::captureErr
 };
 
 // Runs a program by argv (no shell), feeding `input` on stdin and collecting stdout.
 ProcessResult Run(const std::vector<std::string>& argv, const std::string& input = "");
 
+struct RunOptions {
+    std::vector<std::string> argv;
+    std::string input;
+    // Environment changes in the child: a value sets the variable, none removes it.
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+    bool captureErr = false;  // collect stderr too (else it goes to the test's own)
+};
+ProcessResult Run(const RunOptions& options);
+
 // Debian's interpreter, which has the Debian Python packages (msgpack) the peers use.
 inline const char* kPython = "/usr/bin/python3";
 
 std::filesystem::path SourceDir();
+// The build tree of the tests: PLAYER_BUILD_DIR, else the one they were built in.
+std::filesystem::path BuildDir();
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 

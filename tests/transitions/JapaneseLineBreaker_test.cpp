@@ -33,6 +33,7 @@ TEST(JapaneseLineBreaker, BreaksAtAFixedWidthKeepingMarksOffTheStartOfALine) {
         {"あ。。。。。。いう", 5, {"あ。。。。", "。。いう"}},
         {"あい...うえお", 4, {"あい…う", "えお"}},  // "..." is one character
         {"あい\u200Bう\nえ\r\nおかきくけこ", 5, {"あいうえお", "かきくけこ"}},  // dropped before counting
+        {"あ。い。", 1, {"あ", "。", "い", "。"}},  // one per line, marks included
         {"短い", 5, {"短い"}},
         {"あいうえお", 5, {"あいうえお"}},
         {"あいうえお", 0, {"あいうえお"}},

@@ -62,6 +62,19 @@ TEST(Utf8, CountsAndConversions) {
         EXPECT_EQ(utf8::Sanitize(b.bytes), b.sanitized);
     }
     EXPECT_TRUE(utf8::IsValid("\xEF\xBF\xBD"));
+
+    // Long ASCII runs are stepped over by words: a bad byte is found wherever it lies after one.
+    for (size_t at : {0u, 7u, 8u, 31u, 32u, 33u, 40u, 63u, 64u, 70u}) {
+        std::string run(71, 'x');
+        EXPECT_TRUE(utf8::IsValid(run));
+        run[at] = '\xFF';
+        EXPECT_FALSE(utf8::IsValid(run)) << at;
+        run[at] = '\xC3';
+        if (at + 1 < run.size()) {
+            run[at + 1] = '\xA9';
+            EXPECT_TRUE(utf8::IsValid(run)) << at;
+        }
+    }
 }
 
 // One U+FFFD per maximal ill-formed subpart, as Python's decoder with "replace" gives it: the cases of

@@ -198,12 +198,27 @@ void PumpEvents() {
 
 }  // namespace
 
-bool WindowDriver::DisplayAvailable() {
-    if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY") && !EnvSet("SDL_VIDEODRIVER")) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+bool WindowDriver::DisplayAvailable(std::string* why) {
+    auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY") && !EnvSet("SDL_VIDEODRIVER"))
+        return fail("no display is named (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset)");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("the display cannot be opened: ") + SDL_GetError());
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    std::string driver = chosen ? chosen : "";
     bool any = SDL_GetNumVideoDisplays() > 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return any;
+    // What SDL_VIDEODRIVER asks for is taken as meant; otherwise only drivers that put a window on a screen.
+    bool shows = EnvSet("SDL_VIDEODRIVER") || driver == "x11" || driver == "wayland";
+    if (!shows) {
+        std::string named = EnvSet("DISPLAY") ? std::string("DISPLAY=") + std::getenv("DISPLAY") : "the display";
+        return fail(named + " cannot be opened; SDL fell back to its \"" + driver + "\" driver, which shows no window");
+    }
+    if (!any) return fail("the \"" + driver + "\" video driver has no display");
+    return true;
 }
 
 bool WindowDriver::Run(const Options& options, int* framesRun) {

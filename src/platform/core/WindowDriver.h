@@ -19,9 +19,11 @@ public:
         int windowHeight = 0;
     };
 
-    // Whether a window can be opened: a display is named in the environment (DISPLAY, WAYLAND_DISPLAY,
-    // or an SDL video driver in SDL_VIDEODRIVER) and SDL's video starts on it.
-    static bool DisplayAvailable();
+    // Whether a window can be opened that someone sees: a display is named in the environment (DISPLAY,
+    // WAYLAND_DISPLAY, or an SDL video driver in SDL_VIDEODRIVER), SDL's video starts on it, and the driver
+    // it chose shows windows (x11 or wayland, or the one SDL_VIDEODRIVER names). A stale DISPLAY otherwise
+    // lands in SDL's invisible "offscreen" driver. When not, `why` (if given) says why.
+    static bool DisplayAvailable(std::string* why = nullptr);
 
     // Opens the window, boots the loop when needed and runs until the window is closed, a quit is
     // requested or a limit is reached. False (with an error in the log) when no window could be opened,

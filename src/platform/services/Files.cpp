@@ -138,14 +138,25 @@ std::string Paths::TemporaryCachePath() {
     return EnsureDir(EnvOr("STORYPLAYER_CACHE_DIR", EnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/storyplayer"));
 }
 
+#ifndef PLAYER_DATA_FROM_BIN
+#define PLAYER_DATA_FROM_BIN "../share/storyplayer"
+#endif
+
+std::string Paths::ApplicationDataPath() {
+    std::error_code ec;
+    fs::path executable = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return ".";
+    fs::path folder = executable.parent_path();
+    fs::path installed = (folder / PLAYER_DATA_FROM_BIN).lexically_normal();
+    return (fs::is_directory(installed, ec) ? installed : folder).string();
+}
+
 std::string Paths::BuiltinDataPath() {
     auto& s = State();
     if (s.builtin) return *s.builtin;
-#ifdef PLAYER_BUILTIN_DIR
-    return EnvOr("STORYPLAYER_BUILTIN_DIR", PLAYER_BUILTIN_DIR);
-#else
-    return EnvOr("STORYPLAYER_BUILTIN_DIR", "builtin");
-#endif
+    const char* v = std::getenv("STORYPLAYER_BUILTIN_DIR");
+    if (v && *v) return v;
+    return Files::Join(ApplicationDataPath(), "builtin");
 }
 
 void Paths::SetPersistentDataPath(std::string path) { State().persistent = EnsureDir(path, true); }

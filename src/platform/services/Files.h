@@ -18,7 +18,11 @@ class Paths {
 public:
     static std::string PersistentDataPath();  // $XDG_DATA_HOME/storyplayer (~/.local/share/storyplayer)
     static std::string TemporaryCachePath();  // $XDG_CACHE_HOME/storyplayer (~/.cache/storyplayer)
-    static std::string BuiltinDataPath();     // read-only data shipped with the build
+    // The read-only data shipped with the app, found from the executable so that a moved or installed
+    // binary keeps it: "<prefix>/share/storyplayer" for "<prefix>/bin/storyplayer" when that folder exists,
+    // else the executable's own folder (a build tree).
+    static std::string ApplicationDataPath();
+    static std::string BuiltinDataPath();  // ApplicationDataPath()/builtin
 
     static void SetPersistentDataPath(std::string path);
     static void SetTemporaryCachePath(std::string path);

@@ -11,6 +11,7 @@ namespace {
 struct LogState {
     std::vector<LogCapture*> captures;
     std::unique_ptr<std::ofstream> file;
+    bool failed = false;  // a line did not reach the file
     bool quiet = false;
 };
 LogState& State() {
@@ -36,17 +37,30 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (!s.quiet) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     }
-    if (s.file && *s.file) {
-        *s.file << Prefix(level) << text << '\n';
-        s.file->flush();
+    if (s.file) {
+        if (*s.file) {
+            *s.file << Prefix(level) << text << '\n';
+            s.file->flush();
+        }
+        if (!*s.file) s.failed = true;
     }
     for (LogCapture* c : s.captures) c->entries_.push_back({level, std::string(text)});
 }
 
-void Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::string& path) {
     auto& s = State();
+    bool written = true;
+    if (s.file) {
+        s.file->close();
+        written = !s.file->fail() && !s.failed;
+    }
     s.file.reset();
-    if (!path.empty()) s.file = std::make_unique<std::ofstream>(path, std::ios::app);
+    s.failed = false;
+    if (path.empty()) return written;
+    auto file = std::make_unique<std::ofstream>(path, std::ios::app);
+    if (!*file) return false;
+    s.file = std::move(file);
+    return true;
 }
 
 void Log::SetQuiet(bool quiet) { State().quiet = quiet; }

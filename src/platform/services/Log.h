@@ -17,8 +17,9 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // Also append every line to this file (empty path: stop). Used by headless runs.
-    static void SetFile(const std::string& path);
+    // Also append every line to this file (empty path: stop). Used by headless runs. False when the file
+    // cannot be opened for writing (then no file is set) or, when stopping, when a line could not be written.
+    static bool SetFile(const std::string& path);
     // Quiet keeps lines off stderr (tests that expect many lines); captures still see them.
     static void SetQuiet(bool quiet);
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/core/Object.h"
 #include "platform/graphics/Shader.h"
@@ -12,17 +11,14 @@ namespace platform {
 
 namespace {
 
-// One material per atlas page and shader, shared by every mesh text.
-std::shared_ptr<Material> PageMaterial(const std::shared_ptr<Material>& base, int page) {
-    static std::map<std::pair<const Material*, int>, std::pair<uint64_t, std::shared_ptr<Material>>> cache;
-    GlyphAtlas& atlas = GlyphAtlas::Shared();
-    auto& slot = cache[{base.get(), page}];
-    if (!slot.second || slot.first != atlas.generation() || slot.second->mainTexture() != atlas.page(page)) {
-        slot.second = base ? std::make_shared<Material>(*base) : Material::Create(Shader::Find(Shader::kSpritesDefault));
-        slot.second->SetMainTexture(atlas.page(page));
-        slot.first = atlas.generation();
-    }
-    return slot.second;
+// The material of mesh texts without one of their own: textured, tinted, straight alpha.
+const std::shared_ptr<Material>& DefaultTextMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto m = Material::Create(Shader::Find(Shader::kSpritesDefault));
+        m->SetName("Text-Default");
+        return m;
+    }();
+    return material;
 }
 
 }  // namespace
@@ -186,11 +182,18 @@ void TextMesh::Submit(RenderView& view) const {
     }
     atlas.Upload();
     Bounds world = bounds();
+    // The page each sub-mesh samples goes over the renderer's own properties, so the material stays
+    // the one set on the renderer and every change to it shows.
+    std::shared_ptr<const Material> material = sharedMaterial() ? sharedMaterial() : DefaultTextMaterial();
     for (size_t s = 0; s < built_.pages.size(); ++s) {
         DrawItem item = BaseItem();
+        auto block = std::make_shared<MaterialPropertyBlock>();
+        if (propertyBlock()) *block = *propertyBlock();
+        block->SetTexture(Material::MainTexId(), atlas.page(built_.pages[s]));
+        item.properties = block;
         item.mesh = built_.mesh;
         item.subMesh = static_cast<int>(s);
-        item.material = PageMaterial(sharedMaterial(), built_.pages[s]);
+        item.material = material;
         item.hasWorldBounds = true;
         item.worldBounds = world;
         view.Submit(std::move(item));

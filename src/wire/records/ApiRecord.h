@@ -32,6 +32,19 @@ using ApiCountMapList = std::optional<std::vector<ApiCountMap>>;
 // The decimal text that the requests send for a number: digits with a leading "-" when negative.
 std::string DecimalText(int32_t value);
 
+// A decimal number as a store reports a price: a sign, a coefficient of up to 29 digits and a scale of 0 to
+// 28 (the digits after the point), so 1.50 is {false, 150, 2}.
+struct Decimal {
+    bool negative = false;
+    unsigned __int128 coefficient = 0;
+    int32_t scale = 0;
+};
+
+// Its invariant text: "-" when negative, at least one digit before the point, exactly `scale` digits after
+// it, no separators and never an exponent ("0.00", "1.50", "160"). A coefficient of more than 29 digits or a
+// scale outside 0 to 28 fails.
+std::string DecimalText(const Decimal& value);
+
 // A setter of a request fills one of its commands; a request read back from the wire may lack it.
 template <class T>
 T& RequiredCommand(const std::shared_ptr<T>& command, std::string_view request, std::string_view member) {

@@ -17,4 +17,24 @@ struct ManifestEntry : Record {
     PLAYER_RECORD(ManifestEntry)
 };
 
+struct ManifestListCommand : Record {
+    ApiText id = "020007";
+    ApiText drama_id;
+    ApiText serial;
+    PLAYER_RECORD(ManifestListCommand)
+};
+
+struct ManifestListRequest : Record {
+    std::shared_ptr<ManifestListCommand> command = std::make_shared<ManifestListCommand>();
+
+    void SetDramaId(int32_t dramaId);
+    void SetSerial(int32_t serial);
+    PLAYER_RECORD(ManifestListRequest)
+};
+
+struct ManifestListResult : Record {
+    ApiList<ManifestEntry> manifest_list;
+    PLAYER_RECORD(ManifestListResult)
+};
+
 }  // namespace player

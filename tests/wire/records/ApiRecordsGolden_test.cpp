@@ -9,16 +9,45 @@
 #include <filesystem>
 #include <functional>
 
+#include "net/api/ApiOperations.h"
 #include "support/TestSupport.h"
+#include "wire/records/AIChatApi.h"
+#include "wire/records/AnalyticsApi.h"
 #include "wire/records/ApiRecordTestSupport.h"
 #include "wire/records/AppApi.h"
+#include "wire/records/AppUrlApi.h"
+#include "wire/records/AssetApi.h"
 #include "wire/records/Call012002Api.h"
+#include "wire/records/Command012001Api.h"
+#include "wire/records/ConditionReportApi.h"
+#include "wire/records/DramaInfoApi.h"
 #include "wire/records/DramaKeywordApi.h"
 #include "wire/records/EndChapterApi.h"
 #include "wire/records/ExchangeApi.h"
+#include "wire/records/GameProgressApi.h"
+#include "wire/records/I18NApi.h"
+#include "wire/records/JackpotStartApi.h"
+#include "wire/records/JumpToChapterApi.h"
+#include "wire/records/LanguageListApi.h"
+#include "wire/records/LoadProgressApi.h"
 #include "wire/records/LocalPurchaseApi.h"
+#include "wire/records/ManifestListApi.h"
+#include "wire/records/MinigameAdBonusApi.h"
+#include "wire/records/ProgressResetApi.h"
+#include "wire/records/PurchaseCompleteApi.h"
+#include "wire/records/PurchaseReceiptApi.h"
+#include "wire/records/RequestErrorReportApi.h"
+#include "wire/records/ResourcesListApi.h"
 #include "wire/records/SaveApi.h"
+#include "wire/records/SaveProgressApi.h"
+#include "wire/records/SetLanguageApi.h"
+#include "wire/records/ShopProductApi.h"
+#include "wire/records/ShopProductsApi.h"
+#include "wire/records/StoreReceiptApi.h"
+#include "wire/records/StoryReportApi.h"
+#include "wire/records/StringListApi.h"
 #include "wire/records/TicketRefillApi.h"
+#include "wire/records/UserStatusApi.h"
 #include "wire/records/VideoBonusApi.h"
 
 namespace player::api_test {
@@ -945,6 +974,633 @@ TEST(ApiRecordsGolden, SettersOfARequestWithoutItsCommandsFail) {
     login->AttachAnalytics("{}");
     ASSERT_TRUE(login->analytics);
     EXPECT_EQ(login->analytics->json, "{}");
+}
+
+}  // namespace player::api_test
+
+namespace player::api_test {
+
+const std::string kTwoEmptySlotLists = "82 a6 30 35 30 30 30 31 c0 a6 30 35 30 30 30 35 c0";
+
+TEST(ApiRecordsGolden, LoadJumpAndReset) {
+    Check(
+        {
+            {"load result of nothing: 17 bytes", Made<LoadProgressResult>(), kTwoEmptySlotLists},
+            {"load result of an empty slot list",
+             Made<LoadProgressResult>([](LoadProgressResult& r) { r.save_slots.emplace(); }),
+             "82 a6 30 35 30 30 30 31 c0 a6 30 35 30 30 30 35 90"},
+            {"open chapter as constructed", Made<OpenChapterRequest>(),
+             "94 85 a2 69 64 a6 30 35 30 30 30 38 a8 64 72 61 6d 61 5f 69 64 c0 aa 65 70 69 73 6f 64 65 5f "
+             "69 64 c0 aa 63 68 61 70 74 65 72 5f 69 64 c0 a9 73 61 76 65 5f 73 6c 6f 74 c0 " +
+                 kStatusQuery +
+                 " 82 a2 69 64 a6 30 35 30 30 30 35 a8 64 72 61 6d 61 5f 69 64 c0 82 a2 69 64 a6 30 35 30 30 "
+                 "31 34 a8 64 72 61 6d 61 5f 69 64 c0"},
+            {"open chapter 3 of episode 12 of drama 7, slot 1",
+             Made<OpenChapterRequest>([](OpenChapterRequest& r) {
+                 r.SetDramaId(7);
+                 r.SetEpisodeId(12);
+                 r.SetChapterId(3);
+                 r.SetSaveSlot(1);
+             }),
+             "94 85 a2 69 64 a6 30 35 30 30 30 38 a8 64 72 61 6d 61 5f 69 64 a1 37 aa 65 70 69 73 6f 64 65 "
+             "5f 69 64 a2 31 32 aa 63 68 61 70 74 65 72 5f 69 64 a1 33 a9 73 61 76 65 5f 73 6c 6f 74 a1 31 " +
+                 kStatusQuery +
+                 " 82 a2 69 64 a6 30 35 30 30 30 35 a8 64 72 61 6d 61 5f 69 64 a1 37 82 a2 69 64 a6 30 35 30 "
+                 "30 31 34 a8 64 72 61 6d 61 5f 69 64 a1 37"},
+            {"jump command as constructed: 56 bytes", Made<JumpToChapterCommand>(),
+             "85 a2 69 64 a6 30 35 30 30 31 39 a8 64 72 61 6d 61 5f 69 64 c0 aa 65 70 69 73 6f 64 65 5f 69 "
+             "64 c0 aa 63 68 61 70 74 65 72 5f 69 64 c0 a9 73 61 76 65 5f 73 6c 6f 74 c0"},
+            {"jump to chapter 2 of episode 12 of drama 3, slot 1: the command's 61 bytes",
+             Made<JumpToChapterRequest>([](JumpToChapterRequest& r) {
+                 r.SetDramaId(3);
+                 r.SetEpisodeId(12);
+                 r.SetChapterId(2);
+                 r.SetSaveSlot(1);
+             }),
+             "94 85 a2 69 64 a6 30 35 30 30 31 39 a8 64 72 61 6d 61 5f 69 64 a1 33 aa 65 70 69 73 6f 64 65 "
+             "5f 69 64 a2 31 32 aa 63 68 61 70 74 65 72 5f 69 64 a1 32 a9 73 61 76 65 5f 73 6c 6f 74 a1 31 " +
+                 kStatusQuery +
+                 " 83 a2 69 64 a6 30 35 30 30 30 35 a8 64 72 61 6d 61 5f 69 64 a1 33 aa 65 70 69 73 6f 64 65 "
+                 "5f 69 64 a2 31 32 82 a2 69 64 a6 30 35 30 30 31 34 a8 64 72 61 6d 61 5f 69 64 a1 33"},
+            {"jump request of nils", Made<JumpToChapterRequest>([](JumpToChapterRequest& r) {
+                 r.jump_to_chapter = nullptr;
+                 r.status_query = nullptr;
+                 r.save_slots_query = nullptr;
+                 r.nicknames_query = nullptr;
+             }),
+             "94 c0 c0 c0 c0"},
+            {"jump result of nothing: 17 bytes", Made<JumpToChapterResult>(), kTwoEmptySlotLists},
+            {"reset of episode 12 of drama 3, slot 1: 48 bytes and its request",
+             Made<ProgressResetRequest>([](ProgressResetRequest& r) {
+                 r.SetDramaId(3);
+                 r.SetEpisodeId(12);
+                 r.SetSaveSlot(1);
+             }),
+             "91 84 a2 69 64 a6 30 35 30 30 30 36 a8 64 72 61 6d 61 5f 69 64 a1 33 aa 65 70 69 73 6f 64 65 "
+             "5f 69 64 a2 31 32 a9 73 61 76 65 5f 73 6c 6f 74 a1 31"},
+            {"reset of episode 0",
+             Made<ProgressResetCommand>([](ProgressResetCommand& c) { c.episode_id = "0"; }),
+             "84 a2 69 64 a6 30 35 30 30 30 36 a8 64 72 61 6d 61 5f 69 64 c0 aa 65 70 69 73 6f 64 65 5f 69 "
+             "64 a1 30 a9 73 61 76 65 5f 73 6c 6f 74 c0"},
+            {"reset result", Made<ProgressResetResult>(), "80"},
+        },
+        {
+            {"load result skips the other codes", "LoadProgressResult",
+             "84 a6 30 35 30 30 30 38 c3 a6 30 35 30 30 30 35 92 81 a8 64 72 61 6d 61 5f 69 64 01 81 a8 64 "
+             "72 61 6d 61 5f 69 64 02 a6 30 35 30 30 31 34 91 80 a6 30 35 30 30 30 31 80",
+             R"({"user_status":{"point":0,"ticket":0,"ruby":0,"lang":0,"freeTicketTimeStamp":0,"videoBonusTimeStamp":0,"email":null,"identifier":null},"save_slots":[{"drama_id":1,"episode_id":0,"story_id":0,"language_id":0,"chapter_id":0,"command_id":0,"save_slot":0,"point":0,"last_played_at":null,"serial":0,"version":null,"data":null},{"drama_id":2,"episode_id":0,"story_id":0,"language_id":0,"chapter_id":0,"command_id":0,"save_slot":0,"point":0,"last_played_at":null,"serial":0,"version":null,"data":null}]})"},
+            {"load result of a nil slot list", "LoadProgressResult", "81 a6 30 35 30 30 30 35 c0",
+             R"({"user_status":null,"save_slots":null})"},
+            {"open chapter query keeps its code, keys reversed", "OpenChapterQuery",
+             "83 a9 73 61 76 65 5f 73 6c 6f 74 a1 31 a8 64 72 61 6d 61 5f 69 64 a1 37 a2 69 64 a6 30 30 30 "
+             "30 30 30",
+             R"({"id":"050008","dramaId":"7","episodeId":null,"chapterId":null,"saveSlot":"1"})"},
+            {"open chapter of two elements", "OpenChapterRequest", "92 80 80",
+             R"({"openChapterQuery":{"id":"050008","dramaId":null,"episodeId":null,"chapterId":null,"saveSlot":null},"userStatusQuery":{"deliveredIds":null,"id":"050001"},"dramaSavesQuery":null,"nicknameListQuery":null})"},
+            {"open chapter from an empty array", "OpenChapterRequest", "90",
+             R"({"openChapterQuery":null,"userStatusQuery":null,"dramaSavesQuery":null,"nicknameListQuery":null})"},
+            {"jump command from an empty map", "JumpToChapterCommand", "80",
+             R"({"id":"050019","drama_id":null,"episode_id":null,"chapter_id":null,"save_slot":null})"},
+            {"jump command with a nil code and a key in another case", "JumpToChapterCommand",
+             "82 a2 69 64 c0 a8 44 72 61 6d 61 5f 69 64 a1 33",
+             R"({"id":"050019","drama_id":null,"episode_id":null,"chapter_id":null,"save_slot":null})"},
+            {"jump of two elements", "JumpToChapterRequest", "92 80 80",
+             R"({"jump_to_chapter":{"id":"050019","drama_id":null,"episode_id":null,"chapter_id":null,"save_slot":null},"status_query":{"deliveredIds":null,"id":"050001"},"save_slots_query":null,"nicknames_query":null})"},
+            {"jump of five elements", "JumpToChapterRequest", "95 c0 c0 c0 c0 01",
+             R"({"jump_to_chapter":null,"status_query":null,"save_slots_query":null,"nicknames_query":null})"},
+            {"jump result skips 050019 and 050014", "JumpToChapterResult",
+             "84 a6 30 35 30 30 31 39 c3 a6 30 35 30 30 31 34 90 a6 30 35 30 30 30 35 90 a6 30 35 30 30 30 "
+             "31 c0",
+             R"({"user_status":null,"save_slots":[]})"},
+            {"reset result skips every key", "ProgressResetResult", "81 a1 61 81 a1 62 90", "{}"},
+            {"reset command keeps its code", "ProgressResetCommand", "81 a2 69 64 a6 30 35 30 30 30 39",
+             R"({"id":"050006","drama_id":null,"episode_id":null,"save_slot":null})"},
+            {"reset from an empty array", "ProgressResetRequest", "90", R"({"command":null})"},
+        });
+}
+
+TEST(ApiRecordsGolden, SmallCalls) {
+    Check(
+        {
+            {"012001 command: 11 bytes", Made<Command012001>(), "81 a2 69 64 a6 30 31 32 30 30 31"},
+            {"012001 request: 12 bytes", Made<Command012001Request>(), "91 81 a2 69 64 a6 30 31 32 30 30 31"},
+            {"012001 result", Made<Command012001Result>(), "80"},
+            {"string list command: 11 bytes", Made<StringListCommand>(), "81 a2 69 64 a6 30 31 32 30 30 34"},
+            {"string list request: 12 bytes", Made<StringListRequest>(),
+             "91 81 a2 69 64 a6 30 31 32 30 30 34"},
+            {"string list request without its command",
+             Made<StringListRequest>([](StringListRequest& r) { r.command = nullptr; }), "91 c0"},
+            {"string list result of nothing", Made<StringListResult>(), "81 a6 30 31 32 30 30 34 c0"},
+            {"shop product 15: 30 bytes",
+             Made<ShopProductRequest>([](ShopProductRequest& r) { r.SetShopProductId(15); }),
+             "92 82 a2 69 64 a6 30 36 30 30 30 33 af 73 68 6f 70 5f 70 72 6f 64 75 63 74 5f 69 64 a2 31 35 " +
+                 kStatusQuery},
+            {"shop product without an identifier: 28 bytes", Made<ShopProductCommand>(),
+             "82 a2 69 64 a6 30 36 30 30 30 33 af 73 68 6f 70 5f 70 72 6f 64 75 63 74 5f 69 64 c0"},
+            {"asset 7, three of them: 34 bytes", Made<AssetRequest>([](AssetRequest& r) {
+                 r.SetAssetId(7);
+                 r.SetAssetNum(3);
+             }),
+             "92 83 a2 69 64 a6 30 31 32 30 30 33 a8 61 73 73 65 74 5f 69 64 a1 37 a9 61 73 73 65 74 5f 6e "
+             "75 6d a1 33 " +
+                 kStatusQuery},
+            {"asset result", Made<AssetResult>(), "81 a6 30 35 30 30 30 31 c0"},
+            {"manifest list of drama 12, serial 3: 32 bytes",
+             Made<ManifestListRequest>([](ManifestListRequest& r) {
+                 r.SetDramaId(12);
+                 r.SetSerial(3);
+             }),
+             "91 83 a2 69 64 a6 30 32 30 30 30 37 a8 64 72 61 6d 61 5f 69 64 a2 31 32 a6 73 65 72 69 61 6c "
+             "a1 33"},
+            {"manifest list result of nothing", Made<ManifestListResult>(), "81 a6 30 32 30 30 30 37 c0"},
+            {"condition report x, y and an empty trace: 38 bytes",
+             Made<ConditionReportRequest>([](ConditionReportRequest& r) {
+                 r.SetCondition("x");
+                 r.SetType("y");
+                 r.SetTrace("");
+             }),
+             "91 84 a2 69 64 a6 30 31 31 30 30 35 a9 63 6f 6e 64 69 74 69 6f 6e a1 78 a4 74 79 70 65 a1 79 "
+             "a5 74 72 61 63 65 a0"},
+            {"condition report of nothing: 36 bytes", Made<ConditionReportRequest>(),
+             "91 84 a2 69 64 a6 30 31 31 30 30 35 a9 63 6f 6e 64 69 74 69 6f 6e c0 a4 74 79 70 65 c0 a5 74 "
+             "72 61 63 65 c0"},
+            {"condition report answer", Made<ConditionReportResponse>(), "80"},
+            {"error report as constructed: 30 bytes", Made<RequestErrorReportRequest>(),
+             "91 83 a2 69 64 a6 30 31 31 30 30 34 a7 72 65 71 75 65 73 74 c0 a8 72 65 73 70 6f 6e 73 65 c0"},
+            {"error report of a request and its error",
+             Made<RequestErrorReportRequest>([](RequestErrorReportRequest& r) {
+                 r.SetRequest("[1]");
+                 r.SetResponse("e");
+             }),
+             "91 83 a2 69 64 a6 30 31 31 30 30 34 a7 72 65 71 75 65 73 74 a3 5b 31 5d a8 72 65 73 70 6f 6e "
+             "73 65 a1 65"},
+            {"error report answer", Made<RequestErrorReportResult>(), "80"},
+            {"app address of app.test: 34 bytes",
+             Made<AppUrlRequest>([](AppUrlRequest& r) { r.SetPackageName("app.test"); }),
+             "91 82 a2 69 64 a6 30 31 30 30 30 33 ac 70 61 63 6b 61 67 65 5f 6e 61 6d 65 a8 61 70 70 2e 74 "
+             "65 73 74"},
+            {"app address of no package: 26 bytes", Made<AppUrlRequest>(),
+             "91 82 a2 69 64 a6 30 31 30 30 30 33 ac 70 61 63 6b 61 67 65 5f 6e 61 6d 65 c0"},
+            {"app address of an empty package",
+             Made<AppUrlRequest>([](AppUrlRequest& r) { r.SetPackageName(""); }),
+             "91 82 a2 69 64 a6 30 31 30 30 30 33 ac 70 61 63 6b 61 67 65 5f 6e 61 6d 65 a0"},
+            {"app address answer abc: 17 bytes", Made<AppUrlResponse>([](AppUrlResponse& r) {
+                 r.appUrl = std::make_shared<AppUrlData>();
+                 r.appUrl->url = "abc";
+             }),
+             "81 a6 30 31 30 30 30 33 81 a3 75 72 6c a3 61 62 63"},
+        },
+        {
+            {"012001 result of a map of entries", "Command012001Result", "82 a1 61 c3 a1 62 92 01 80", "{}"},
+            {"012001 command with another code", "Command012001", "82 a2 69 64 a6 30 31 32 30 30 34 a1 78 01",
+             R"({"id":"012001"})"},
+            {"012001 request of two elements", "Command012001Request", "92 80 80",
+             R"({"command":{"id":"012001"}})"},
+            {"string list of a nil and x", "StringListResult", "81 a6 30 31 32 30 30 34 92 c0 a1 78",
+             R"({"strings":[null,"x"]})"},
+            {"string list of an empty list", "StringListResult", "81 a6 30 31 32 30 30 34 90",
+             R"({"strings":[]})"},
+            {"string list request of three elements", "StringListRequest", "93 80 01 02",
+             R"({"command":{"id":"012004"}})"},
+            {"shop product command keys reversed, with another code", "ShopProductCommand",
+             "82 af 73 68 6f 70 5f 70 72 6f 64 75 63 74 5f 69 64 a1 35 a2 69 64 a6 30 36 30 30 30 31",
+             R"({"id":"060003","shop_product_id":"5"})"},
+            {"shop product key in another case", "ShopProductCommand", "81 a2 49 44 a1 31",
+             R"({"id":"060003","shop_product_id":null})"},
+            {"shop product of one element", "ShopProductRequest", "91 80",
+             R"({"command":{"id":"060003","shop_product_id":null},"user_status":null})"},
+            {"asset command of a count only", "AssetCommand", "81 a9 61 73 73 65 74 5f 6e 75 6d a1 33",
+             R"({"id":"012003","asset_id":null,"asset_num":"3"})"},
+            {"asset result of nil", "AssetResult", "81 a6 30 35 30 30 30 31 c0", R"({"user_status":null})"},
+            {"manifest command of a drama only", "ManifestListCommand", "81 a8 64 72 61 6d 61 5f 69 64 a1 35",
+             R"({"id":"020007","drama_id":"5","serial":null})"},
+            {"manifest list of three elements", "ManifestListRequest", "93 80 80 80",
+             R"({"command":{"id":"020007","drama_id":null,"serial":null}})"},
+            {"condition report answer skips what it holds", "ConditionReportResponse",
+             "81 a6 30 31 31 30 30 35 93 01 a1 78 81 a1 79 c0", "{}"},
+            {"condition query with another code and only a condition", "ConditionReportQuery",
+             "82 a2 69 64 a6 30 30 30 30 30 30 a9 63 6f 6e 64 69 74 69 6f 6e a1 63",
+             R"({"id":"011005","condition":"c","type":null,"trace":null})"},
+            {"condition report from an empty array", "ConditionReportRequest", "90",
+             R"({"conditionReportQuery":null})"},
+            {"condition report of two elements", "ConditionReportRequest", "92 80 80",
+             R"({"conditionReportQuery":{"id":"011005","condition":null,"type":null,"trace":null}})"},
+            {"error report answer with entries", "RequestErrorReportResult", "81 a4 64 61 74 61 92 01 02",
+             "{}"},
+            {"error report from an empty array", "RequestErrorReportRequest", "90", R"({"report":null})"},
+            {"app address answer from an empty map", "AppUrlResponse", "80", R"({"appUrl":null})"},
+            {"app address answer skips the status", "AppUrlResponse",
+             "82 a6 30 35 30 30 30 31 80 a6 30 31 30 30 30 33 81 a3 75 72 6c a1 75",
+             R"({"appUrl":{"url":"u"}})"},
+            {"app address query keeps its code", "AppUrlQuery", "81 a2 69 64 a6 30 31 30 30 30 34",
+             R"({"id":"010003","package_name":null})"},
+        });
+
+    // The decimal texts of the numeric setters.
+    ShopProductRequest shop;
+    for (auto [id, text] :
+         std::vector<std::pair<int32_t, const char*>>{{0, "0"}, {-5, "-5"}, {2147483647, "2147483647"}}) {
+        shop.SetShopProductId(id);
+        EXPECT_EQ(shop.command->shop_product_id, text);
+    }
+    AssetRequest asset;
+    asset.SetAssetNum(-1);
+    EXPECT_EQ(asset.command->asset_num, "-1");
+}
+
+}  // namespace player::api_test
+
+namespace player::api_test {
+
+const std::string kStoryReport57 =
+    "91 85 a2 69 64 a6 30 31 31 30 30 33 a8 64 72 61 6d 61 5f 69 64 a1 33 aa 65 70 69 73 6f 64 65 5f 69 64 "
+    "a2 31 32 aa 63 68 61 70 74 65 72 5f 69 64 a1 32 a4 64 65 73 63 a1 78";
+
+std::function<std::shared_ptr<Record>()> StoryReport(int32_t drama, ApiCountMap values) {
+    return Made<StoryReportRequest>([drama, values](StoryReportRequest& r) {
+        r.SetDramaId(drama);
+        r.SetEpisodeId(12);
+        r.SetChapterId(2);
+        r.SetDesc("x");
+        r.AddValues(values);
+    });
+}
+
+TEST(ApiRecordsGolden, PurchasesAndReports) {
+    ApiCountMap eleven = OrderedMap<std::string, int32_t>{};
+    for (int i = 0; i < 11; ++i) eleven->insert("v" + std::to_string(i), i);
+    std::string sixteen =
+        "91 de 00 10" + kStoryReport57.substr(5) +
+        " a2 76 30 a1 30 a2 76 31 a1 31 a2 76 32 a1 32 a2 76 33 a1 33 a2 76 34 a1 34 a2 76 35 a1 35 "
+        "a2 76 36 a1 36 a2 76 37 a1 37 a2 76 38 a1 38 a2 76 39 a1 39 a3 76 31 30 a2 31 30";
+    Check(
+        {
+            {"purchase receipt command as constructed: 52 bytes", Made<PurchaseReceiptCommand>(),
+             "84 a2 69 64 a6 30 36 30 30 30 36 a7 72 65 63 65 69 70 74 c0 ad 63 75 72 72 65 6e 63 79 5f 63 "
+             "6f 64 65 c0 af 6c 6f 63 61 6c 69 7a 65 64 5f 70 72 69 63 65 c0"},
+            {"purchase receipt result of nothing: 17 bytes", Made<PurchaseReceiptResult>(),
+             "82 a6 30 36 30 30 30 36 c0 a6 30 35 30 30 30 31 c0"},
+            {"purchase receipt request of nils", Made<PurchaseReceiptRequest>([](PurchaseReceiptRequest& r) {
+                 r.purchase = nullptr;
+                 r.user_status = nullptr;
+             }),
+             "92 c0 c0"},
+            {"purchase of 4.99 EUR", Made<PurchaseReceiptRequest>([](PurchaseReceiptRequest& r) {
+                 r.SetReceipt("r");
+                 r.SetCurrencyCode("EUR");
+                 r.SetPrice({false, 499, 2});
+             }),
+             "92 84 a2 69 64 a6 30 36 30 30 30 36 a7 72 65 63 65 69 70 74 a1 72 ad 63 75 72 72 65 6e 63 79 "
+             "5f 63 6f 64 65 a3 45 55 52 af 6c 6f 63 61 6c 69 7a 65 64 5f 70 72 69 63 65 a4 34 2e 39 39 " +
+                 kStatusQuery},
+            {"store receipt of 1.50 EUR", Made<StoreReceiptRequest>([](StoreReceiptRequest& r) {
+                 r.SetReceipt("r");
+                 r.SetCurrencyCode("EUR");
+                 r.SetPrice({false, 150, 2});
+             }),
+             "92 84 a2 69 64 a6 30 36 30 30 30 35 a7 72 65 63 65 69 70 74 a1 72 ad 63 75 72 72 65 6e 63 79 "
+             "5f 63 6f 64 65 a3 45 55 52 af 6c 6f 63 61 6c 69 7a 65 64 5f 70 72 69 63 65 a4 31 2e 35 30 " +
+                 kStatusQuery},
+            {"store receipt result of nothing", Made<StoreReceiptResult>(),
+             "82 a6 30 36 30 30 30 35 c0 a6 30 35 30 30 30 31 c0"},
+            {"completion of two transactions", Made<PurchaseCompleteRequest>([](PurchaseCompleteRequest& r) {
+                 r.SetTransactionIds(std::vector<ApiText>{"t1", "t2"});
+             }),
+             "91 82 a2 69 64 a6 30 36 30 30 30 38 af 74 72 61 6e 73 61 63 74 69 6f 6e 5f 69 64 73 92 a2 74 "
+             "31 a2 74 32"},
+            {"completion result", Made<PurchaseCompleteResult>(), "80"},
+            {"story report of drama 3, episode 12, chapter 2 and x: 57 bytes", StoryReport(3, std::nullopt),
+             kStoryReport57},
+            {"story report with the value n of 7: 61 bytes",
+             StoryReport(3, OrderedMap<std::string, int32_t>{{"n", 7}}),
+             "91 86" + kStoryReport57.substr(5) + " a1 6e a1 37"},
+            {"story report values never replace the fixed entries",
+             StoryReport(3, OrderedMap<std::string, int32_t>{{"drama_id", 9}, {"id", 5}}), kStoryReport57},
+            {"story report of drama -1", StoryReport(-1, std::nullopt),
+             "91 85 a2 69 64 a6 30 31 31 30 30 33 a8 64 72 61 6d 61 5f 69 64 a2 2d 31 aa 65 70 69 73 6f 64 "
+             "65 5f 69 64 a2 31 32 aa 63 68 61 70 74 65 72 5f 69 64 a1 32 a4 64 65 73 63 a1 78"},
+            {"story report of sixteen entries takes a map 16 header", StoryReport(3, eleven), sixteen},
+            {"story report result", Made<StoryReportResult>(), "80"},
+        },
+        {
+            {"purchase receipt command keeps its code, keys reversed", "PurchaseReceiptCommand",
+             "83 af 6c 6f 63 61 6c 69 7a 65 64 5f 70 72 69 63 65 a1 31 a7 72 65 63 65 69 70 74 a1 72 a2 69 "
+             "64 c0",
+             R"({"id":"060006","receipt":"r","currency_code":null,"localized_price":"1"})"},
+            {"purchase receipt of one element", "PurchaseReceiptRequest", "91 80",
+             R"({"purchase":{"id":"060006","receipt":null,"currency_code":null,"localized_price":null},"user_status":null})"},
+            {"purchase receipt of three elements", "PurchaseReceiptRequest", "93 c0 c0 01",
+             R"({"purchase":null,"user_status":null})"},
+            {"purchase receipt result of an empty list", "PurchaseReceiptResult",
+             "81 a6 30 36 30 30 30 36 90", R"({"transaction_ids":[],"user_status":null})"},
+            {"purchase receipt result of a nil list", "PurchaseReceiptResult", "81 a6 30 36 30 30 30 36 c0",
+             R"({"transaction_ids":null,"user_status":null})"},
+            {"store receipt result of two texts", "StoreReceiptResult",
+             "82 a6 30 35 30 30 30 31 80 a6 30 36 30 30 30 35 92 a1 61 a1 62",
+             R"({"transaction_ids":["a","b"],"user_status":{"point":0,"ticket":0,"ruby":0,"lang":0,"freeTicketTimeStamp":0,"videoBonusTimeStamp":0,"email":null,"identifier":null}})"},
+            {"completion command keeps its code", "PurchaseCompleteCommand",
+             "81 a2 69 64 a6 30 36 30 30 30 36", R"({"id":"060008","transaction_ids":null})"},
+            {"completion result skips what it holds", "PurchaseCompleteResult", "81 a6 30 36 30 30 30 38 90",
+             "{}"},
+            {"story report of an empty map holds no code", "StoryReportRequest", "91 80",
+             R"({"command":{}})"},
+            {"story report from an empty array", "StoryReportRequest", "90", R"({"command":null})"},
+            {"story report of a nil command", "StoryReportRequest", "91 c0", R"({"command":null})"},
+            {"story report with a nil value", "StoryReportRequest", "91 82 a2 69 64 a1 31 a1 6b c0",
+             R"({"command":{"id":"1","k":null}})"},
+            {"story report with a key twice fails", "StoryReportRequest", "91 82 a1 61 a0 a1 61 a0",
+             "error: An item with the same key has already been added. Key: a"},
+            {"story report with a nil key fails", "StoryReportRequest", "91 81 c0 a0",
+             "error: A map key cannot be nil."},
+            {"story report result skips what it holds", "StoryReportResult", "81 a1 61 92 01 02", "{}"},
+        });
+
+    // The price texts, by the invariant rules.
+    struct PriceCase {
+        Decimal price;
+        const char* text;
+    } prices[] = {
+        {{false, 499, 2}, "4.99"},
+        {{false, 150, 2}, "1.50"},
+        {{false, 160, 0}, "160"},
+        {{false, 0, 2}, "0.00"},
+        {{false, 1, 5}, "0.00001"},
+        {{true, 499, 2}, "-4.99"},
+        {{true, 0, 1}, "0.0"},
+        {{false, 5, 28}, "0.0000000000000000000000000005"},
+        {{false, static_cast<unsigned __int128>(99999999999999999ull) * 1000000000000ull + 999999999999ull,
+          0},
+         "99999999999999999999999999999"},
+    };
+    for (auto& p : prices) EXPECT_EQ(DecimalText(p.price), p.text);
+    unsigned __int128 thirty = static_cast<unsigned __int128>(100000000000000000ull) * 10000000000000ull;
+    EXPECT_THROW(DecimalText({false, thirty, 0}), Error);  // 30 digits
+    EXPECT_THROW(DecimalText({false, 1, 29}), Error);
+    EXPECT_THROW(DecimalText({false, 1, -1}), Error);
+
+    StoryReportRequest report;
+    EXPECT_THROW(report.SetDesc(std::nullopt), Error);
+    EXPECT_EQ(report.command->size(), 1u);
+}
+
+TEST(ApiRecordsGolden, ChatAndResources) {
+    Check(
+        {
+            {"chat command as constructed: 88 bytes, in its request", Made<AIChatRequest>(),
+             "91 88 a2 69 64 a6 30 39 30 30 30 31 a8 64 72 61 6d 61 5f 69 64 00 af 63 6f 6e 76 65 72 73 61 "
+             "74 69 6f 6e 5f 69 64 c0 aa 63 6f 6d 6d 61 6e 64 5f 69 64 c0 aa 70 72 6f 66 69 6c 65 5f 69 64 "
+             "c0 a4 74 79 70 65 00 a9 61 66 66 65 63 74 69 6f 6e 00 a7 6d 65 73 73 61 67 65 c0"},
+            {"chat of drama -1, a yes/no chat of affection 200", Made<AIChatRequest>([](AIChatRequest& r) {
+                 r.SetDramaId(-1);
+                 r.SetConversationId("c");
+                 r.SetCommandId("m");
+                 r.SetProfileId("p");
+                 r.SetType(AIChatType::YesNo);
+                 r.SetAffection(200);
+                 r.SetMessage("hi");
+             }),
+             "91 88 a2 69 64 a6 30 39 30 30 30 31 a8 64 72 61 6d 61 5f 69 64 ff af 63 6f 6e 76 65 72 73 61 "
+             "74 69 6f 6e 5f 69 64 a1 63 aa 63 6f 6d 6d 61 6e 64 5f 69 64 a1 6d aa 70 72 6f 66 69 6c 65 5f "
+             "69 64 a1 70 a4 74 79 70 65 02 a9 61 66 66 65 63 74 69 6f 6e cc c8 a7 6d 65 73 73 61 67 65 a2 "
+             "68 69"},
+            {"chat reply of nothing: 53 bytes", Made<AIChatReply>(),
+             "85 af 63 6f 6e 76 65 72 73 61 74 69 6f 6e 5f 69 64 c0 a7 6d 65 73 73 61 67 65 c0 a7 65 6d 6f "
+             "74 69 6f 6e c0 a5 79 65 73 4e 6f c2 a8 66 69 6e 69 73 68 65 64 c2"},
+            {"chat result of nothing: 9 bytes", Made<AIChatResult>(), "81 a6 30 39 30 30 30 31 c0"},
+            {"resource command of drama 7: 46 bytes", Made<ResourceListCommand>([](ResourceListCommand& c) {
+                 c.drama_id = 7;
+                 c.hash_list.emplace();
+             }),
+             "84 a2 69 64 a6 30 32 30 30 30 32 a8 64 72 61 6d 61 5f 69 64 07 ac 70 61 63 6b 61 67 65 5f 6e "
+             "61 6d 65 c0 a9 68 61 73 68 5f 6c 69 73 74 90"},
+            {"resources of drama 12, package p, hashes a and b",
+             Made<ResourcesListRequest>([](ResourcesListRequest& r) {
+                 r.SetDramaId(12);
+                 r.SetPackageName("p");
+                 r.SetHashList(std::vector<ApiText>{"a", "b"});
+             }),
+             "91 84 a2 69 64 a6 30 32 30 30 30 32 a8 64 72 61 6d 61 5f 69 64 0c ac 70 61 63 6b 61 67 65 5f "
+             "6e 61 6d 65 a1 70 a9 68 61 73 68 5f 6c 69 73 74 92 a1 61 a1 62"},
+            {"resource command of drama 200 and a nil hash",
+             Made<ResourceListCommand>([](ResourceListCommand& c) {
+                 c.drama_id = 200;
+                 c.hash_list = std::vector<ApiText>{std::nullopt};
+             }),
+             "84 a2 69 64 a6 30 32 30 30 30 32 a8 64 72 61 6d 61 5f 69 64 cc c8 ac 70 61 63 6b 61 67 65 5f "
+             "6e 61 6d 65 c0 a9 68 61 73 68 5f 6c 69 73 74 91 c0"},
+            {"resource entry u, h, no key, 300 KB", Made<ResourceInfoData>([](ResourceInfoData& e) {
+                 e.url = "u";
+                 e.hash = "h";
+                 e.key = "";
+                 e.sizeKb = 300;
+             }),
+             "95 a1 75 c0 a1 68 a0 cd 01 2c"},
+        },
+        {
+            {"chat command keeps its code, keys reversed", "AIChatCommand",
+             "83 a9 61 66 66 65 63 74 69 6f 6e d0 d8 a4 74 79 70 65 01 a2 69 64 a6 30 30 30 30 30 30",
+             R"({"id":"090001","drama_id":0,"conversation_id":null,"command_id":null,"profile_id":null,"type":1,"affection":-40,"message":null})"},
+            {"chat command with text for its type fails", "AIChatCommand", "81 a4 74 79 70 65 a1 31",
+             "error: code is invalid. code:161 format:fixstr"},
+            {"chat reply without its flags", "AIChatReply", "81 a7 6d 65 73 73 61 67 65 a4 5b 4d 43 5d",
+             R"({"conversation_id":null,"message":"[MC]","emotion":null,"yesNo":false,"finished":false})"},
+            {"chat reply with an integer flag fails", "AIChatReply", "81 a8 66 69 6e 69 73 68 65 64 01",
+             "error: code is invalid."},
+            {"chat from an empty array", "AIChatRequest", "90", R"({"chat":null})"},
+            {"chat of two elements", "AIChatRequest", "92 80 80",
+             R"({"chat":{"id":"090001","drama_id":0,"conversation_id":null,"command_id":null,"profile_id":null,"type":0,"affection":0,"message":null}})"},
+            {"chat result of nil skips other keys", "AIChatResult", "82 a6 30 39 30 30 30 31 c0 a1 78 01",
+             R"({"chat":null})"},
+            {"resource command without a drama", "ResourceListCommand", "81 a9 68 61 73 68 5f 6c 69 73 74 c0",
+             R"({"id":"020002","drama_id":0,"package_name":null,"hash_list":null})"},
+            {"resource command from an empty map", "ResourceListCommand", "80",
+             R"({"id":"020002","drama_id":0,"package_name":null,"hash_list":null})"},
+            {"text for the resource drama fails", "ResourceListCommand",
+             "81 a8 64 72 61 6d 61 5f 69 64 a1 37", "error: code is invalid. code:161 format:fixstr"},
+            {"resources from an empty array", "ResourcesListRequest", "90", R"({"resourcesListQuery":null})"},
+            {"resources answer skips other keys", "ResourcesListResponse",
+             "82 a6 30 35 30 30 30 31 80 a6 30 32 30 30 30 32 91 94 a1 75 c0 a1 68 a0",
+             R"({"resources":[{"url":"u","path":null,"hash":"h","key":"","sizeKb":0}]})"},
+            {"resource entry of six elements", "ResourceInfoData", "96 a1 75 c0 a1 68 a0 05 a1 78",
+             R"({"url":"u","path":null,"hash":"h","key":"","sizeKb":5})"},
+        });
+}
+
+TEST(ApiRecordsGolden, LanguageTextsJackpotAndProgress) {
+    Check(
+        {
+            {"set-language query of 3: 25 bytes",
+             Made<SetLanguageQuery>([](SetLanguageQuery& q) { q.language_id = "3"; }),
+             "82 a2 69 64 a6 30 35 30 30 30 37 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33"},
+            {"set-language query of none", Made<SetLanguageQuery>(),
+             "82 a2 69 64 a6 30 35 30 30 30 37 ab 6c 61 6e 67 75 61 67 65 5f 69 64 c0"},
+            {"set-language request for 3",
+             Made<SetLanguageRequest>([](SetLanguageRequest& r) { r.SetLanguageId(3); }),
+             "92 82 a2 69 64 a6 30 35 30 30 30 37 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33 " + kStatusQuery},
+            {"texts of language 3: 26 bytes", Made<I18NRequest>([](I18NRequest& r) { r.SetLanguageId(3); }),
+             "91 82 a2 69 64 a6 30 37 30 30 30 32 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33"},
+            {"texts of language 2, version 5, BUTTON_OK", Made<I18NResponse>([](I18NResponse& r) {
+                 r.textSet = std::make_shared<I18NTextSet>();
+                 r.textSet->language_id = 2;
+                 r.textSet->version = "5";
+                 auto entry = std::make_shared<I18NEntry>();
+                 entry->textKey = "BUTTON_OK";
+                 entry->text = "OK";
+                 r.textSet->i18n = std::vector{entry};
+             }),
+             "81 a6 30 37 30 30 30 32 83 ab 6c 61 6e 67 75 61 67 65 5f 69 64 02 a7 76 65 72 73 69 6f 6e a1 "
+             "35 a4 69 31 38 6e 91 92 a9 42 55 54 54 4f 4e 5f 4f 4b a2 4f 4b"},
+            {"jackpot start: 31 bytes", Made<JackpotStartRequest>(),
+             "92 81 a2 69 64 a6 30 31 33 30 30 31 " + kStatusQuery},
+            {"jackpot result: 62 bytes", Made<JackpotResult>([](JackpotResult& j) {
+                 j.point = 100;
+                 j.prize = 5;
+                 j.ad = 1;
+                 j.available_at = 1700000000;
+             }),
+             "86 a5 70 6f 69 6e 74 64 a5 70 72 69 7a 65 05 a2 61 64 01 a9 61 64 6e 65 74 77 6f 72 6b c0 ac "
+             "69 73 5f 61 76 61 69 6c 61 62 6c 65 c2 ac 61 76 61 69 6c 61 62 6c 65 5f 61 74 ce 65 53 f1 00"},
+            {"minigame bonus command: 11 bytes, in its request", Made<MinigameAdBonusRequest>(),
+             "92 81 a2 69 64 a6 30 31 33 30 30 32 " + kStatusQuery},
+            {"minigame bonus of 150",
+             Made<MinigameAdBonusPoints>([](MinigameAdBonusPoints& p) { p.point = 150; }),
+             "81 a5 70 6f 69 6e 74 cc 96"},
+            {"minigame bonus of 0", Made<MinigameAdBonusPoints>(), "81 a5 70 6f 69 6e 74 00"},
+            {"minigame bonus result of 150: 25 bytes",
+             Made<MinigameAdBonusResult>([](MinigameAdBonusResult& r) {
+                 r.bonus = std::make_shared<MinigameAdBonusPoints>();
+                 r.bonus->point = 150;
+             }),
+             "82 a6 30 31 33 30 30 32 81 a5 70 6f 69 6e 74 cc 96 a6 30 35 30 30 30 31 c0"},
+            {"nickname Ann of drama 7", Made<DramaNickname>([](DramaNickname& n) {
+                 n.drama_id = 7;
+                 n.nickname = "Ann";
+             }),
+             "83 a8 64 72 61 6d 61 5f 69 64 07 a8 6e 69 63 6b 6e 61 6d 65 a3 41 6e 6e a7 76 65 72 73 69 6f "
+             "6e c0"},
+            {"ruby bonus of 300 on day 2", Made<RubyBonusState>([](RubyBonusState& b) {
+                 b.available = true;
+                 b.ruby = 300;
+                 b.day = 2;
+             }),
+             "84 a9 61 76 61 69 6c 61 62 6c 65 c3 a4 72 75 62 79 cd 01 2c a3 64 61 79 02 a7 6e 65 78 74 5f "
+             "74 73 00"},
+            {"game progress of drama 5, episode 12, chapter 1, slot 1",
+             Made<GameProgressRequest>([](GameProgressRequest& r) {
+                 r.SetDramaId(5);
+                 r.SetEpisodeId(12);
+                 r.SetChapterId(1);
+                 r.SetSaveSlot(1);
+             }),
+             "95 85 a2 69 64 a6 30 35 30 30 30 38 a8 64 72 61 6d 61 5f 69 64 a1 35 aa 65 70 69 73 6f 64 65 "
+             "5f 69 64 a2 31 32 aa 63 68 61 70 74 65 72 5f 69 64 a1 31 a9 73 61 76 65 5f 73 6c 6f 74 a1 31 " +
+                 kStatusQuery +
+                 " 83 a2 69 64 a6 30 38 30 30 30 31 a8 64 72 61 6d 61 5f 69 64 a1 35 aa 65 70 69 73 6f 64 65 "
+                 "5f 69 64 a1 30 82 a2 69 64 a6 30 35 30 30 30 35 a8 64 72 61 6d 61 5f 69 64 a1 35 82 a2 69 "
+                 "64 a6 30 35 30 30 31 34 a8 64 72 61 6d 61 5f 69 64 a1 35"},
+            {"game progress answer of nothing", Made<GameProgressResponse>(),
+             "85 a6 30 35 30 30 30 31 c0 a6 30 35 30 30 30 35 c0 a6 30 35 30 30 31 34 c0 a6 30 38 30 30 30 "
+             "31 c0 a6 30 34 30 30 30 32 c0"},
+        },
+        {
+            {"set-language answer skips other keys", "SetLanguageResponse",
+             "82 a6 30 37 30 30 30 31 90 a6 30 35 30 30 30 31 81 a4 6c 61 6e 67 03",
+             R"({"userStatus":{"point":0,"ticket":0,"ruby":0,"lang":3,"freeTicketTimeStamp":0,"videoBonusTimeStamp":0,"email":null,"identifier":null}})"},
+            {"set-language request of one element", "SetLanguageRequest", "91 80",
+             R"({"setLanguageQuery":{"id":"050007","language_id":null},"userStatusQuery":null})"},
+            {"texts query keeps its code", "I18NQuery",
+             "82 a2 69 64 a6 30 37 30 30 30 31 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 34",
+             R"({"id":"070002","language_id":"4"})"},
+            {"texts answer keyed 070001 only", "I18NResponse", "81 a6 30 37 30 30 30 31 80",
+             R"({"textSet":null})"},
+            {"text entry of one element", "I18NEntry", "91 a1 6b", R"({"textKey":"k","text":null})"},
+            {"text entry of three elements", "I18NEntry", "93 a1 6b a1 74 a1 78",
+             R"({"textKey":"k","text":"t"})"},
+            {"texts of an empty list", "I18NTextSet", "81 a4 69 31 38 6e 90",
+             R"({"language_id":0,"version":null,"i18n":[]})"},
+            {"text for the texts' language fails", "I18NTextSet",
+             "81 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 32",
+             "error: code is invalid. code:161 format:fixstr"},
+            {"jackpot answer in the other order, with another key", "JackpotStartResponse",
+             "83 a6 30 35 30 30 30 31 80 a1 78 92 01 02 a6 30 31 33 30 30 31 81 a5 70 72 69 7a 65 03",
+             R"({"jackpotResult":{"point":0,"prize":3,"ad":0,"adnetwork":null,"is_available":false,"available_at":0},"userStatus":{"point":0,"ticket":0,"ruby":0,"lang":0,"freeTicketTimeStamp":0,"videoBonusTimeStamp":0,"email":null,"identifier":null}})"},
+            {"jackpot result without a network", "JackpotResult", "81 a5 70 6f 69 6e 74 fb",
+             R"({"point":-5,"prize":0,"ad":0,"adnetwork":null,"is_available":false,"available_at":0})"},
+            {"jackpot query keeps its code", "JackpotStartQuery", "81 a2 69 64 a6 30 30 30 30 30 30",
+             R"({"id":"013001"})"},
+            {"minigame bonus from an empty map", "MinigameAdBonusPoints", "80", R"({"point":0})"},
+            {"minigame bonus in a wider form", "MinigameAdBonusPoints", "81 a5 70 6f 69 6e 74 d2 00 00 00 96",
+             R"({"point":150})"},
+            {"text for the minigame bonus fails", "MinigameAdBonusPoints", "81 a5 70 6f 69 6e 74 a1 31",
+             "error: code is invalid. code:161 format:fixstr"},
+            {"minigame bonus result of the status only", "MinigameAdBonusResult",
+             "81 a6 30 35 30 30 30 31 80",
+             R"({"bonus":null,"user_status":{"point":0,"ticket":0,"ruby":0,"lang":0,"freeTicketTimeStamp":0,"videoBonusTimeStamp":0,"email":null,"identifier":null}})"},
+            {"minigame bonus request of three elements", "MinigameAdBonusRequest", "93 80 80 80",
+             R"({"minigame":{"id":"013002"},"user_status":{"deliveredIds":null,"id":"050001"}})"},
+            {"game progress answer skips 050008", "GameProgressResponse",
+             "82 a6 30 35 30 30 30 38 81 a1 61 01 a6 30 35 30 30 31 34 91 81 a8 64 72 61 6d 61 5f 69 64 05",
+             R"({"userStatus":null,"saves":null,"nicknames":[{"drama_id":5,"nickname":null,"version":null}],"ownedProducts":null,"rubyBonus":null})"},
+            {"game progress of three elements", "GameProgressRequest", "93 80 80 80",
+             R"({"chapterSaveQuery":{"id":"050008","dramaId":null,"episodeId":null,"chapterId":null,"saveSlot":null},"userStatusQuery":{"deliveredIds":null,"id":"050001"},"ownedProductsQuery":{"id":"080001","dramaId":null,"episodeId":null},"saveListQuery":null,"nicknameListQuery":null})"},
+            {"game progress of seven elements", "GameProgressRequest", "97 c0 c0 c0 c0 c0 01 02",
+             R"({"chapterSaveQuery":null,"userStatusQuery":null,"ownedProductsQuery":null,"saveListQuery":null,"nicknameListQuery":null})"},
+            {"text for a nickname's drama fails", "DramaNickname", "81 a8 64 72 61 6d 61 5f 69 64 a1 37",
+             "error: code is invalid. code:161 format:fixstr"},
+        });
+
+    // The owned products are asked for the whole drama, whatever the episode.
+    GameProgressRequest progress;
+    progress.SetEpisodeId(40);
+    EXPECT_EQ(progress.chapterSaveQuery->episodeId, "40");
+    EXPECT_EQ(progress.ownedProductsQuery->episodeId, "0");
+}
+
+}  // namespace player::api_test
+
+namespace player::api_test {
+
+// The worked requests, as the operation rows build them from their parameters.
+TEST(ApiRecordsGolden, OperationRowsBuildTheWorkedRequests) {
+    auto replaced = [](std::string hex, const std::string& from, const std::string& to) {
+        for (size_t at = hex.find(from); at != std::string::npos; at = hex.find(from, at + to.size()))
+            hex.replace(at, from.size(), to);
+        return hex;
+    };
+    // The 204-byte frame, its account and package empty, constants version "0" and app type 2.
+    std::string login = kLogin204;
+    login = replaced(login, "aa 61 63 63 6f 75 6e 74 5f 69 64 c0", "aa 61 63 63 6f 75 6e 74 5f 69 64 a0");
+    login = replaced(login, "ac 70 61 63 6b 61 67 65 5f 6e 61 6d 65 c0",
+                     "ac 70 61 63 6b 61 67 65 5f 6e 61 6d 65 a0");
+    login = replaced(login, "a7 76 65 72 73 69 6f 6e c0", "a7 76 65 72 73 69 6f 6e a1 30");
+    login = replaced(login, "ab 61 70 70 5f 74 79 70 65 5f 69 64 c0",
+                     "ab 61 70 70 5f 74 79 70 65 5f 69 64 a1 32");
+    LoginParams loginParams;
+    loginParams.app_type = 2;
+    SaveProgressParams save;
+    save.progress = {12, 34, 2, 5, 8, 1, "{}"};
+    save.nickname = "Ann";
+    save.system_volume = 0.75f;
+    Check(
+        {
+            {"login",
+             [&] { return std::static_pointer_cast<Record>(ApiOperations::Login().Build(loginParams)); },
+             login},
+            {"set-language for language 3",
+             [] { return std::static_pointer_cast<Record>(ApiOperations::SetLanguage().Build({3})); },
+             "92 82 a2 69 64 a6 30 35 30 30 30 37 ab 6c 61 6e 67 75 61 67 65 5f 69 64 a1 33 " + kStatusQuery},
+            {"save of chapter 5",
+             [&] { return std::static_pointer_cast<Record>(ApiOperations::SaveProgress().Build(save)); },
+             "93 89 a2 69 64 a6 30 35 30 30 30 34 a8 64 72 61 6d 61 5f 69 64 a2 31 32 aa 65 70 69 73 6f 64 "
+             "65 5f 69 64 a2 33 34 a8 73 74 6f 72 79 5f 69 64 a1 32 aa 63 68 61 70 74 65 72 5f 69 64 a1 35 "
+             "aa 63 6f 6d 6d 61 6e 64 5f 69 64 a1 38 a5 70 6f 69 6e 74 a1 34 a9 73 61 76 65 5f 73 6c 6f 74 "
+             "a1 31 a4 64 61 74 61 a2 7b 7d 83 a2 69 64 a6 30 35 30 30 31 35 a8 64 72 61 6d 61 5f 69 64 a2 "
+             "31 32 a8 6e 69 63 6b 6e 61 6d 65 a3 41 6e 6e 86 a2 69 64 a6 30 31 31 30 30 36 a8 64 72 61 6d "
+             "61 5f 69 64 a2 31 32 aa 65 70 69 73 6f 64 65 5f 69 64 a2 33 34 aa 63 68 61 70 74 65 72 5f 69 "
+             "64 a1 35 a9 73 79 73 74 65 6d 76 6f 6c a4 30 2e 37 35 a6 61 70 70 76 6f 6c a1 31"},
+        },
+        {});
+    EXPECT_EQ(FromHex(login).size(), 206u);
 }
 
 }  // namespace player::api_test

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 #include "wire/WireToJsonText.h"
 #include "wire/records/ApiRecordTestSupport.h"
+#include "wire/records/StoryReportApi.h"
 
 namespace player::api_test {
 
@@ -29,7 +30,7 @@ const std::vector<PeerCase>& PeerCases() {
             size_t end = result.out.find('\n', start);
             if (end == std::string::npos) end = result.out.size();
             Json line = Json::parse(result.out.substr(start, end - start));
-            WireBuffer bytes = FromHex(line["hex"].get<std::string>());
+            WireBuffer bytes = FromHex(line.value("hex", ""));
             out.push_back({std::move(line), std::move(bytes)});
             start = end + 1;
         }
@@ -46,6 +47,7 @@ TEST(ApiRecordsPeer, EveryCaseDecodesEncodesAndReadsAsJsonLikeThePeerSays) {
     std::set<std::string> records;
     size_t failures = 0;
     for (const auto& [line, bytes] : PeerCases()) {
+        if (line.contains("check")) continue;
         SCOPED_TRACE(Describe(line));
         const RecordInfo& info = RecordNamed(line["record"].get<std::string>());
         records.insert(info.storedName);
@@ -79,8 +81,44 @@ TEST(ApiRecordsPeer, EveryCaseDecodesEncodesAndReadsAsJsonLikeThePeerSays) {
             EXPECT_EQ(ToHex(EncodeNamed(info, info.Create())), line["hex"].get<std::string>());
         }
     }
-    EXPECT_GE(records.size(), 82u);
-    EXPECT_GT(failures, 150u);
+    EXPECT_EQ(records.size(), 155u);
+    EXPECT_GT(failures, 300u);
+}
+
+// The story report built by its setters is the peer's ordered dict: the fixed entries, then the values whose
+// keys it lacks, in their order.
+TEST(ApiRecordsPeer, StoryReportsAreTheOrderedDictsOfThePeer) {
+    size_t checked = 0;
+    for (const auto& [line, bytes] : PeerCases()) {
+        if (line.value("check", "") != "story report") continue;
+        auto request = std::make_shared<StoryReportRequest>();
+        request->SetDramaId(line["drama"].get<int32_t>());
+        request->SetEpisodeId(line["episode"].get<int32_t>());
+        request->SetChapterId(line["chapter"].get<int32_t>());
+        request->SetDesc(line["desc"].get<std::string>());
+        OrderedMap<std::string, int32_t> values;
+        for (auto& pair : line["values"]) values.insert(pair[0].get<std::string>(), pair[1].get<int32_t>());
+        request->AddValues(values);
+        EXPECT_EQ(HexOf(request), line["hex"].get<std::string>()) << line.dump();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5u);
+}
+
+// Prices against Python's decimal in its "f" format.
+TEST(ApiRecordsPeer, PricesAreTheDecimalTextsOfThePeer) {
+    size_t checked = 0;
+    for (const auto& [line, bytes] : PeerCases()) {
+        if (line.value("check", "") != "price") continue;
+        Decimal price;
+        price.negative = line["negative"].get<bool>();
+        for (char c : line["coefficient"].get<std::string>())
+            price.coefficient = price.coefficient * 10 + (c - '0');
+        price.scale = line["scale"].get<int32_t>();
+        EXPECT_EQ(DecimalText(price), line["text"].get<std::string>()) << line.dump();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 10u);
 }
 
 }  // namespace player::api_test

@@ -12,13 +12,16 @@
 #include "wire/records/ApiRecordTestSupport.h"
 #include "wire/records/AppApi.h"
 #include "wire/records/DramaKeywordApi.h"
+#include "wire/records/GameProgressApi.h"
+#include "wire/records/I18NApi.h"
 #include "wire/records/LocalPurchaseApi.h"
+#include "wire/records/ResourcesListApi.h"
 #include "wire/records/SaveApi.h"
 
 namespace player::api_test {
 
 // The groups of API records, each named by the codes its calls carry, with the number of records it
-// holds and the records built so far.
+// holds and its records.
 struct Group {
     const char* codes;
     size_t count;
@@ -40,51 +43,59 @@ const std::vector<Group>& Groups() {
          6,
          {"ShopProductsQuery", "ExchangeListRequest", "ShopCatalogRequest", "ShopCatalogResponse",
           "ShopProductData", "ExchangeOffer"}},
-        {"010003", 4, {}},
+        {"010003", 4, {"AppUrlQuery", "AppUrlRequest", "AppUrlData", "AppUrlResponse"}},
         {"011002", 2, {"AnalyticsAck", "AnalyticsUpload"}},
-        {"011003", 2, {}},
-        {"011004", 3, {}},
-        {"011005", 3, {}},
+        {"011003", 2, {"StoryReportRequest", "StoryReportResult"}},
+        {"011004", 3, {"RequestErrorReportCommand", "RequestErrorReportRequest", "RequestErrorReportResult"}},
+        {"011005", 3, {"ConditionReportQuery", "ConditionReportRequest", "ConditionReportResponse"}},
         {"011006/050004/050015",
          6,
          {"SaveProgressCommand", "NicknameCommand", "VolumeReportCommand", "SaveProgressRequest",
           "SaveProgressResult", "SavedProgress"}},
-        {"012001", 3, {}},
+        {"012001", 3, {"Command012001", "Command012001Request", "Command012001Result"}},
         {"012002", 3, {"Call012002Query", "Call012002Request", "Call012002Response"}},
-        {"012003", 3, {}},
-        {"012004", 3, {}},
-        {"013001", 4, {}},
-        {"013002", 4, {}},
+        {"012003", 3, {"AssetCommand", "AssetRequest", "AssetResult"}},
+        {"012004", 3, {"StringListCommand", "StringListRequest", "StringListResult"}},
+        {"013001", 4, {"JackpotStartQuery", "JackpotStartRequest", "JackpotResult", "JackpotStartResponse"}},
+        {"013002",
+         4,
+         {"MinigameAdBonusCommand", "MinigameAdBonusRequest", "MinigameAdBonusPoints",
+          "MinigameAdBonusResult"}},
         {"020001",
          5,
          {"DramaInfoRequest", "DramaInfoQuery", "DramaInfoResponse", "DramaInfo", "EpisodeInfo"}},
-        {"020002", 4, {}},
+        {"020002",
+         4,
+         {"ResourceListCommand", "ResourcesListRequest", "ResourceInfoData", "ResourcesListResponse"}},
         {"020005", 4, {"DramaKeywordQuery", "DramaKeywordRequest", "DramaKeywordResponse", "DramaListEntry"}},
-        {"020007", 4, {"ManifestEntry"}},
+        {"020007", 4, {"ManifestEntry", "ManifestListCommand", "ManifestListRequest", "ManifestListResult"}},
         {"050001", 4, {"UserStatusQuery", "UserStatusRequest", "UserStatusResponse", "UserStatus"}},
-        {"050005/050014", 6, {"DramaSavesQuery", "NicknameListQuery"}},
+        {"050005/050014",
+         6,
+         {"DramaSavesQuery", "NicknameListQuery", "GameProgressRequest", "GameProgressResponse",
+          "DramaNickname", "RubyBonusState"}},
         {"050005/050017",
          6,
          {"EndChapterQuery", "EpisodeSavesQuery", "EndChapterRequest", "EndChapterResponse",
           "EndChapterResult", "ChapterBonus"}},
-        {"050006", 3, {}},
-        {"050007", 3, {}},
-        {"050008", 3, {}},
+        {"050006", 3, {"ProgressResetCommand", "ProgressResetRequest", "ProgressResetResult"}},
+        {"050007", 3, {"SetLanguageQuery", "SetLanguageRequest", "SetLanguageResponse"}},
+        {"050008", 3, {"OpenChapterQuery", "OpenChapterRequest", "LoadProgressResult"}},
         {"050011", 3, {"TicketRefillQuery", "TicketRefillRequest", "TicketRefillResponse"}},
         {"050018", 3, {"VideoBonusQuery", "VideoBonusRequest", "VideoBonusResponse"}},
-        {"050019", 3, {}},
-        {"060003", 3, {}},
+        {"050019", 3, {"JumpToChapterCommand", "JumpToChapterRequest", "JumpToChapterResult"}},
+        {"060003", 3, {"ShopProductCommand", "ShopProductRequest", "ShopProductResult"}},
         {"060004", 3, {"ExchangeOrder", "ExchangeRequest", "ExchangeResponse"}},
-        {"060005", 3, {}},
-        {"060006", 3, {}},
-        {"060008", 3, {}},
+        {"060005", 3, {"StoreReceiptCommand", "StoreReceiptRequest", "StoreReceiptResult"}},
+        {"060006", 3, {"PurchaseReceiptCommand", "PurchaseReceiptRequest", "PurchaseReceiptResult"}},
+        {"060008", 3, {"PurchaseCompleteCommand", "PurchaseCompleteRequest", "PurchaseCompleteResult"}},
         {"070001", 4, {"LanguageListCommand", "LanguageListRequest", "LanguageEntry", "LanguageListResult"}},
-        {"070002", 5, {}},
+        {"070002", 5, {"I18NQuery", "I18NRequest", "I18NEntry", "I18NTextSet", "I18NResponse"}},
         {"080001/080002",
          5,
          {"LocalPurchaseOrder", "LocalProductListQuery", "LocalPurchaseRequest", "LocalProduct",
           "LocalPurchaseResponse"}},
-        {"090001", 4, {}},
+        {"090001", 4, {"AIChatCommand", "AIChatRequest", "AIChatReply", "AIChatResult"}},
     };
     return groups;
 }
@@ -103,6 +114,9 @@ std::set<const TypeDesc*> ContainerRows() {
             &TypeOf<ApiList<DramaGroup>>(),
             &TypeOf<ApiList<Announcement>>(),
             &TypeOf<ApiList<LocalProduct>>(),
+            &TypeOf<ApiList<ResourceInfoData>>(),
+            &TypeOf<ApiList<I18NEntry>>(),
+            &TypeOf<ApiList<DramaNickname>>(),
             &TypeOf<ApiTextMap>(),
             &TypeOf<ApiCountMap>(),
             &TypeOf<ApiCountMapList>()};
@@ -156,13 +170,13 @@ TEST(ApiRegistry, EveryRecordResolvesByItsStoredNameAndCompleteGroupsHaveTheirCo
     EnsureResolverChain();
     const FormatterResolver& chain = *WireSerializer::DefaultResolver();
     std::set<std::string> listed;
-    size_t complete = 0, inComplete = 0;
+    size_t complete = 0, recordsOfComplete = 0;
     for (auto& group : Groups()) {
         SCOPED_TRACE(group.codes);
         EXPECT_LE(group.records.size(), group.count);
         if (group.records.size() == group.count) {
             ++complete;
-            inComplete += group.count;
+            recordsOfComplete += group.count;
         }
         for (const char* name : group.records) {
             std::string stored = std::string(kApiRecordPrefix) + name;
@@ -178,8 +192,8 @@ TEST(ApiRegistry, EveryRecordResolvesByItsStoredNameAndCompleteGroupsHaveTheirCo
         }
     }
     EXPECT_EQ(Groups().size(), 37u);
-    EXPECT_EQ(complete, 15u);
-    EXPECT_EQ(inComplete, 79u);
+    EXPECT_EQ(complete, 37u);
+    EXPECT_EQ(recordsOfComplete, 155u);
 
     // No API record is registered outside the table.
     for (const RecordInfo* info : RecordRegistry::All()) {
@@ -187,10 +201,10 @@ TEST(ApiRegistry, EveryRecordResolvesByItsStoredNameAndCompleteGroupsHaveTheirCo
             EXPECT_TRUE(listed.count(info->storedName)) << info->storedName;
         }
     }
-    EXPECT_EQ(listed.size(), 82u);
+    EXPECT_EQ(listed.size(), 155u);
 }
 
-TEST(ApiRegistry, ContainersAndEnumerationsAreOneTypePerKind) {
+TEST(ApiRegistry, TheTableHasOneTypePerContainerAndEnumeration) {
     Reached reached;
     for (const RecordInfo* info : RecordRegistry::All())
         if (IsApiRecord(*info)) reached.Record(*info);
@@ -202,6 +216,10 @@ TEST(ApiRegistry, ContainersAndEnumerationsAreOneTypePerKind) {
     }
     EXPECT_EQ(rows, ContainerRows());
     EXPECT_EQ(reached.enums, (std::set<const TypeDesc*>{&TypeOf<AssetGroup>(), &TypeOf<DramaSex>()}));
+    // The whole table: 155 records, 18 containers and 2 enumerations.
+    EXPECT_EQ(reached.records.size(), 155u);
+    EXPECT_EQ(rows.size(), 18u);
+    EXPECT_EQ(reached.records.size() + rows.size() + reached.enums.size(), 175u);
     for (const TypeDesc* t : rows) {
         EXPECT_TRUE(RecordFormatterRegistry::Contains(*t)) << TypeFullName(*t);
         EXPECT_TRUE(RecordFormatterRegistry::Contains(static_cast<const OptionalType*>(t)->inner))

@@ -1,0 +1,75 @@
+#include "app/CommandLine.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace player::app {
+
+namespace {
+
+const CLI::Validator kNotEmpty(
+    [](const std::string& value) { return value.empty() ? std::string("the value is empty") : std::string(); }, "");
+
+void AddOptions(CLI::App& app, CommandLine& o) {
+    const auto frames = CLI::Range(1, CommandLine::kMaxFrames).description("");
+    const auto every = CLI::Range(0, CommandLine::kMaxFrames).description("");
+    app.add_option("--frames", o.frames, "frames to run, 1 to 1000000 (default 90); in a window without it, "
+                                         "until the window is closed")->type_name("N")->check(frames);
+    app.add_option("--frame-every", o.frameEvery, "headless: write every N-th frame as PNG (0: only the last; "
+                                                  "default 30)")->type_name("N")->check(every);
+    app.add_option("--out", o.outDir, "where a headless run writes its log, frames and sound (default ./out)")
+        ->type_name("DIR")->check(kNotEmpty);
+    app.add_option("--data-dir", o.dataDir, "the player's data folder: saves, settings, downloads (default the "
+                                            "XDG one, ~/.local/share/storyplayer)")->type_name("DIR")->check(kNotEmpty);
+    app.add_option("--story", o.storyDir, "the story folder to play (default the sample story shipped with the "
+                                          "player)")->type_name("DIR")->check(kNotEmpty);
+    app.add_flag("--window", o.window, "show the player in a window when a display exists");
+    app.add_option("--ca-file", o.caFile, "trust the certificates in FILE for https (default: "
+                                          "$STORYPLAYER_CA_FILE)")->type_name("FILE")->check(CLI::ExistingFile);
+    app.add_option("--deep-link", o.deepLink, "a deferred app link, as the social SDK would hand it over")
+        ->type_name("URL");
+    app.add_option("--input", o.inputFile, "taps and keys at given frames, one a line: \"<frame> tap <x> <y>\" "
+                                           "(pixels from the top-left), \"<frame> tap choice <n>\", \"<frame> key "
+                                           "Space|Escape\"")->type_name("FILE")->check(kNotEmpty);
+}
+
+}  // namespace
+
+std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
+    CommandLine o;
+    CLI::App app("Plays interactive illustrated stories. Headless by default: runs the given number of frames\n"
+                 "as fast as the machine goes (30 frames to a second of story time) and writes its log, frames\n"
+                 "and sound into an output folder; in an SDL2 window with --window when a display exists.",
+                 "storyplayer");
+    app.get_formatter()->column_width(20);
+    AddOptions(app, o);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);  // the usage on stdout for --help, the error on stderr otherwise
+        exitCode = code == 0 ? 0 : 2;
+        return std::nullopt;
+    }
+    o.framesGiven = app.count("--frames") > 0;
+    return o;
+}
+
+std::optional<std::string> UnusableFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto status = fs::status(folder, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) return std::string("is a file, not a folder");
+    if (!fs::exists(status)) {
+        fs::create_directories(folder, ec);
+        if (ec) return "cannot be created: " + ec.message();
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::string("cannot be written: ") + std::strerror(errno);
+    return std::nullopt;
+}
+
+}  // namespace player::app
