@@ -18,7 +18,7 @@
 namespace player::app {
 
 std::string LocalPlay::storyDir;
-std::unique_ptr<LocalPlay> LocalPlay::instance_;
+LocalPlay* LocalPlay::instance_ = nullptr;
 
 namespace {
 
@@ -29,13 +29,17 @@ void Fail(const std::string& what) { platform::Log::Error("LocalPlay: " + what);
 }  // namespace
 
 LocalPlay* LocalPlay::Start() {
-    instance_.reset();
-    instance_.reset(new LocalPlay());
+    Stop();
+    instance_ = new LocalPlay();
     instance_->Begin();
-    return instance_.get();
+    return instance_;
 }
 
-void LocalPlay::Stop() { instance_.reset(); }
+void LocalPlay::Stop() {
+    LocalPlay* play = instance_;
+    instance_ = nullptr;
+    delete play;
+}
 
 LocalPlay::LocalPlay() {
     adapter_ = std::make_unique<GameUIAdapter>();

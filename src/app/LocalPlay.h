@@ -32,7 +32,7 @@ public:
 
     // Makes the instance (replacing an earlier one) and starts playing.
     static LocalPlay* Start();
-    static LocalPlay* instance() { return instance_.get(); }
+    static LocalPlay* instance() { return instance_; }
     // Ends it; before the process ends, while the world and the engine are there.
     static void Stop();
 
@@ -76,7 +76,9 @@ private:
     void OfferRestart();
     void Update();
 
-    static std::unique_ptr<LocalPlay> instance_;
+    // A plain pointer: a process ending without Stop (its display gone) leaves it alone, since the
+    // engine it would unregister from may already be destroyed by then.
+    static LocalPlay* instance_;
 
     std::unique_ptr<GameUIAdapter> adapter_;
     std::shared_ptr<BacklogRecorder> recorder_;
