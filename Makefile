@@ -12,7 +12,7 @@ $(BUILD)/release/build.ninja: CMakeLists.txt | setup
 	cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAYER_TESTS=OFF
 
 $(BUILD)/test/build.ninja: CMakeLists.txt | setup
-	cmake -S . -B $(BUILD)/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPLAYER_SANITIZE=ON
+	cmake -S . -B $(BUILD)/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPLAYER_SANITIZE=ON -DPLAYER_SHARED=ON
 
 $(BUILD)/fuzz/build.ninja: CMakeLists.txt | setup
 	cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \

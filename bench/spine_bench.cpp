@@ -1,16 +1,29 @@
-// 20 Spine characters per frame, each stepped, applied and meshed the way the frame loop does it
-// (SkeletonAnimation's Update then its mesh rebuild). The character is made here: 48 bones in a body
-// tree, 12 quads and 12 weighted meshes of 20 vertices (288 vertices), and an animation keying every
-// bone's rotation and translation with Bezier curves and deforming two meshes.
+// Spine characters stepped, applied and meshed per frame the way the frame loop does it (SkeletonAnimation's
+// Update, then its mesh rebuild).
+//
+// BM_SpineAgainstDragonBones: 20 of the largest Spine fixture (tests/fixtures/spine/hero.json: 12 bones,
+// 39 vertices drawn, a walk and a deforming bend on two tracks) against the DragonBones runtime in the same
+// run advancing and meshing 20 armatures of its largest fixture (cloth: 6 bones, 48 vertices); the counter
+// "ratio" is our Spine time per frame over the DragonBones time (goal: within 1.5).
+//
+// BM_Spine20Characters: 20 of a bigger character made here: 48 bones in a body tree, 12 quads and 12
+// weighted meshes of 20 vertices (288 vertices), an animation keying every bone's rotation and translation
+// with Bezier curves and deforming two meshes.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/dragonbones/ArmatureComponent.h"
+#include "platform/dragonbones/DragonBonesShader.h"
+#include "platform/dragonbones/Factory.h"
 #include "platform/graphics/Material.h"
 #include "platform/services/Log.h"
 #include "platform/spine/SkeletonAnimation.h"
@@ -21,6 +34,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 namespace sp = platform::spine;
+namespace db = platform::dragonbones;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 constexpr int kSkeletons = 20;
 constexpr int kMeshVertices = 20;
@@ -157,5 +178,66 @@ void BM_Spine20Characters(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(crowd.Vertices());
 }
 BENCHMARK(BM_Spine20Characters)->Unit(benchmark::kMicrosecond);
+
+void BM_SpineAgainstDragonBones(benchmark::State& state) {
+    platform::Log::SetQuiet(true);
+    platform::World::Reset();
+    constexpr float kStep = 1.0f / 60;
+
+    // Ours: the hero in its blue skin, walking and bending.
+    auto shader = sp::RegisterSpineShader();
+    std::vector<std::shared_ptr<platform::Texture2D>> pages;
+    for (const char* name : {"hero", "hero2"}) {
+        pages.push_back(platform::Texture2D::Create(64, 64));
+        pages.back()->SetName(name);
+    }
+    auto atlas = std::make_shared<sp::Atlas>(ReadText("tests/fixtures/spine/hero.atlas"), pages, platform::Material::Create(shader));
+    auto data = sp::SkeletonJson({atlas}).ReadSkeletonData(ReadText("tests/fixtures/spine/hero.json"), "hero");
+    std::vector<sp::SkeletonAnimation*> heroes;
+    for (int i = 0; i < kSkeletons; ++i) {
+        auto* a = sp::SkeletonAnimation::NewSkeletonAnimationObject(data);
+        a->skeleton().SetSkin("blue");
+        a->skeleton().SetSlotsToSetupPose();
+        a->state().SetAnimation(0, "walk", true)->SetTrackTime(0.03f * static_cast<float>(i));
+        a->state().SetAnimation(1, "bend", true);
+        heroes.push_back(a);
+    }
+
+    // Theirs: the DragonBones cloth playing its first animation.
+    db::Factory::ResetForTests();
+    db::Factory& factory = db::Factory::instance();
+    factory.ParseTextureAtlasData(nlohmann::json::parse(ReadText("tests/fixtures/dragonbones/cloth_tex.json")),
+                                  platform::Material::Create(db::DragonBonesShader()), "bench");
+    auto cloth = factory.ParseDragonBonesData(nlohmann::json::parse(ReadText("tests/fixtures/dragonbones/cloth_ske.json")), "bench");
+    std::vector<db::ArmatureComponent*> armatures;
+    for (int i = 0; i < kSkeletons; ++i) {
+        auto* component = factory.BuildArmatureComponent(cloth->armatureNames[0], "bench");
+        component->armature()->animation().Play(component->armature()->animation().animationNames().front());
+        armatures.push_back(component);
+    }
+
+    double spineSeconds = 0, dragonBonesSeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (auto* a : heroes) {
+            a->Update(kStep);
+            a->RebuildMesh();
+        }
+        auto middle = Clock::now();
+        for (auto* component : armatures) component->armature()->AdvanceTime(kStep);
+        auto end = Clock::now();
+        spineSeconds += std::chrono::duration<double>(middle - start).count();
+        dragonBonesSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["spine_us_per_frame"] = spineSeconds * 1e6 / frames;
+    state.counters["dragonbones_us_per_frame"] = dragonBonesSeconds * 1e6 / frames;
+    state.counters["ratio"] = dragonBonesSeconds > 0 ? spineSeconds / dragonBonesSeconds : 0;
+    state.counters["spine_vertices"] = static_cast<double>(heroes.front()->mesh()->vertices().size());
+    platform::World::Reset();
+    db::Factory::ResetForTests();
+}
+BENCHMARK(BM_SpineAgainstDragonBones)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,18 +1,27 @@
 #include "app/Scene2DSetup.h"
 
+#include "app/StoryScreen.h"
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"
+#include "platform/dragonbones/DragonBonesShader.h"
 #include "platform/graphics/Camera.h"
 #include "scene/Scene2D.h"
 #include "scene/nodes/AnchorNode.h"
 #include "scene/nodes/BreathNode.h"
 #include "scene/nodes/CameraAlphaNode.h"
 #include "scene/nodes/DragonbonesAnchorNode.h"
+#include "scene/nodes/DragonbonesNode.h"
+#include "scene/nodes/DragonbonesSkinNode.h"
+#include "scene/nodes/DragonbonesTagsNode.h"
+#include "scene/nodes/DragonbonesVariantsNode.h"
 #include "scene/nodes/ImageNode.h"
+#include "scene/nodes/ImageScrollNode.h"
+#include "scene/nodes/ParticlesNode.h"
 #include "scene/nodes/SequenceNode.h"
 #include "scene/nodes/TextNode.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/VariantsNode.h"
+#include "scene/shaders/ObjectTransitionShaders.h"
 #include "scene/shaders/SceneShaders.h"
 
 namespace player::app {
@@ -37,7 +46,10 @@ platform::Camera* MakeCamera(const char* name, platform::Object* parent, int cul
 void BuildScene2D() {
     platform::Object* scene = platform::Object::Create("Scene2D");
     platform::Object* root = platform::Object::Create("Root", scene);
-    const int everything = ~(1 << kImposterRenderLayer);
+    // The imposters, the transitions' overlays, the story screen and the DragonBones hit test each have a
+    // camera of their own.
+    const int everything = ~(1 << kImposterRenderLayer) & ~(1 << kTransitionOverlayLayer) & ~(1 << kUiRenderLayer) &
+                           ~(1 << kDragonBonesHitTestLayer);
 
     platform::Camera* main = MakeCamera("MainCamera", scene, everything, {0, 0, 0, 1});
     main->SetMain(true);
@@ -53,17 +65,37 @@ void BuildScene2D() {
     module->_mainCamera = platform::Ref<platform::Camera>(main);
     module->_imposterRenderCamera = platform::Ref<platform::Camera>(imposter);
     module->_sceneRenderCamera = platform::Ref<platform::Camera>(sceneRender);
+    // Object transitions fade through this one and find the others by name.
+    ObjectTransitionShaders::RegisterAll();
+    module->_objectFadeShader = ObjectTransitionShaders::Fade();
 
     platform::Object* kinds = platform::Object::Create("NodeKinds", scene);
     kinds->AddComponent<TransformNode>();
     kinds->AddComponent<VariantsNode>();
     kinds->AddComponent<AnchorNode>();
-    kinds->AddComponent<ImageNode>()->_shader = SceneShaders::Image();
+    auto* images = kinds->AddComponent<ImageNode>();
+    images->_shader = SceneShaders::Image();
+    auto* scrolls = kinds->AddComponent<ImageScrollNode>();
+    scrolls->_imageNode = platform::Ref<ImageNode>(images);
+    scrolls->_shader = SceneShaders::ImageScroll();
     kinds->AddComponent<SequenceNode>();
     kinds->AddComponent<DragonbonesAnchorNode>();
     kinds->AddComponent<CameraAlphaNode>();
     kinds->AddComponent<BreathNode>()->_shader = SceneShaders::Breath();
     kinds->AddComponent<TextNode>();
+
+    // DragonBones characters: their shader, and the camera of their one-pixel hit tests, which draws only
+    // its own render layer into a transparent pixel when a node asks.
+    platform::Camera* hitTest = MakeCamera("DragonBonesHitTestCamera", scene, 1 << kDragonBonesHitTestLayer, {0, 0, 0, 0});
+    hitTest->object()->SetLayer(kDragonBonesHitTestLayer);
+    hitTest->SetEnabled(false);
+    auto* dragonbones = kinds->AddComponent<DragonbonesNode>();
+    dragonbones->_shader = platform::dragonbones::DragonBonesShader();
+    dragonbones->_hitTestCamera = platform::Ref<platform::Camera>(hitTest);
+    kinds->AddComponent<DragonbonesSkinNode>();
+    kinds->AddComponent<DragonbonesVariantsNode>();
+    kinds->AddComponent<DragonbonesTagsNode>();
+    kinds->AddComponent<ParticlesNode>();
 }
 
 }  // namespace player::app

@@ -13,6 +13,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/Material.h"
 #include "platform/graphics/Shader.h"
 #include "platform/services/Random.h"
 #include "scene/CameraNode.h"
@@ -140,6 +141,16 @@ public:
     bool PartialUpdate(const std::shared_ptr<SceneNode>& node, const std::shared_ptr<NodeDescription>& oldDescription,
                        const std::shared_ptr<NodeDescription>& newDescription);
 
+    // ---- object transitions ----
+    // Shaders found by name for transition materials; a name looked up and not found stays as none, so it is
+    // not looked up again. Made on first use, kept as long as the scene.
+    std::optional<std::map<std::string, std::shared_ptr<platform::Shader>>> shaderCache;
+    // A new material named after the shader, or none when no shader has that name.
+    std::shared_ptr<platform::Material> CreateMaterial(const std::string& shaderName);
+    // Offsets the object's root node by (dx · (ox + s · bounds width), dy · (oy + s · bounds height)), s the
+    // canvas units per world unit of the main camera.
+    void PopObject(SceneObject& object, float dx, float dy, float ox, float oy);
+
     void SetObjectDragging(bool enabled, DragCallback onDragged);
     // The source of ShakeCamera's offsets (none: the global generator).
     void SetRandom(std::shared_ptr<platform::Random> random) { random_ = std::move(random); }
@@ -203,6 +214,13 @@ private:
     void ApplyObjectCommand(TimelineAnimator& animator, const std::shared_ptr<Command>& command,
                             const std::shared_ptr<ResourceLookup>& resources);
     bool ApplyCameraCommand(TimelineAnimator& animator, const std::shared_ptr<Command>& command);
+    // ObjectTransition, Particles and Video.
+    bool ApplyTransitionCommand(TimelineAnimator& animator, const std::shared_ptr<Command>& command,
+                                const std::shared_ptr<ResourceLookup>& resources);
+    void ShowVideo(const Video& command, const std::string& objectId, ResourceLookup* resources);
+    // A Particles command: at its time, an object of its own (generated id) running the effect's emitter.
+    void ApplyParticles(TimelineAnimator& animator, const std::shared_ptr<Particles>& command,
+                        const std::shared_ptr<ResourceLookup>& resources);
 
     std::optional<ObjectMap> objects_;
     std::shared_ptr<MoveCameraXY> cameraPlacement_;

@@ -59,9 +59,8 @@ bool Scene2D::Apply(TimelineAnimator& animator, const std::shared_ptr<Command>& 
         ApplyObjectCommand(animator, command, lastResources_);
         return true;
     }
-    // Transitions of objects, particles and video are scheduled by the transitions' scene code.
     if (dynamic_cast<const ObjectTransition*>(c) || dynamic_cast<const Particles*>(c) || dynamic_cast<const Video*>(c))
-        return false;
+        return ApplyTransitionCommand(animator, command, lastResources_);
     return ApplyCameraCommand(animator, command);
 }
 

@@ -38,6 +38,7 @@
 #include "scene/nodes/SequenceNode.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/VariantsNode.h"
+#include "scene/shaders/ObjectTransitionShaders.h"
 #include "scene/shaders/SceneShaders.h"
 #include "storage/DataLoader.h"
 #include "storage/resources/LocalFolderProvider.h"
@@ -178,6 +179,8 @@ protected:
         scene->_mainCamera = platform::Ref<platform::Camera>(mainCamera);
         scene->_imposterRenderCamera = platform::Ref<platform::Camera>(imposterCamera);
         scene->_sceneRenderCamera = platform::Ref<platform::Camera>(renderCamera);
+        ObjectTransitionShaders::RegisterAll();
+        scene->_objectFadeShader = ObjectTransitionShaders::Fade();
         kinds = platform::Object::Create("NodeKinds", object);
         kinds->AddComponent<TransformNode>();
         kinds->AddComponent<VariantsNode>();

@@ -8,6 +8,7 @@
 
 #include "scene/SceneFixture.h"
 #include "scene/nodes/ImageNodeInstance.h"
+#include "ui/commands/TransitionCommands.h"
 
 namespace scenetest {
 namespace {
@@ -237,7 +238,8 @@ TEST_F(SceneModule, AScenelessScriptIsDeclined) {
     Scene2D::SetDescriptions(DescriptionList{}, nullptr);
     EXPECT_TRUE(scene->Apply(animator, Add("o", "d"), resources));
     EXPECT_FALSE(scene->Apply(animator, nullptr, resources));
-    EXPECT_FALSE(scene->Apply(animator, At<ObjectTransition>("t", 0), resources));
+    EXPECT_TRUE(scene->Apply(animator, At<ObjectTransition>("t", 0), resources));
+    EXPECT_FALSE(scene->Apply(animator, At<Fade>("fade", 0), resources));  // a scene transition's, not the scene's
 }
 
 // ---- scene commands ----------------------------------------------------------------------------------------

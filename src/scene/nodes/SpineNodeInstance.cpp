@@ -117,6 +117,7 @@ void SpineNodeInstance::Destroy() {
     }
     skeletonAnimation.Reset();
     currentEntry.reset();
+    materials.clear();  // the node's own copies go with it; the page textures stay the loader's
 }
 
 void SpineNodeInstance::PlayTrack(const std::string& animation, int track, float /*weight*/, float speed, float mix,

@@ -9,6 +9,7 @@
 #include "platform/dragonbones/DragonBonesPeer.h"
 #include "platform/graphics/Shader.h"
 #include "platform/services/Log.h"
+#include "platform/RenderTestHelpers.h"
 #include "platform/WorldFixture.h"
 
 namespace platform::dragonbones {
@@ -263,6 +264,46 @@ TEST_F(DragonBonesRuntimeTest, TheArmatureComponentDrawsEverySlotOnItsOwnObjectI
     component->Dispose(true);
     EXPECT_FALSE(handle);
     f.clock().AdvanceTime(0);
+}
+
+// The armature shader: texture × vertex colour × material colour, moved toward its luma by the saturation,
+// written premultiplied for One, OneMinusSrcAlpha; an additive slot writes no alpha.
+TEST_F(DragonBonesRuntimeTest, TheShaderDrawsPremultipliedAndAdditiveSlotsAlike) {
+    auto texture = rendertest::MakeTexture(2, 2, [](int, int) { return Color32{200, 100, 50, 128}; });
+    auto mesh = rendertest::Quad(0, 0, 4, 4);
+    const Color vertex{1, 0.5f, 1, 1};
+    mesh->SetColors(std::vector<Color>(4, vertex));
+    // The expected colours, worked out from the formula on the texel's bytes.
+    const double tex[4] = {200 / 255.0, 100 / 255.0, 50 / 255.0, 128 / 255.0};
+    auto expected = [&](double saturation, bool additive, rendertest::Px dst) {
+        double c[3] = {tex[0] * 1 * 1, tex[1] * 0.5 * 1, tex[2] * 1 * 0.5};
+        const double luma = 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+        for (double& v : c) v = luma + (v - luma) * saturation;
+        const double a = tex[3];
+        const double src[4] = {c[0] * a, c[1] * a, c[2] * a, additive ? 0 : a};
+        return rendertest::RefBlend(src, dst, 1, 10, 0, 1, 10, 0);
+    };
+    struct Case {
+        float saturation;
+        bool additive;
+        rendertest::Px background;
+    } cases[] = {{1, false, {0, 0, 0, 0}}, {1, false, {128, 128, 128, 255}}, {1, true, {128, 128, 128, 255}},
+                 {0, false, {0, 0, 0, 0}}, {0.4f, true, {20, 40, 60, 200}}};
+    for (const Case& c : cases) {
+        auto material = Material::Create(DragonBonesShader());
+        material->SetMainTexture(texture);
+        material->SetColor({1, 1, 0.5f, 1});
+        if (c.saturation != 1) material->EnableKeyword("SATURATION");
+        material->SetFloat("_Saturation", c.saturation);
+        MaterialPropertyBlock block;
+        block.SetFloat("_AddBlend", c.additive ? 1 : 0);
+        auto target = RenderTexture::Create(4, 4);
+        target->Clear(ToColor(Color32{static_cast<uint8_t>(c.background.r), static_cast<uint8_t>(c.background.g),
+                                      static_cast<uint8_t>(c.background.b), static_cast<uint8_t>(c.background.a)}));
+        Graphics::DrawMeshNow(*mesh, Matrix4x4::Identity(), *material, target, 0, &block);
+        EXPECT_LE(rendertest::MaxDiff(rendertest::At(*target, 1, 1), expected(c.saturation, c.additive, c.background)), 1)
+            << c.saturation << " " << c.additive;
+    }
 }
 
 }  // namespace

@@ -181,6 +181,28 @@ TEST_F(SpineData, TheBaseSkeletonReads) {
     EXPECT_TRUE(log.Lines(platform::LogLevel::Warning).empty());
 }
 
+// Every skeleton we ship or test with reads cleanly, the demo's too.
+TEST_F(SpineData, OurSkeletonsReadWithoutWarnings) {
+    const struct {
+        std::filesystem::path skeleton, atlas;
+        std::vector<std::string> animations;
+    } files[] = {
+        {Fixture("hero.json"), Fixture("hero.atlas"), {"idle", "walk", "wave", "turn", "blink", "bend", "shuffle"}},
+        {Fixture("inherit.json"), Fixture("shapes.atlas"), {"sway", "flip"}},
+        {testsupport::SourceDir() / "tools/sample-story/spine/dancer.json",
+         testsupport::SourceDir() / "tools/sample-story/spine/dancer.atlas", {"sway", "wave"}},
+    };
+    for (const auto& f : files) {
+        const std::string atlasText = testsupport::ReadFile(f.atlas);
+        auto pages = BlankPages(atlasText);
+        log.Clear();
+        auto atlas = std::make_shared<sp::Atlas>(atlasText, pages, nullptr);
+        auto data = sp::SkeletonJson({atlas}).ReadSkeletonData(testsupport::ReadFile(f.skeleton), f.skeleton.string());
+        EXPECT_TRUE(log.Lines().empty()) << f.skeleton;
+        for (const auto& name : f.animations) EXPECT_TRUE(data->FindAnimation(name)) << f.skeleton << " " << name;
+    }
+}
+
 TEST_F(SpineData, BadSkeletonsAreRefusedWithTheirFault) {
     using Edit = std::function<void(Json&)>;
     const struct {

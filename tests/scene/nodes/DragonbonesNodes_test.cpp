@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dragonbones/DragonBonesShader.h"
 #include "scene/nodes/DragonbonesFixture.h"
 
 namespace scenetest {
@@ -253,6 +254,57 @@ TEST_F(DragonbonesNodes, ASkinIsDrawnWithMaterialsTheNodeOwnsAndReusesAndFrees) 
     EXPECT_EQ(Holders(skinTexture), 1 + 1);
     EXPECT_EQ(node->materials, nullptr);
     EXPECT_EQ(node->armatureComponent.get(), nullptr);
+}
+
+}  // namespace
+}  // namespace scenetest
+
+namespace scenetest {
+namespace {
+
+TEST_F(DragonbonesTest, TheFirstEnabledKindBuildsAndTheLastStartedLendsItsCamera) {
+    platform::Object* second = platform::Object::Create("MoreKinds", scene->object());
+    platform::Camera* otherCamera = MakeCamera("OtherHitTest", second, 1 << kHitTestLayer, {0, 0, 0, 0});
+    auto* later = second->AddComponent<DragonbonesNode>();
+    later->_hitTestCamera = platform::Ref<platform::Camera>(otherCamera);
+    later->_shader = platform::Shader::Find(platform::Shader::kPremultiplied);
+    Frames(1);
+    EXPECT_EQ(DragonbonesNode::hitTestCamera.get(), otherCamera);
+    Build(Hero("hero"));
+    auto node = Find("hero");
+    ASSERT_NE(node, nullptr);
+    // Built by the first kind: with its (default) shader, not the later kind's.
+    EXPECT_EQ(node->materials->at(0)->shader()->name(), platform::dragonbones::kDragonBonesShaderName);
+    // Disabling the first leaves the nodes it built; the second serves once it registers again.
+    dbKind->SetEnabled(false);
+    later->SetEnabled(false);
+    later->SetEnabled(true);
+    Build(Hero("next"));
+    ASSERT_NE(Find("next"), nullptr);
+    EXPECT_EQ(Find("next")->materials->at(0)->shader()->name(), platform::Shader::kPremultiplied);
+    EXPECT_NE(Find("hero")->armatureObject(), nullptr);
+}
+
+}  // namespace
+}  // namespace scenetest
+
+namespace scenetest {
+namespace {
+
+TEST_F(DragonbonesTest, AnAnchorOnABoneFindsTheSkeletonByItsId) {
+    Build(Hero("hero"));
+    auto anchor = std::make_shared<DragonbonesAnchorNode::Description>();
+    anchor->id = "hand";
+    anchor->dragonbonesID = "hero";
+    anchor->bone = "arm";
+    Build(anchor);
+    auto node = std::dynamic_pointer_cast<DragonbonesAnchorNodeInstance>(root->FindNode("hand"));
+    ASSERT_NE(node, nullptr);
+    auto hero = Find("hero");
+    hero->Animate("wave", 0.5f);
+    EXPECT_EQ(node->GetAnchorLayer(), "front");
+    EXPECT_EQ(node->GetAnchorPoint(), hero->GetBonePosition("arm"));
+    EXPECT_NE(node->GetAnchorPoint(), platform::Vector2(0, 0));
 }
 
 }  // namespace

@@ -252,6 +252,7 @@ TEST_F(SpineNodes, NoLayerObjectOrNoSkeletonMeansNoNode) {
 TEST_F(SpineNodes, AnimateLoopsScrubsAndClears) {
     StartWith({Group("char", {Spine("hero")})});
     auto hero = Hero();
+    ASSERT_TRUE(hero);
     sp::SkeletonAnimation* a = hero->skeletonAnimation.get();
     auto& state = a->state();
 
@@ -310,6 +311,7 @@ TEST_F(SpineNodes, TheAnimateObjectCommandReachesTheNode) {
     play->objectID = "o";
     play->animation = "idle";
     StartWith({Group("char", {Spine("hero")})}, {play});
+    ASSERT_TRUE(Hero());
     auto entry = Hero()->currentEntry;
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->animation().name(), "idle");
@@ -319,6 +321,7 @@ TEST_F(SpineNodes, TheAnimateObjectCommandReachesTheNode) {
 TEST_F(SpineNodes, PlayTrackStartsKeepsOrRestartsEntries) {
     StartWith({Group("char", {Spine("hero")})});
     auto hero = Hero();
+    ASSERT_TRUE(hero);
     auto& state = hero->skeletonAnimation->state();
 
     hero->PlayTrack("wave", 1, 0.5f, 2, 0.3f, false);
@@ -352,6 +355,7 @@ TEST_F(SpineNodes, PlayTrackStartsKeepsOrRestartsEntries) {
 TEST_F(SpineNodes, SkinsSwitchOrAreLoggedAndThePoseIsReapplied) {
     StartWith({Group("char", {Spine("hero", "front", "red")})});
     auto hero = Hero();
+    ASSERT_TRUE(hero);
     sp::SkeletonAnimation* a = hero->skeletonAnimation.get();
     sp::Slot* skirt = a->skeleton().FindSlot("skirt");
     ASSERT_TRUE(skirt->attachment());
@@ -370,6 +374,7 @@ TEST_F(SpineNodes, SkinsSwitchOrAreLoggedAndThePoseIsReapplied) {
 TEST_F(SpineNodes, TintsFollowTheLayerAndSaturationSwitchesOnceAndStays) {
     StartWith({Group("char", {Spine("hero")})});
     auto hero = Hero();
+    ASSERT_TRUE(hero);
     for (auto& m : hero->materials) m->SetColor({1, 1, 1, 0.5f});
     const struct {
         const char* layer;
@@ -429,6 +434,7 @@ TEST_F(SpineNodes, TwoNodesOfOneSkeletonTintApart) {
 TEST_F(SpineNodes, BoundsAndHitTestFollowTheShownSkeleton) {
     StartWith({Group("char", {Spine("hero")})}, {Move("o", 10, -20)});
     auto hero = Hero();
+    ASSERT_TRUE(hero);
     platform::Bounds bounds;
     ASSERT_TRUE(hero->GetBounds(bounds));
     const platform::Vector3 c = bounds.center;
@@ -442,8 +448,11 @@ TEST_F(SpineNodes, BoundsAndHitTestFollowTheShownSkeleton) {
     hero->SetVisible(true);
     hero->SetDepth(-3);
     EXPECT_EQ(hero->skeletonAnimation->transform().localPosition().z, -3);
+    std::weak_ptr<platform::Material> copy = hero->materials.front();
     hero->Destroy();
     EXPECT_FALSE(hero->skeletonAnimation);
+    Frames(1);
+    EXPECT_TRUE(copy.expired()) << "its material copies went with it";
     EXPECT_FALSE(hero->GetBounds(bounds));
 }
 
@@ -491,6 +500,7 @@ TEST_F(SpineNodes, SkinAndAnimationNodesBeforeTheirTargetWaitForARebuild) {
 TEST_F(SpineNodes, ShowingTwiceStartsOnceAndHidingChangesNothing) {
     StartWith({Group("char", {Spine("hero"), SkinOf("skin", "hero", "blue"), Starter("play", "hero", "wave", 1, false)})});
     auto hero = Hero();
+    ASSERT_TRUE(hero);
     auto play = Node<AnimationNodeInstance>("o", "play");
     auto skin = Node<SpineSkinNodeInstance>("o", "skin");
     ASSERT_TRUE(hero && play && skin);

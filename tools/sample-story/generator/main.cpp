@@ -5,6 +5,9 @@
 //   scenes/*.json    scene descriptions                         -> scenes/<name>.bin
 //   chapters/*.json  chapter scripts                            -> chapters/<name>.bin
 //   pictures/*.json  pictures as painted shapes                 -> images/<picture name>
+//   spine/*.json     Spine skeletons, copied with their .atlas   -> spine/<name>.json, spine/<name>.atlas
+//   spine/*.page.json  their atlas pages as painted shapes       -> spine/<picture name>
+//   dragonbones/*.json  DragonBones skeletons and atlases, checked -> dragonbones/<name>.json
 // Records are JSON with "$type" where a list holds derived kinds, written by the packed data writer.
 // Further kinds of file join the table of folders below.
 
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "DragonBonesFiles.h"
 #include "Pictures.h"
 #include "content/Drama.h"
 #include "engine/Chapter.h"
@@ -65,6 +69,30 @@ void PaintPicture(const fs::path& source, const fs::path& out) {
         throw player::Error("cannot write " + path);
 }
 
+// A Spine character: the skeleton and its atlas are copied as they are; the atlas pages are painted next
+// to them, where the atlas names them.
+void SpineFile(const fs::path& source, const fs::path& out) {
+    const fs::path folder = out / "spine";
+    const std::string name = source.filename().string();
+    if (name.size() > 10 && name.compare(name.size() - 10, 10, ".page.json") == 0) {
+        auto picture = player::FromJsonText<samplestory::Picture>(ReadText(source));
+        if (!picture || picture->name.empty() || picture->name.find('/') != std::string::npos)
+            throw player::Error(source.string() + ": a page needs a plain file name");
+        auto pixels = picture->Paint();
+        fs::create_directories(folder);
+        std::string path = (folder / picture->name).string();
+        if (!platform::PngWriter::Write(path, pixels.data(), pixels.size(), picture->width, picture->height, true))
+            throw player::Error("cannot write " + path);
+        return;
+    }
+    fs::path atlas = source;
+    atlas.replace_extension(".atlas");
+    if (!fs::exists(atlas)) throw player::Error(source.string() + " has no atlas beside it");
+    fs::create_directories(folder);
+    fs::copy_file(source, folder / source.filename(), fs::copy_options::overwrite_existing);
+    fs::copy_file(atlas, folder / atlas.filename(), fs::copy_options::overwrite_existing);
+}
+
 struct Kind {
     const char* folder;
     std::function<void(const fs::path&, const fs::path&)> build;
@@ -85,6 +113,8 @@ int main(int argc, char** argv) {
         {"scenes", Packed(player::Scene2DData::Info())},
         {"chapters", Packed(player::Chapter::Info())},
         {"pictures", PaintPicture},
+        {"spine", SpineFile},
+        {"dragonbones", samplestory::CopyDragonBonesFile},
     };
     try {
         fs::create_directories(out);
