@@ -1,6 +1,6 @@
 # The two commands of the README. Each first installs what is missing, then configures and builds.
 JOBS ?= $(shell nproc)
-FRAMES ?= 90
+FRAMES ?= 180
 BUILD := build
 
 .PHONY: play test setup bench fuzz clean

@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1080, kHeight = 1920;
 constexpr float kDt = 1.0f / 60;
 
-// One second of life, 100 particles every 0.01 s: 10,000 live once the first second has passed. Sprites
+// A little over a second of life, 100 particles every 0.01 s: 10,000 live once that has passed. Sprites
 // of 24 × 24 pixels over the whole target, turning, fading and tinted.
 std::shared_ptr<BundleData> Bundle() {
     auto e = std::make_shared<BundleData::Emitter>();
@@ -43,7 +43,7 @@ std::shared_ptr<BundleData> Bundle() {
     e->spawnCountMin = e->spawnCountMax = 100;
     auto& s = *(e->particleSettings = std::make_shared<BundleData::Settings>());
     s.componentID = "flake";
-    s.durationMin = s.durationMax = 1;
+    s.durationMin = s.durationMax = 1.02f;
     s.useMotion = s.useRotation = s.useAlpha = s.useTint = true;
     s.distanceMin = 20, s.distanceMax = 60;
     s.rotationSpeedMin = -0.05f, s.rotationSpeedMax = 0.05f;
@@ -128,7 +128,7 @@ void BM_ParticlesAgainstPlainQuads(benchmark::State& state) {
     ParticleEffect effect(Bundle(), Atlas(), Texture());
     platform::Object* layer = platform::Object::Create("layer");
     auto simulation = effect.Spawn("snow", &layer->transform());
-    for (int i = 0; i < 75; ++i) {  // past the first second: 10,000 live
+    for (int i = 0; i < 75; ++i) {  // past the first lifetime: 10,000 live
         simulation->Update(kDt);
         platform::Graphics::EndFrame();
     }
