@@ -2,8 +2,61 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
+namespace {
+
+// Bilinear samples along one texture row pair (the row at `row0` and the one above it, vertical weight wy)
+// for pixel k at texel position trunc((u0 + du * k) * sx - 127.5) in 8-bit fixed point; every position lies
+// inside the level, with a texel to its right. The arithmetic is BilinearTexels', lane for lane.
+void BilinearRow(const uint8_t* row0, size_t stride, float u0, float du, float sx, unsigned wy, int count,
+                 uint8_t* out) {
+    int k = 0;
+#if defined(__SSE2__)
+    const uint8_t* row1 = row0 + stride;
+    const __m128 vu0 = _mm_set1_ps(u0), vdu = _mm_set1_ps(du), vsx = _mm_set1_ps(sx), vhalf = _mm_set1_ps(127.5f);
+    const __m128i zero = _mm_setzero_si128(), low8 = _mm_set1_epi32(255), c256 = _mm_set1_epi16(256);
+    const __m128i vwy = _mm_set1_epi16(static_cast<short>(wy)), vwyi = _mm_set1_epi16(static_cast<short>(256 - wy));
+    const __m128i round = _mm_set1_epi16(128);
+    // Two pixels in 16-bit lanes: the four texels of each, blended across then up.
+    auto pair = [&](int ia, int ib, __m128i wx) {
+        __m128i wxi = _mm_sub_epi16(c256, wx);
+        auto across = [&](const uint8_t* row) {
+            __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<ptrdiff_t>(ia) * 4));
+            __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<ptrdiff_t>(ib) * 4));
+            __m128i t = _mm_unpacklo_epi32(a, b);  // left of a, left of b, right of a, right of b
+            __m128i left = _mm_unpacklo_epi8(t, zero), right = _mm_unpackhi_epi8(t, zero);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, wxi), _mm_mullo_epi16(right, wx)), 8);
+        };
+        __m128i top = across(row0), bottom = across(row1);
+        __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, vwyi), _mm_mullo_epi16(bottom, vwy)), round);
+        return _mm_srli_epi16(v, 8);
+    };
+    for (; k + 4 <= count; k += 4, out += 16) {
+        __m128 fk = _mm_cvtepi32_ps(_mm_setr_epi32(k, k + 1, k + 2, k + 3));
+        __m128i fx = _mm_cvttps_epi32(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(vu0, _mm_mul_ps(vdu, fk)), vsx), vhalf));
+        alignas(16) int32_t idx[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_srai_epi32(fx, 8));
+        __m128i w = _mm_and_si128(fx, low8);
+        w = _mm_packs_epi32(w, w);
+        w = _mm_unpacklo_epi16(w, w);  // each weight twice
+        __m128i ab = pair(idx[0], idx[1], _mm_unpacklo_epi32(w, w));
+        __m128i cd = pair(idx[2], idx[3], _mm_unpackhi_epi32(w, w));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(ab, cd));
+    }
+#endif
+    for (; k < count; ++k, out += 4) {
+        int fx = static_cast<int>((u0 + du * static_cast<float>(k)) * sx - 127.5f);
+        const uint8_t* p = row0 + static_cast<size_t>(fx >> 8) * 4;
+        BilinearTexels(p, p + 4, p + stride, p + stride + 4, static_cast<unsigned>(fx & 255), wy, out);
+    }
+}
+
+}  // namespace
 
 void Sampler::SampleSpan(float u0, float du, float v0, float dv, int count, int level, uint8_t* out) const {
     if (count <= 0) return;
@@ -52,12 +105,7 @@ void Sampler::SampleSpan(float u0, float du, float v0, float dv, int count, int 
         // A run along a texture row (axis-aligned drawing): the rows and their weight are the same for all.
         int fy = static_cast<int>(v0 * sy - 127.5f);
         const uint8_t* row = lv.rgba + static_cast<size_t>(fy >> 8) * stride;
-        unsigned wy = static_cast<unsigned>(fy & 255);
-        for (int k = 0; k < count; ++k, out += 4) {
-            int fx = static_cast<int>((u0 + du * static_cast<float>(k)) * sx - 127.5f);
-            const uint8_t* p = row + static_cast<size_t>(fx >> 8) * 4;
-            BilinearTexels(p, p + 4, p + stride, p + stride + 4, static_cast<unsigned>(fx & 255), wy, out);
-        }
+        BilinearRow(row, stride, u0, du, sx, static_cast<unsigned>(fy & 255), count, out);
         return;
     }
     for (int k = 0; k < count; ++k, out += 4) {
