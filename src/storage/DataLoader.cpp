@@ -51,8 +51,13 @@ DataReader::DataReader(DataReader&& other) noexcept
     other.pos_ = 0;
 }
 
+namespace {
+[[noreturn, gnu::cold]] void EndsInsideAValue() { throw Error("packed data ends inside a value"); }
+}  // namespace
+
 void DataReader::Need(size_t n) const {
-    if (n > size_ - pos_) throw Error("packed data ends inside a value");
+    if (n > size_ - pos_) [[unlikely]]
+        EndsInsideAValue();
 }
 
 uint8_t DataReader::U8() {
@@ -103,10 +108,16 @@ std::string DataReader::Text() {
     const uint8_t* p = data_ + pos_;
     pos_ += length;
     std::string_view raw(reinterpret_cast<const char*>(p), length);
-    // Most texts are ASCII; only the others need the full check.
-    uint8_t high = 0;
-    for (uint32_t i = 0; i < length; ++i) high |= p[i];
-    if (high < 0x80 || utf8::IsValid(raw)) {
+    // Most texts are ASCII; only the others need the full check. Eight bytes at a time, then the rest.
+    uint64_t high = 0;
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        high |= word;
+    }
+    for (; i < length; ++i) high |= p[i];
+    if ((high & 0x8080808080808080ull) == 0 || utf8::IsValid(raw)) {
         budget_.ChargeText(raw.size());
         return std::string(raw);
     }
@@ -600,7 +611,16 @@ private:
         return pool_[index];
     }
 
-    using MemberList = std::vector<const MemberInfo*>;  // per stored member name; null when the record lacks it
+    // A stored member bound to the record type's member: where it lies inside a record of the type (the
+    // same place in every record of it, records are never virtual bases), and its kind when it is a
+    // plain number, boolean or text, which the record loop fills without the general fitting.
+    enum class Plain : uint8_t { No, Int32, Bool, Float, String };
+    struct Bound {
+        const MemberInfo* member = nullptr;  // null when the record lacks the stored name
+        std::ptrdiff_t offset = 0;
+        Plain plain = Plain::No;
+    };
+    using MemberList = std::vector<Bound>;  // per stored member name
 
     struct Resolved {
         bool looked = false;
@@ -613,7 +633,18 @@ private:
         const MemberList* last = nullptr;
     };
 
-    const MemberList& MembersOf(uint8_t tag, const RecordInfo& info) {
+    static Plain PlainKind(const TypeDesc& t) {
+        switch (t.kind) {
+            case ValueKind::Int32: return Plain::Int32;
+            case ValueKind::Bool: return Plain::Bool;
+            case ValueKind::Float: return Plain::Float;
+            case ValueKind::String: return Plain::String;
+            default: return Plain::No;
+        }
+    }
+
+    const MemberList& MembersOf(uint8_t tag, Record& rec) {
+        const RecordInfo& info = rec.recordInfo();
         auto& cache = resolved_[tag];
         if (cache.lastInfo == &info) return *cache.last;
         auto [it, added] = cache.members.try_emplace(&info);
@@ -629,12 +660,73 @@ private:
                         }
                     if (found) break;
                 }
-                it->second.push_back(found);
+                Bound b;
+                if (found) {
+                    b.member = found;
+                    b.offset = static_cast<char*>(found->Address(rec)) - reinterpret_cast<char*>(&rec);
+                    b.plain = PlainKind(*found->type);
+                }
+                it->second.push_back(b);
             }
         }
         cache.lastInfo = &info;
         cache.last = &it->second;
         return it->second;
+    }
+
+    // A plain member straight from its tag, as ReadInto and the fitting would fill it; false leaves the
+    // value unread for the general path.
+    bool ReadPlain(Plain plain, void* slot) {
+        if (r_.Remaining() == 0) return false;
+        auto tag = static_cast<ValueTag>(r_.Rest()[0]);
+        switch (plain) {
+            case Plain::Int32:
+                if (tag == ValueTag::Int32) {
+                    r_.U8();
+                    *static_cast<int32_t*>(slot) = r_.I32();
+                    return true;
+                }
+                if (tag == ValueTag::Single) {
+                    r_.U8();
+                    *static_cast<int32_t*>(slot) = FloatToInt32(r_.F32());
+                    return true;
+                }
+                return false;
+            case Plain::Bool:
+                if (tag != ValueTag::Int32) return false;
+                r_.U8();
+                *static_cast<bool*>(slot) = r_.I32() > 0;
+                return true;
+            case Plain::Float:
+                if (tag == ValueTag::Single) {
+                    r_.U8();
+                    *static_cast<float*>(slot) = r_.F32();
+                    return true;
+                }
+                if (tag == ValueTag::Int32) {
+                    r_.U8();
+                    *static_cast<float*>(slot) = static_cast<float>(r_.I32());
+                    return true;
+                }
+                return false;
+            case Plain::String:
+                if (tag == ValueTag::String) {
+                    r_.U8();
+                    *static_cast<std::string*>(slot) = r_.Text();
+                    return true;
+                }
+                if (tag == ValueTag::StringRef) {
+                    r_.U8();
+                    const std::string& text = PoolText();
+                    budget_.ChargeText(text.size());
+                    *static_cast<std::string*>(slot) = text;
+                    return true;
+                }
+                return false;
+            case Plain::No:
+                return false;
+        }
+        return false;
     }
 
     std::shared_ptr<Record> ReadRecord(const TypeEntry& entry, uint8_t tag, int depth) {
@@ -660,14 +752,18 @@ private:
             for (size_t i = 0; i < entry.members.size(); ++i) ReadInto(nullptr, nullptr, depth + 1);
             return nullptr;
         }
-        auto& members = MembersOf(tag, rec->recordInfo());
+        auto& members = MembersOf(tag, *rec);
+        char* base = reinterpret_cast<char*>(rec.get());
         for (size_t i = 0; i < entry.members.size(); ++i) {
-            const MemberInfo* m = members[i];
-            if (!m) {
+            const Bound& b = members[i];
+            if (!b.member) {
                 ReadInto(nullptr, nullptr, depth + 1);
                 continue;
             }
-            Outcome o = ReadInto(m->type, m->Address(*rec), depth + 1);
+            void* slot = base + b.offset;
+            if (b.plain != Plain::No && ReadPlain(b.plain, slot)) continue;
+            const MemberInfo* m = b.member;
+            Outcome o = ReadInto(m->type, slot, depth + 1);
             if (!o.fitted)
                 Report(options_, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(*m->type) + " in " + m->name);
         }
