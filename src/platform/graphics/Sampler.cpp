@@ -10,14 +10,14 @@ namespace platform {
 
 namespace {
 
-// Bilinear samples along one texture row pair (the row at `row0` and the one above it, vertical weight wy)
-// for pixel k at texel position trunc((u0 + du * k) * sx - 127.5) in 8-bit fixed point; every position lies
-// inside the level, with a texel to its right. The arithmetic is BilinearTexels', lane for lane.
-void BilinearRow(const uint8_t* row0, size_t stride, float u0, float du, float sx, unsigned wy, int count,
-                 uint8_t* out) {
-    int k = 0;
+// Bilinear samples along one texture row pair (row0 and the one above it, row1, vertical weight wy) for
+// pixels first..end-1, pixel k at texel position trunc((u0 + du * k) * sx - 127.5) in 8-bit fixed point and
+// written to out[k - first]; every position lies inside the level, with a texel to its right. The
+// arithmetic is BilinearTexels', lane for lane.
+void BilinearRow(const uint8_t* row0, const uint8_t* row1, float u0, float du, float sx, unsigned wy, int first,
+                 int end, uint8_t* out) {
+    int k = first;
 #if defined(__SSE2__)
-    const uint8_t* row1 = row0 + stride;
     const __m128 vu0 = _mm_set1_ps(u0), vdu = _mm_set1_ps(du), vsx = _mm_set1_ps(sx), vhalf = _mm_set1_ps(127.5f);
     const __m128i zero = _mm_setzero_si128(), low8 = _mm_set1_epi32(255), c256 = _mm_set1_epi16(256);
     const __m128i vwy = _mm_set1_epi16(static_cast<short>(wy)), vwyi = _mm_set1_epi16(static_cast<short>(256 - wy));
@@ -36,7 +36,7 @@ void BilinearRow(const uint8_t* row0, size_t stride, float u0, float du, float s
         __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, vwyi), _mm_mullo_epi16(bottom, vwy)), round);
         return _mm_srli_epi16(v, 8);
     };
-    for (; k + 4 <= count; k += 4, out += 16) {
+    for (; k + 4 <= end; k += 4, out += 16) {
         __m128 fk = _mm_cvtepi32_ps(_mm_setr_epi32(k, k + 1, k + 2, k + 3));
         __m128i fx = _mm_cvttps_epi32(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(vu0, _mm_mul_ps(vdu, fk)), vsx), vhalf));
         alignas(16) int32_t idx[4];
@@ -49,10 +49,10 @@ void BilinearRow(const uint8_t* row0, size_t stride, float u0, float du, float s
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(ab, cd));
     }
 #endif
-    for (; k < count; ++k, out += 4) {
+    for (; k < end; ++k, out += 4) {
         int fx = static_cast<int>((u0 + du * static_cast<float>(k)) * sx - 127.5f);
-        const uint8_t* p = row0 + static_cast<size_t>(fx >> 8) * 4;
-        BilinearTexels(p, p + 4, p + stride, p + stride + 4, static_cast<unsigned>(fx & 255), wy, out);
+        const size_t at = static_cast<size_t>(fx >> 8) * 4;
+        BilinearTexels(row0 + at, row0 + at + 4, row1 + at, row1 + at + 4, static_cast<unsigned>(fx & 255), wy, out);
     }
 }
 
@@ -87,36 +87,56 @@ void Sampler::SampleSpan(float u0, float du, float v0, float dv, int count, int 
         return;
     }
 
-    // Fixed-point texel positions (8 fractional bits) at both ends; in between they are monotonic.
+    // Fixed-point texel positions (8 fractional bits). Each step of the position's arithmetic rounds
+    // monotonically, so along a run the positions never turn back: the pixels whose texels all lie inside
+    // the level form one stretch, taken fast, and only the pixels before and after it wrap one by one.
     const float sx = w * 256.0f, sy = h * 256.0f;
-    float ax = u0 * sx - 127.5f, bx = (u0 + du * last) * sx - 127.5f;
-    float ay = v0 * sy - 127.5f, by = (v0 + dv * last) * sy - 127.5f;
     const float maxX = static_cast<float>((lv.width - 1) * 256), maxY = static_cast<float>((lv.height - 1) * 256);
-    bool inside = std::min(ax, bx) >= 0 && std::max(ax, bx) < maxX && std::min(ay, by) >= 0 && std::max(ay, by) < maxY;
-    if (!inside) {
-        for (int k = 0; k < count; ++k, out += 4) {
-            float fk = static_cast<float>(k);
-            SampleBytes(u0 + du * fk, v0 + dv * fk, level, out);
-        }
-        return;
-    }
     const size_t stride = static_cast<size_t>(lv.width) * 4;
+    auto xAt = [&](int k) { return (u0 + du * static_cast<float>(k)) * sx - 127.5f; };
+    auto yAt = [&](int k) { return (v0 + dv * static_cast<float>(k)) * sy - 127.5f; };
+    auto insideX = [&](int k) {
+        float x = xAt(k);
+        return x >= 0 && x < maxX;
+    };
+    auto slow = [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            float fk = static_cast<float>(k);
+            SampleBytes(u0 + du * fk, v0 + dv * fk, level, out + static_cast<size_t>(k) * 4);
+        }
+    };
     if (dv == 0.0f) {
-        // A run along a texture row (axis-aligned drawing): the rows and their weight are the same for all.
-        int fy = static_cast<int>(v0 * sy - 127.5f);
-        const uint8_t* row = lv.rgba + static_cast<size_t>(fy >> 8) * stride;
-        BilinearRow(row, stride, u0, du, sx, static_cast<unsigned>(fy & 255), count, out);
+        // A run along a texture row (axis-aligned drawing): the rows and their weight are the same for all,
+        // wrapped as SampleBytes wraps them.
+        int fy = FloorToInt(v0 * sy - 127.5f);
+        int ya = WrapTexel(fy >> 8, lv.height, view_.wrapV), yb = WrapTexel((fy >> 8) + 1, lv.height, view_.wrapV);
+        int first = 0, end = count;
+        while (first < end && !insideX(first)) ++first;
+        while (end > first && !insideX(end - 1)) --end;
+        slow(0, first);
+        if (end > first)
+            BilinearRow(lv.rgba + static_cast<size_t>(ya) * stride, lv.rgba + static_cast<size_t>(yb) * stride, u0,
+                        du, sx, static_cast<unsigned>(fy & 255), first, end, out + static_cast<size_t>(first) * 4);
+        slow(end, count);
         return;
     }
-    for (int k = 0; k < count; ++k, out += 4) {
-        float fk = static_cast<float>(k);
+    auto inside = [&](int k) {
+        float y = yAt(k);
+        return insideX(k) && y >= 0 && y < maxY;
+    };
+    int first = 0, end = count;
+    while (first < end && !inside(first)) ++first;
+    while (end > first && !inside(end - 1)) --end;
+    slow(0, first);
+    for (int k = first; k < end; ++k) {
         // Non-negative here, so truncation is the floor; the same value SampleBytes computes.
-        int fx = static_cast<int>((u0 + du * fk) * sx - 127.5f);
-        int fy = static_cast<int>((v0 + dv * fk) * sy - 127.5f);
+        int fx = static_cast<int>(xAt(k));
+        int fy = static_cast<int>(yAt(k));
         const uint8_t* p = lv.rgba + static_cast<size_t>(fy >> 8) * stride + static_cast<size_t>(fx >> 8) * 4;
         BilinearTexels(p, p + 4, p + stride, p + stride + 4, static_cast<unsigned>(fx & 255),
-                       static_cast<unsigned>(fy & 255), out);
+                       static_cast<unsigned>(fy & 255), out + static_cast<size_t>(k) * 4);
     }
+    slow(end, count);
 }
 
 }  // namespace platform
