@@ -525,6 +525,32 @@ public:
         }
     }
 
+    // ReadLoose into a value in place (a fresh, null one): plain values are stored without a temporary.
+    void ReadLooseInto(DataValue& out, int depth) {
+        if (r_.Remaining() > 0) {
+            switch (static_cast<ValueTag>(r_.Rest()[0])) {
+                case ValueTag::Int32:
+                    r_.U8();
+                    out.value.emplace<int32_t>(r_.I32());
+                    return;
+                case ValueTag::Single:
+                    r_.U8();
+                    out.value.emplace<float>(r_.F32());
+                    return;
+                case ValueTag::StringRef: {
+                    r_.U8();
+                    const std::string& s = PoolText();
+                    budget_.ChargeText(s.size());
+                    out.value.emplace<std::string>(s);
+                    return;
+                }
+                default:
+                    break;
+            }
+        }
+        out = ReadLoose(depth);
+    }
+
     DataValue ReadLoose(int depth) {
         uint8_t tag = r_.U8();
         if (tag < types_.size()) {
@@ -532,15 +558,20 @@ public:
             auto& entry = types_[tag];
             budget_.Charge(entry.members.size() + 1, sizeof(DataEntry));
             budget_.ChargeText(entry.name.size());
-            DataValue::Map map;
+            // Entries are made in place: each key and value is constructed once, never moved.
+            DataValue out{DataValue::Map{}};
+            auto& map = std::get<DataValue::Map>(out.value);
             map.reserve(entry.members.size() + 1);
-            map.push_back({DataValue(std::string("$type")), DataValue(entry.name)});
+            DataEntry& type = map.emplace_back();
+            type.key.value.emplace<std::string>("$type");
+            type.value.value.emplace<std::string>(entry.name);
             for (auto& name : entry.members) {
-                DataValue v = ReadLoose(depth + 1);
+                DataEntry& e = map.emplace_back();
+                ReadLooseInto(e.value, depth + 1);
                 budget_.ChargeText(name.size());
-                map.push_back({DataValue(name), std::move(v)});
+                e.key.value.emplace<std::string>(name);
             }
-            return DataValue{std::move(map)};
+            return out;
         }
         switch (static_cast<ValueTag>(tag)) {
             case ValueTag::Int32:
@@ -560,10 +591,11 @@ public:
                 if (n < 0) throw Error("packed data holds a list of negative length");
                 CheckCount(n, 1);
                 budget_.Charge(static_cast<size_t>(n), sizeof(DataValue));
-                DataValue::List list;
+                DataValue out{DataValue::List{}};
+                auto& list = std::get<DataValue::List>(out.value);
                 list.reserve(static_cast<size_t>(n));
-                for (int32_t i = 0; i < n; ++i) list.push_back(ReadLoose(depth + 1));
-                return DataValue{std::move(list)};
+                for (int32_t i = 0; i < n; ++i) ReadLooseInto(list.emplace_back(), depth + 1);
+                return out;
             }
             case ValueTag::Map: {
                 Deeper(depth);
@@ -571,14 +603,15 @@ public:
                 if (n < 0) throw Error("packed data holds a map of negative length");
                 CheckCount(n, 2);
                 budget_.Charge(static_cast<size_t>(n), sizeof(DataEntry));
-                DataValue::Map map;
+                DataValue out{DataValue::Map{}};
+                auto& map = std::get<DataValue::Map>(out.value);
                 map.reserve(static_cast<size_t>(n));
                 for (int32_t i = 0; i < n; ++i) {
-                    DataValue k = ReadLoose(depth + 1);
-                    DataValue v = ReadLoose(depth + 1);
-                    map.push_back({std::move(k), std::move(v)});
+                    DataEntry& e = map.emplace_back();
+                    ReadLooseInto(e.key, depth + 1);
+                    ReadLooseInto(e.value, depth + 1);
                 }
-                return DataValue{std::move(map)};
+                return out;
             }
             default:
                 return DataValue{};
