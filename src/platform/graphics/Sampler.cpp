@@ -56,6 +56,64 @@ void BilinearRow(const uint8_t* row0, const uint8_t* row1, float u0, float du, f
     }
 }
 
+// Bilinear samples along a slanted line (rows change along it): pixel k at texel position
+// (trunc((u0 + du * k) * sx - 127.5), trunc((v0 + dv * k) * sy - 127.5)) for pixels first..end-1, written to
+// out[k - first]; every position lies inside the level with texels to its right and above. The
+// arithmetic is BilinearTexels', lane for lane.
+void BilinearLine(const uint8_t* rgba, size_t stride, float u0, float du, float v0, float dv, float sx, float sy,
+                  int first, int end, uint8_t* out) {
+    int k = first;
+#if defined(__SSE2__)
+    const __m128 vu0 = _mm_set1_ps(u0), vdu = _mm_set1_ps(du), vsx = _mm_set1_ps(sx);
+    const __m128 vv0 = _mm_set1_ps(v0), vdv = _mm_set1_ps(dv), vsy = _mm_set1_ps(sy), vhalf = _mm_set1_ps(127.5f);
+    const __m128i zero = _mm_setzero_si128(), low8 = _mm_set1_epi32(255), c256 = _mm_set1_epi16(256);
+    const __m128i round = _mm_set1_epi16(128);
+    auto spread = [](__m128i w, bool high) {  // weights of pixels 0, 1 (or 2, 3), each four times
+        w = _mm_packs_epi32(w, w);
+        w = _mm_unpacklo_epi16(w, w);
+        return high ? _mm_unpackhi_epi32(w, w) : _mm_unpacklo_epi32(w, w);
+    };
+    auto across = [&](const uint8_t* a, const uint8_t* b, __m128i wx, __m128i wxi) {
+        __m128i t = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+        __m128i left = _mm_unpacklo_epi8(t, zero), right = _mm_unpackhi_epi8(t, zero);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, wxi), _mm_mullo_epi16(right, wx)), 8);
+    };
+    for (; k + 4 <= end; k += 4, out += 16) {
+        __m128 fk = _mm_cvtepi32_ps(_mm_setr_epi32(k, k + 1, k + 2, k + 3));
+        __m128i fx = _mm_cvttps_epi32(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(vu0, _mm_mul_ps(vdu, fk)), vsx), vhalf));
+        __m128i fy = _mm_cvttps_epi32(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(vv0, _mm_mul_ps(vdv, fk)), vsy), vhalf));
+        alignas(16) int32_t xs[4], ys[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(xs), _mm_srai_epi32(fx, 8));
+        _mm_store_si128(reinterpret_cast<__m128i*>(ys), _mm_srai_epi32(fy, 8));
+        const uint8_t* p[4];
+        for (int j = 0; j < 4; ++j)
+            p[j] = rgba + static_cast<size_t>(ys[j]) * stride + static_cast<size_t>(xs[j]) * 4;
+        __m128i wxAll = _mm_and_si128(fx, low8), wyAll = _mm_and_si128(fy, low8);
+        __m128i result[2];
+        for (int h = 0; h < 2; ++h) {
+            const uint8_t* a = p[2 * h];
+            const uint8_t* b = p[2 * h + 1];
+            __m128i wx = spread(wxAll, h == 1), wy = spread(wyAll, h == 1);
+            __m128i wxi = _mm_sub_epi16(c256, wx);
+            __m128i top = across(a, b, wx, wxi), bottom = across(a + stride, b + stride, wx, wxi);
+            __m128i v = _mm_add_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(c256, wy)), _mm_mullo_epi16(bottom, wy)), round);
+            result[h] = _mm_srli_epi16(v, 8);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(result[0], result[1]));
+    }
+#endif
+    for (; k < end; ++k, out += 4) {
+        float fk = static_cast<float>(k);
+        int fx = static_cast<int>((u0 + du * fk) * sx - 127.5f);
+        int fy = static_cast<int>((v0 + dv * fk) * sy - 127.5f);
+        const uint8_t* p = rgba + static_cast<size_t>(fy >> 8) * stride + static_cast<size_t>(fx >> 8) * 4;
+        BilinearTexels(p, p + 4, p + stride, p + stride + 4, static_cast<unsigned>(fx & 255),
+                       static_cast<unsigned>(fy & 255), out);
+    }
+}
+
 }  // namespace
 
 void Sampler::SampleSpan(float u0, float du, float v0, float dv, int count, int level, uint8_t* out) const {
@@ -128,14 +186,8 @@ void Sampler::SampleSpan(float u0, float du, float v0, float dv, int count, int 
     while (first < end && !inside(first)) ++first;
     while (end > first && !inside(end - 1)) --end;
     slow(0, first);
-    for (int k = first; k < end; ++k) {
-        // Non-negative here, so truncation is the floor; the same value SampleBytes computes.
-        int fx = static_cast<int>(xAt(k));
-        int fy = static_cast<int>(yAt(k));
-        const uint8_t* p = lv.rgba + static_cast<size_t>(fy >> 8) * stride + static_cast<size_t>(fx >> 8) * 4;
-        BilinearTexels(p, p + 4, p + stride, p + stride + 4, static_cast<unsigned>(fx & 255),
-                       static_cast<unsigned>(fy & 255), out + static_cast<size_t>(k) * 4);
-    }
+    if (end > first)
+        BilinearLine(lv.rgba, stride, u0, du, v0, dv, sx, sy, first, end, out + static_cast<size_t>(first) * 4);
     slow(end, count);
 }
 

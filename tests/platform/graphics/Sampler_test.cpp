@@ -27,7 +27,9 @@ TEST(Sampler, SpansGiveExactlyTheSamplesOfSinglePixels) {
         {0.03f, 0.0093f, 0.61f, 0.0f, 7},   {0.05f, 0.0031f, 0.5f, 0.0f, 64}, {0.1f, 0.0007f, 0.9f, 0.0f, 255},
         {0.9f, -0.004f, 0.25f, 0.0f, 150},  // right to left
         {0.04f, 0.02f, 0.1f, 0.0f, 45},     // minified: several texels per pixel
-        {0.1f, 0.003f, 0.2f, 0.002f, 61},   // a slanted run: rows change along it
+        {0.1f, 0.003f, 0.2f, 0.002f, 61},   // slanted runs: rows change along them
+        {0.8f, -0.002f, 0.9f, -0.003f, 77}, {0.3f, 0.001f, 0.1f, 0.0071f, 33},
+        {-0.05f, 0.004f, 0.5f, 0.003f, 100},  // slanted, starting outside
         {-0.3f, 0.013f, 0.4f, 0.0f, 90},    // leaves the texture: wrapping per pixel
         {0.5f, 0.0f, 0.5f, 0.0f, 9},        // one texel position for all
     };
