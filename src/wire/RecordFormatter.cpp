@@ -110,11 +110,12 @@ private:
     size_t pos_;
 };
 
-// Whether a formatter is of the built-in class F, by the address of its type's name: no string is
-// compared. Where two copies of a name exist the answer is no, and the member takes the general path.
+// Whether a formatter is of the built-in class F, by the address of its type's description: no name is
+// compared. Where a library holds a copy of the description the answer is no, and the member takes the
+// general path.
 template <class F>
 bool IsBuiltin(const WireFormatterBase& f) {
-    return typeid(f).name() == typeid(F).name();
+    return &typeid(f) == &typeid(F);
 }
 
 // The text a member holds when its formatter is the built-in text formatter (or the absent-able form of
