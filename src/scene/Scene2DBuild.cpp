@@ -3,6 +3,7 @@
 #include "scene/Scene2D.h"
 
 #include "scene/Imposter.h"
+#include "scene/nodes/ParticlesLoader.h"
 #include "storage/resources/ResourceSet.h"
 
 namespace player {
@@ -87,7 +88,11 @@ std::optional<std::map<std::string, PreparedObject>> Scene2D::PrepareObjects(con
 
 void Scene2D::PreloadCommands(const CommandList& commands, ResourceRequests& requests) {
     PrepareObjects(commands, &requests);
-    // The particle and video commands register their loaders here once those kinds exist.
+    // Each Particles command's effect, under [path, atlasPath] as its event looks it up.
+    for (const auto& command : commands)
+        if (auto* particles = dynamic_cast<const Particles*>(command.get()))
+            requests.Add<ParticlesLoader>(particles->path, {particles->atlasPath});
+    // The video command registers its loader here once that kind exists.
 }
 
 void Scene2D::StartCommands(TimelineAnimator&, const CommandList& commands, ResourceLookup&) {
