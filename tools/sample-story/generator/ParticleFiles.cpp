@@ -9,6 +9,7 @@
 #include "particles/BundleData.h"
 #include "platform/graphics/PngWriter.h"
 #include "util/Error.h"
+#include "util/RecordJson.h"
 
 namespace samplestory {
 
