@@ -3,6 +3,7 @@
 #include "scene/Scene2D.h"
 
 #include "scene/Imposter.h"
+#include "scene/nodes/VideoBytesLoader.h"
 #include "storage/resources/ResourceSet.h"
 
 namespace player {
@@ -87,7 +88,10 @@ std::optional<std::map<std::string, PreparedObject>> Scene2D::PrepareObjects(con
 
 void Scene2D::PreloadCommands(const CommandList& commands, ResourceRequests& requests) {
     PrepareObjects(commands, &requests);
-    // The particle and video commands register their loaders here once those kinds exist.
+    // The particle commands register their loader here once that kind exists.
+    // A video command's clip never loops, so it is asked for as a place to open where there is one.
+    for (const auto& command : commands)
+        if (auto* video = dynamic_cast<const Video*>(command.get())) requests.Add<VideoFileLoader>(video->path, {});
 }
 
 void Scene2D::StartCommands(TimelineAnimator&, const CommandList& commands, ResourceLookup&) {
