@@ -1,6 +1,6 @@
 # The two commands of the README. Each first installs what is missing, then configures and builds.
 JOBS ?= $(shell nproc)
-FRAMES ?= 90
+FRAMES ?= 180
 BUILD := build
 
 .PHONY: play test setup bench fuzz clean
@@ -33,7 +33,7 @@ test: setup $(BUILD)/test/build.ninja $(BUILD)/fuzz/build.ninja
 bench: setup
 	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)/bench -j $(JOBS)
-	for b in $(BUILD)/bench/bench/*_bench; do $$b; done
+	bench/report $(BUILD)/bench
 
 clean:
 	rm -rf $(BUILD)

@@ -2,13 +2,16 @@
 
 #include "app/SampleStoryStart.h"
 #include "app/Scene2DSetup.h"
-#include "app/UiKit.h"
+#include "app/StoryScreen.h"
 #include "app/TransitionsSetup.h"
+#include "app/UiKit.h"
 #include "audio/Audio.h"
+#include "content/ContentModule.h"
 #include "engine/Engine.h"
 #include "engine/ServicesStartup.h"
 #include "transitions/Experimental.h"
 #include "transitions/General.h"
+#include "ui/RoundedCorners.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
@@ -59,8 +62,14 @@ void BuildMainScene() {
     // The 2D scene, and the sample story played on it until the app services play stories.
     BuildScene2D();
     BuildSceneTransitions();
+    BuildTimedChoices();
+    RoundedCorners::RegisterShader();  // rounded UI images find it by name
     BuildSpineNodeKinds();
     platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
+
+    // The dialogue module and the story screen it shows its lines, choices and dialogs on.
+    platform::Object::Create("Content")->AddComponent<ContentModule>();
+    BuildGameUI();
 }
 
 }  // namespace

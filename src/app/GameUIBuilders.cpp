@@ -71,12 +71,8 @@ QuestionUI* BuildChoicePanel(platform::Transform* parent) {
     return questions;
 }
 
-ModalUI* BuildModalHost(platform::Transform* parent) {
-    RectTransform* host = MakeStretched("ModalUI", parent);
-    MakeImage(host, {0, 0, 0, 0.6f});  // dims the screen and takes every press behind the dialogs
-    auto* modal = host->object()->AddComponent<ModalUI>();
-
-    RectTransform* view = MakeRect("ModalMessage", &host->transform(), {860, 520});
+ModalMessage* BuildMessageView(platform::Transform* host) {
+    RectTransform* view = MakeRect("ModalMessage", host, {860, 520});
     MakeImage(view, {0.12f, 0.12f, 0.18f, 0.97f});
     auto* message = view->object()->AddComponent<ModalMessage>();
     RectTransform* captionRect = MakeRect("Caption", &view->transform(), {780, 80}, {0, -70}, {0.5f, 1});
@@ -93,7 +89,14 @@ ModalUI* BuildModalHost(platform::Transform* parent) {
     message->_caption = caption;
     message->_message = text;
     message->_buttonText = okLabel;
-    modal->messageView = message;
+    return message;
+}
+
+ModalUI* BuildModalHost(platform::Transform* parent) {
+    RectTransform* host = MakeStretched("ModalUI", parent);
+    MakeImage(host, {0, 0, 0, 0.6f});  // dims the screen and takes every press behind the dialogs
+    auto* modal = host->object()->AddComponent<ModalUI>();
+    modal->messageView = BuildMessageView(&host->transform());
     host->object()->SetActive(false);
     return modal;
 }

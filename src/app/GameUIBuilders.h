@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Transform.h"
+#include "ui/ModalMessage.h"
 #include "ui/ModalUI.h"
 #include "ui/QuestionUI.h"
 
@@ -13,5 +14,7 @@ QuestionUI* BuildChoicePanel(platform::Transform* parent);
 // A dialog host over its parent (hidden until a dialog opens): a dimming overlay that takes every press,
 // with the message dialog (caption, message, an OK button labelled by the key "BUTTON_OK").
 ModalUI* BuildModalHost(platform::Transform* parent);
+// The message dialog's view (hidden) under a dialog host.
+ModalMessage* BuildMessageView(platform::Transform* host);
 
 }  // namespace player::app

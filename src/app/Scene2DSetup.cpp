@@ -1,5 +1,6 @@
 #include "app/Scene2DSetup.h"
 
+#include "app/StoryScreen.h"
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"
 #include "platform/dragonbones/DragonBonesShader.h"
@@ -14,6 +15,8 @@
 #include "scene/nodes/DragonbonesTagsNode.h"
 #include "scene/nodes/DragonbonesVariantsNode.h"
 #include "scene/nodes/ImageNode.h"
+#include "scene/nodes/ImageScrollNode.h"
+#include "scene/nodes/ParticlesNode.h"
 #include "scene/nodes/SequenceNode.h"
 #include "scene/nodes/TextNode.h"
 #include "scene/nodes/TransformNode.h"
@@ -45,7 +48,10 @@ platform::Camera* MakeCamera(const char* name, platform::Object* parent, int cul
 void BuildScene2D() {
     platform::Object* scene = platform::Object::Create("Scene2D");
     platform::Object* root = platform::Object::Create("Root", scene);
-    const int everything = ~(1 << kImposterRenderLayer) & ~(1 << kTransitionOverlayLayer);
+    // The imposters, the transitions' overlays, the story screen and the DragonBones hit test each have a
+    // camera of their own.
+    const int everything = ~(1 << kImposterRenderLayer) & ~(1 << kTransitionOverlayLayer) & ~(1 << kUiRenderLayer) &
+                           ~(1 << kDragonBonesHitTestLayer);
 
     platform::Camera* main = MakeCamera("MainCamera", scene, everything, {0, 0, 0, 1});
     main->SetMain(true);
@@ -69,7 +75,11 @@ void BuildScene2D() {
     kinds->AddComponent<TransformNode>();
     kinds->AddComponent<VariantsNode>();
     kinds->AddComponent<AnchorNode>();
-    kinds->AddComponent<ImageNode>()->_shader = SceneShaders::Image();
+    auto* images = kinds->AddComponent<ImageNode>();
+    images->_shader = SceneShaders::Image();
+    auto* scrolls = kinds->AddComponent<ImageScrollNode>();
+    scrolls->_imageNode = platform::Ref<ImageNode>(images);
+    scrolls->_shader = SceneShaders::ImageScroll();
     kinds->AddComponent<SequenceNode>();
     kinds->AddComponent<DragonbonesAnchorNode>();
     kinds->AddComponent<CameraAlphaNode>();
@@ -88,6 +98,7 @@ void BuildScene2D() {
     kinds->AddComponent<DragonbonesSkinNode>();
     kinds->AddComponent<DragonbonesVariantsNode>();
     kinds->AddComponent<DragonbonesTagsNode>();
+    kinds->AddComponent<ParticlesNode>();
 }
 
 }  // namespace player::app

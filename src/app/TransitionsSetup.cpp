@@ -5,6 +5,7 @@
 #include "platform/graphics/Camera.h"
 #include "scene/Scene2D.h"
 #include "scene/SceneTransitionOverlay.h"
+#include "transitions/QTE.h"
 #include "transitions/SceneTransitions.h"
 #include "transitions/TransitionShaders.h"
 
@@ -62,5 +63,7 @@ void BuildSceneTransitions() {
     module->_shaderTransition = MakeOverlay(root, "Shader", nullptr);  // each command brings its shader
     for (platform::Transform* overlay : root->transform().children()) overlay->object()->SetActive(false);
 }
+
+void BuildTimedChoices() { platform::Object::Create("QTE")->AddComponent<QTE>(); }
 
 }  // namespace player::app

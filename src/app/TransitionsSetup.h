@@ -7,4 +7,7 @@ namespace player::app {
 // camera, so that a capture of the scene never holds an overlay.
 void BuildSceneTransitions();
 
+// The timed challenges of the playback scene; their module goes first in the engine's list.
+void BuildTimedChoices();
+
 }  // namespace player::app

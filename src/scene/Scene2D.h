@@ -217,8 +217,10 @@ private:
     // ObjectTransition, Particles and Video.
     bool ApplyTransitionCommand(TimelineAnimator& animator, const std::shared_ptr<Command>& command,
                                 const std::shared_ptr<ResourceLookup>& resources);
-    void SpawnParticles(const Particles& command, const std::string& objectId, ResourceLookup* resources);
     void ShowVideo(const Video& command, const std::string& objectId, ResourceLookup* resources);
+    // A Particles command: at its time, an object of its own (generated id) running the effect's emitter.
+    void ApplyParticles(TimelineAnimator& animator, const std::shared_ptr<Particles>& command,
+                        const std::shared_ptr<ResourceLookup>& resources);
 
     std::optional<ObjectMap> objects_;
     std::shared_ptr<MoveCameraXY> cameraPlacement_;

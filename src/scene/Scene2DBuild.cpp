@@ -3,6 +3,7 @@
 #include "scene/Scene2D.h"
 
 #include "scene/Imposter.h"
+#include "scene/nodes/ParticlesLoader.h"
 #include "scene/nodes/VideoBytesLoader.h"
 #include "storage/resources/ResourceSet.h"
 
@@ -88,7 +89,10 @@ std::optional<std::map<std::string, PreparedObject>> Scene2D::PrepareObjects(con
 
 void Scene2D::PreloadCommands(const CommandList& commands, ResourceRequests& requests) {
     PrepareObjects(commands, &requests);
-    // The particle commands register their loader here once that kind exists.
+    // Each Particles command's effect, under [path, atlasPath] as its event looks it up.
+    for (const auto& command : commands)
+        if (auto* particles = dynamic_cast<const Particles*>(command.get()))
+            requests.Add<ParticlesLoader>(particles->path, {particles->atlasPath});
     // A video command's clip never loops, so it is asked for as a place to open where there is one.
     for (const auto& command : commands)
         if (auto* video = dynamic_cast<const Video*>(command.get())) requests.Add<VideoFileLoader>(video->path, {});

@@ -88,12 +88,7 @@ bool Scene2D::ApplyTransitionCommand(TimelineAnimator& animator, const std::shar
     };
 
     if (auto particles = std::dynamic_pointer_cast<Particles>(command)) {
-        std::string objectId = "particle_" + platform::Guid::NewGuid().ToString();
-        animator.AddEvent(id, start, [scene, particles, objectId, resources](float) {
-            Scene2D* s = scene.get();
-            if (!s || s->GetObject(objectId)) return;  // already ran on this timeline
-            s->SpawnParticles(*particles, objectId, resources.get());
-        });
+        ApplyParticles(animator, particles, resources);
         return true;
     }
     if (auto video = std::dynamic_pointer_cast<Video>(command)) {
@@ -173,11 +168,6 @@ bool Scene2D::ApplyTransitionCommand(TimelineAnimator& animator, const std::shar
         if (!out) object->rootNode->SetVisible(true);
     });
     return true;
-}
-
-void Scene2D::SpawnParticles(const Particles&, const std::string&, ResourceLookup*) {
-    // No particle effect resource can be loaded yet, so there is no effect to spawn an emitter from and the
-    // event stops as it does for an effect that did not load.
 }
 
 void Scene2D::ShowVideo(const Video& command, const std::string& objectId, ResourceLookup* resources) {

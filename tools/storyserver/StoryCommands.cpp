@@ -37,6 +37,12 @@ CommandHandler Report(std::string code, std::vector<std::string> keys) {
     };
 }
 
+// "020005": the keyword search answers with a bare list of dramas; this server knows none.
+std::optional<Bytes> KeywordSearch(CommandContext& c) {
+    c.wholeAnswer = Bytes{0x90};
+    return std::nullopt;
+}
+
 }  // namespace
 
 void RegisterStandardCommands(StoryServer& server) {
@@ -44,6 +50,7 @@ void RegisterStandardCommands(StoryServer& server) {
     server.RegisterCommand("011002", Analytics);
     server.RegisterCommand("011004", Report("011004", {"request", "response"}));
     server.RegisterCommand("011005", Report("011005", {"condition", "type", "trace"}));
+    server.RegisterCommand("020005", KeywordSearch);
 }
 
 }  // namespace storyserver

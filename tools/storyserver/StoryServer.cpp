@@ -200,6 +200,8 @@ StoryServer::StoryServer(Options options) : options_(std::move(options)) {
         server_ = std::make_unique<httplib::Server>();
     // Kept-alive connections end soon after the player stops using them, so a stop does not wait long.
     server_->set_keep_alive_timeout(1);
+    // Answers go out in two writes (head and body): without this, Nagle waits for the peer's delayed ACK.
+    server_->set_tcp_nodelay(true);
     server_->set_payload_max_length(size_t{16} << 20);
     RegisterStandardCommands(*this);
     Install();
@@ -385,6 +387,7 @@ StoryServer::Answer StoryServer::HandleApi(RequestRecord& record) {
     msgpack::sbuffer answer;
     msgpack::packer<msgpack::sbuffer> packer(answer);
     std::vector<std::pair<std::string, Bytes>> entries;
+    std::optional<Bytes> wholeAnswer;
     for (uint32_t i = 0; i < request.via.array.size; ++i) {
         const msgpack::object& command = request.via.array.ptr[i];
         if (command.type == msgpack::type::NIL) continue;
@@ -403,7 +406,7 @@ StoryServer::Answer StoryServer::HandleApi(RequestRecord& record) {
         msgpack::pack(packed, command);
         CommandContext context{*this, token->second, user,
                                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(packed.data()), packed.size()),
-                               command, a.headers};
+                               command, a.headers, wholeAnswer};
         try {
             auto value = handler->second(context);
             if (value) entries.emplace_back(*code, std::move(*value));
@@ -416,7 +419,10 @@ StoryServer::Answer StoryServer::HandleApi(RequestRecord& record) {
         packer.pack(code);
         answer.write(reinterpret_cast<const char*>(value.data()), value.size());
     }
-    a.body.assign(answer.data(), answer.data() + answer.size());
+    if (wholeAnswer)
+        a.body = std::move(*wholeAnswer);
+    else
+        a.body.assign(answer.data(), answer.data() + answer.size());
     a.headers.emplace(a.headers.begin(), "X-Status", "1");
     if (!options_.analyticsEnabled) a.headers.emplace_back("X-analytics", "0");
     user.isNew = false;

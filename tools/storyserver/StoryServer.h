@@ -103,6 +103,9 @@ struct CommandContext {
     std::span<const uint8_t> bytes;
     const msgpack::object& command;
     std::vector<std::pair<std::string, std::string>>& answerHeaders;
+    // Set by a command whose answer is not the map of command codes (the keyword search answers with a
+    // bare array): the whole body of the answer.
+    std::optional<Bytes>& wholeAnswer;
 
     // The command's text parameter (a text or an integer, as decimal text); none when missing.
     std::optional<std::string> Text(std::string_view key) const;
@@ -183,7 +186,8 @@ private:
     uint64_t counter_ = 0;
 };
 
-// The default command handlers ("050001" user status, "011002" analytics, "011004" and "011005" reports).
+// The default command handlers ("050001" user status, "011002" analytics, "011004" and "011005" reports,
+// "020005" keyword search, which finds nothing).
 void RegisterStandardCommands(StoryServer& server);
 
 // Packing helpers for handlers.

@@ -9,15 +9,20 @@
 namespace platform::ui {
 
 // A sprite stretched over the element's rectangle (white without one), optionally keeping the sprite's
-// aspect ratio inside it. It asks the layout for the sprite's size in canvas units.
+// aspect ratio inside it; or, sliced, with the sprite's borders kept at their size and only its middle
+// stretched, so a framed panel fits any size. It asks the layout for the sprite's size in canvas units.
 class Image : public Graphic, public ILayoutElement {
 public:
+    enum class Type : int32_t { Simple = 0, Sliced = 1 };
+
     Image() = default;
     Image(const Image& other) = default;
     Component* Clone(Object& target) const override { return target.AddComponent<Image>(*this); }
 
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    Type type() const { return type_; }
+    void SetType(Type type) { type_ = type; }
     bool preserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool on) { preserveAspect_ = on; }
     float pixelsPerUnitMultiplier() const { return ppuMultiplier_; }
@@ -36,6 +41,7 @@ public:
 private:
     float SpriteUnitsPerPixel() const;
     std::shared_ptr<Sprite> sprite_;
+    Type type_ = Type::Simple;
     bool preserveAspect_ = false;
     float ppuMultiplier_ = 1.0f;
 };

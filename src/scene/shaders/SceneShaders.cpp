@@ -59,6 +59,39 @@ private:
     platform::Vector4 rg_, ba_;
 };
 
+class ScrollProgram : public ImageProgram {
+public:
+    explicit ScrollProgram(const platform::ShaderInputs& in)
+        : ImageProgram(in),
+          perspective_(in.GetVector(platform::Shader::PropertyToID("_Perspective"))),
+          scale_(in.GetVector(platform::Shader::PropertyToID("_Scale"))),
+          offset_(in.GetVector(platform::Shader::PropertyToID("_Offset"))) {
+        // The picture repeats whatever the texture's own wrap mode, which other images share.
+        if (sampler_.valid()) {
+            platform::TextureView view = sampler_.view();
+            view.wrapU = view.wrapV = platform::TextureWrapMode::Repeat;
+            sampler_ = platform::Sampler(view, sampler_.scaleOffset());
+        }
+    }
+
+protected:
+    void SampleTexels(const platform::PixelSpan& s, int first, int n, uint8_t* texels) const override {
+        const platform::Vector4 st = sampler_.scaleOffset();
+        const platform::Vector4& p = perspective_;
+        for (int i = 0; i < n; ++i) {
+            float k = static_cast<float>(first + i);
+            float u = s.start.u + s.ddx.u * k, v = s.start.v + s.ddx.v * k;
+            float h = std::max(p.x + (p.z - p.x) * v, 0.001f), g = std::max(p.y + (p.w - p.y) * u, 0.001f);
+            float tu = (0.5f + (u - 0.5f) / h) * scale_.x + offset_.x;
+            float tv = (0.5f + (v - 0.5f) / g) * scale_.y + offset_.y;
+            sampler_.SampleBytes(tu * st.x + st.z, tv * st.y + st.w, 0, texels + i * 4);
+        }
+    }
+
+private:
+    platform::Vector4 perspective_, scale_, offset_;
+};
+
 std::shared_ptr<platform::Shader> Registered(const char* name, std::vector<ShaderProperty> properties,
                                              platform::ProgramFactory program) {
     // Registered again after a reset of the registry (tests).
@@ -81,6 +114,15 @@ std::shared_ptr<platform::Shader> SceneShaders::Breath() {
     properties.push_back(ShaderProperty::VectorValue("_OffsetBA", {}));
     return Registered(kBreath, std::move(properties),
                       [](const platform::ShaderInputs& in) { return std::make_unique<BreathProgram>(in); });
+}
+
+std::shared_ptr<platform::Shader> SceneShaders::ImageScroll() {
+    auto properties = ImageProperties();
+    properties.push_back(ShaderProperty::VectorValue("_Perspective", {1, 1, 1, 1}));
+    properties.push_back(ShaderProperty::VectorValue("_Scale", {1, 1, 0, 0}));
+    properties.push_back(ShaderProperty::VectorValue("_Offset", {}));
+    return Registered(kImageScroll, std::move(properties),
+                      [](const platform::ShaderInputs& in) { return std::make_unique<ScrollProgram>(in); });
 }
 
 ImageProgram::ImageProgram(const platform::ShaderInputs& in)

@@ -15,13 +15,21 @@ namespace player {
 // - "Scene/Breath": the same, with the picture displaced by a height map "_HeightTex": each of its four
 //   channels moves the texture coordinates by its share of "_OffsetRG" (R: x, y; G: z, w) and "_OffsetBA"
 //   (B: x, y; A: z, w), in texels of the image.
+// - "Scene/ImageScroll": the same, with the picture repeating and sliding inside the image. For the image's
+//   own coordinate (u, v) in [0, 1]², with "_Perspective" = (a, b, c, d), "_Scale" = (sx, sy) and "_Offset"
+//   = (ox, oy): the horizontal magnification runs from a at the bottom to c at the top, h = a + (c − a) v,
+//   and the vertical one from b at the left to d at the right, g = b + (d − b) u (each at least 0.001);
+//   the texel sampled, wrapping in both directions, is ((½ + (u − ½) / h) · sx + ox, (½ + (v − ½) / g) ·
+//   sy + oy). So (1, 1, 1, 1) is no perspective, and a larger offset moves the picture left or down.
 class SceneShaders {
 public:
     static constexpr const char* kImage = "Scene/Image";
     static constexpr const char* kBreath = "Scene/Breath";
+    static constexpr const char* kImageScroll = "Scene/ImageScroll";
 
     static std::shared_ptr<platform::Shader> Image();
     static std::shared_ptr<platform::Shader> Breath();
+    static std::shared_ptr<platform::Shader> ImageScroll();
 };
 
 // The program of an image shader, for shaders of other node kinds that draw images their own way: it

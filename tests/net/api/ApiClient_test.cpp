@@ -11,6 +11,7 @@
 #include "platform/web/ScriptedTransport.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebTransport.h"
+#include "support/TestSupport.h"
 #include "support/WebPump.h"
 
 namespace {
@@ -324,6 +325,50 @@ TEST_F(ApiClientTest, HttpToAHostOffLoopbackIsRefusedUnsent) {
         EXPECT_EQ(out->message, "The server address must use https");
     }
     EXPECT_TRUE(scripted->transfers().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApiClientTlsTest, AnHttpsServerIsTrustedWithItsCaFileAndRefusedWithout) {
+    platform::Log::SetQuiet(true);
+    platform::World::Reset();
+    platform::WebRequest::ResetDefaults();
+    ApiClient::ResetRunnerForTests();
+    testsupport::TempDir dir;
+    std::string cert = (dir.path() / "cert.pem").string(), key = (dir.path() / "key.pem").string();
+    ASSERT_EQ(testsupport::Run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1",
+                                "-addext", "subjectAltName=IP:127.0.0.1"})
+                  .exitCode,
+              0);
+    StoryServer::Options o;
+    o.clientSecret = kSecret;
+    o.certFile = cert;
+    o.keyFile = key;
+    StoryServer server(o);
+    server.Start();
+    ASSERT_EQ(server.ApiUrl().rfind("https://", 0), 0u);
+    auto run = [&] {
+        auto client = std::make_shared<ApiClient>("p", server.ApiUrl(), server.TokenUrl(), "2", kSecret, "u", kGuid, 1);
+        std::optional<ResponseStatus> status;
+        client->SendRequest(
+            std::nullopt, {0x90}, [&](const platform::Bytes&, const platform::WebHeaders&) { status = ResponseStatus::Ok; },
+            [&](ResponseStatus s, const std::string&, const std::optional<platform::WebHeaders>&) { status = s; });
+        EXPECT_TRUE(PumpFramesUntil([&] { return status.has_value(); }));
+        return status;
+    };
+    EXPECT_EQ(run(), ResponseStatus::Unauthorized) << "no token without trusting the server";
+    EXPECT_TRUE(server.Requests().empty()) << "nothing reached it";
+    platform::WebRequest::SetDefaultCaFile(cert);
+    EXPECT_EQ(run(), ResponseStatus::Ok);
+    platform::WebTransport::SetCurrent(nullptr);
+    server.Stop();
+    platform::WebRequest::ResetDefaults();
+    ApiClient::ResetRunnerForTests();
+    platform::World::Reset();
+    platform::Log::SetQuiet(false);
 }
 
 }  // namespace

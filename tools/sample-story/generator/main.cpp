@@ -8,6 +8,7 @@
 //   spine/*.json     Spine skeletons, copied with their .atlas   -> spine/<name>.json, spine/<name>.atlas
 //   spine/*.page.json  their atlas pages as painted shapes       -> spine/<picture name>
 //   dragonbones/*.json  DragonBones skeletons and atlases, checked -> dragonbones/<name>.json
+//   particles/*.json particle bundles and atlases, checked; sheets painted -> particles/<name>
 // Records are JSON with "$type" where a list holds derived kinds, written by the packed data writer.
 // Further kinds of file join the table of folders below.
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "DragonBonesFiles.h"
+#include "ParticleFiles.h"
 #include "Pictures.h"
 #include "content/Drama.h"
 #include "engine/Chapter.h"
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
         {"pictures", PaintPicture},
         {"spine", SpineFile},
         {"dragonbones", samplestory::CopyDragonBonesFile},
+        {"particles", samplestory::BuildParticleFile},
     };
     try {
         fs::create_directories(out);

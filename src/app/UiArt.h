@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/graphics/Sprite.h"
+#include "platform/math/GraphicsMath.h"
+
+// The story screen's pictures (panels, plates, buttons, dialog frames, markers), drawn by code into
+// textures when the screen is built: one texel per canvas unit of the 1080 × 1920 reference screen, edges
+// anti-aliased, straight alpha.
+namespace player::app::art {
+
+// A rounded rectangle filled from `bottom` to `top`, with an optional border inside its edge. Its corners
+// are the sprite's borders, so a sliced image stretches it to any size (the gradient then follows the
+// middle's stretch).
+std::shared_ptr<platform::Sprite> Panel(int width, int height, float radius, platform::Color top,
+                                        platform::Color bottom, platform::Color border = {0, 0, 0, 0},
+                                        float borderWidth = 0);
+// A triangle pointing down, the tap-to-continue marker.
+std::shared_ptr<platform::Sprite> DownMarker(int width, int height, platform::Color color);
+// A cross of two rounded bars, for close buttons.
+std::shared_ptr<platform::Sprite> Cross(int size, float thickness, platform::Color color);
+// Two triangles pointing right, the auto-advance mark.
+std::shared_ptr<platform::Sprite> FastForward(int width, int height, platform::Color color);
+// Three rounded bars, the backlog mark.
+std::shared_ptr<platform::Sprite> Lines(int width, int height, float thickness, platform::Color color);
+
+}  // namespace player::app::art

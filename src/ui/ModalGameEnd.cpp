@@ -1,0 +1,61 @@
+#include "ui/ModalGameEnd.h"
+
+#include "engine/I18N.h"
+#include "ui/ModalChapterEnd.h"
+
+namespace player {
+
+void ModalGameEnd::SetShown(bool shown) {
+    shown_ = shown;
+    object()->SetActive(shown);
+    // Only buttons that do something are offered.
+    if (platform::ui::Button* b = _restartChapter.get()) b->object()->SetActive(restartChapterAction != nullptr);
+    if (platform::ui::Button* b = _restartEpisode.get()) b->object()->SetActive(restartEpisodeAction != nullptr);
+    if (platform::ui::Button* b = _dramaList.get()) b->object()->SetActive(dramaListAction != nullptr);
+}
+
+void ModalGameEnd::SetSelectSeasonAction(std::function<void()> action) {
+    selectSeasonAction_ = std::move(action);
+    if (platform::ui::Button* b = _selectSeason.get()) b->object()->SetActive(selectSeasonAction_ != nullptr);
+}
+
+void ModalGameEnd::OnRestartChapter() {
+    if (auto action = restartChapterAction) action();
+}
+
+void ModalGameEnd::OnRestartEpisode() {
+    if (auto action = restartEpisodeAction) action();
+}
+
+void ModalGameEnd::OnSelectSeason() {
+    if (auto action = selectSeasonAction_) action();
+}
+
+void ModalGameEnd::OnDramaList() {
+    if (auto action = dramaListAction) action();
+}
+
+void ModalGameEnd::Start() {
+    SetShown(shown_);
+    I18N::Register(_message.get());
+    LocalizeButton(_restartChapter.get());
+    LocalizeButton(_restartEpisode.get());
+    LocalizeButton(_selectSeason.get());
+    LocalizeButton(_dramaList.get());
+}
+
+void GameEndContent::Show() {
+    ModalGameEnd* v = view_.get();
+    if (!v) return;
+    v->restartChapterAction = restartChapter_;
+    v->restartEpisodeAction = restartEpisode_;
+    v->SetSelectSeasonAction(selectSeason_);
+    v->dramaListAction = dramaList_;
+    v->SetShown(true);
+}
+
+void GameEndContent::Hide() {
+    if (ModalGameEnd* v = view_.get()) v->SetShown(false);
+}
+
+}  // namespace player
