@@ -10,6 +10,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -535,8 +539,58 @@ Color BlendPixel(Color src, Color dst, const ResolvedBlend& b) {
     return {out[0], out[1], out[2], a};
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// One pixel's four channels in float lanes, with the scalar code's operations in its order, so every lane
+// rounds as the scalar channel does.
+inline __m128 Clamp01x4(__m128 v) {  // NaN → 0, as Clamp01
+    return _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+}
+inline __m128 TargetPixel(const uint8_t* dst) {
+    uint32_t bits;
+    std::memcpy(&bits, dst, 4);
+    __m128i zero = _mm_setzero_si128();
+    __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bits)), zero), zero);
+    return _mm_cvtepi32_ps(v);
+}
+// ToByte on each lane: trunc(clamp01(v) · 255 + 0.5).
+inline void StoreBytes(uint8_t* dst, __m128 v) {
+    __m128i i = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Clamp01x4(v), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    i = _mm_packs_epi32(i, i);
+    uint32_t bits = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+    std::memcpy(dst, &bits, 4);
+}
+
+}  // namespace
+#endif
+
 void BlendSpan(uint8_t* dst, const Color* src, int count, const ResolvedBlend& b) {
     using F = BlendFactor;
+#if defined(__SSE2__)
+    static_assert(sizeof(Color) == 4 * sizeof(float));
+    if (Is(b, F::One, F::Zero, F::One, F::Zero)) {
+        for (int i = 0; i < count; ++i, dst += 4) StoreBytes(dst, _mm_loadu_ps(&src[i].r));
+        return;
+    }
+    if (Is(b, F::SrcAlpha, F::OneMinusSrcAlpha, F::One, F::OneMinusSrcAlpha) ||
+        Is(b, F::One, F::OneMinusSrcAlpha, F::One, F::OneMinusSrcAlpha)) {
+        // Colour s·k + d/255·(1 − a) with k = a straight or 1 premultiplied, alpha a + d/255·(1 − a). A
+        // pixel the scalar path passes over (no coverage, nothing to add) comes out as it was.
+        const bool straight = b.src == F::SrcAlpha;
+        const __m128 one = _mm_set1_ps(1.0f), inv255 = _mm_set1_ps(kInv255);
+        const __m128 colour = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+        const __m128 alphaOne = _mm_setr_ps(0, 0, 0, 1.0f);
+        for (int i = 0; i < count; ++i, dst += 4) {
+            __m128 s = Clamp01x4(_mm_loadu_ps(&src[i].r));
+            __m128 sa = _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 3, 3));
+            __m128 k = straight ? _mm_or_ps(_mm_and_ps(colour, sa), alphaOne) : one;
+            __m128 d = _mm_mul_ps(_mm_mul_ps(TargetPixel(dst), inv255), _mm_sub_ps(one, sa));
+            StoreBytes(dst, _mm_add_ps(_mm_mul_ps(s, k), d));
+        }
+        return;
+    }
+#endif
     if (Is(b, F::One, F::Zero, F::One, F::Zero)) {
         for (int i = 0; i < count; ++i, dst += 4) {
             dst[0] = ToByte(src[i].r), dst[1] = ToByte(src[i].g), dst[2] = ToByte(src[i].b), dst[3] = ToByte(src[i].a);
