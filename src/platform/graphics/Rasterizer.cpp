@@ -1,5 +1,7 @@
 #include "platform/graphics/Rasterizer.h"
 
+#include "platform/graphics/Sampler.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -482,6 +484,72 @@ void DrawList::SetThreadCount(int count) { Workers::Get().SetCount(count); }
 int DrawList::ThreadCount() { return Workers::Get().count(); }
 
 // --- blending ----------------------------------------------------------------------------------------------
+
+namespace {
+
+unsigned TintFixed(float f) {  // 8.8 fixed point, limited to 255.0
+    if (!(f > 0.0f)) return 0;
+    return f >= 255.0f ? 65280u : static_cast<unsigned>(f * 256.0f + 0.5f);
+}
+unsigned TintMul(unsigned channel, unsigned fixed) { return std::min(255u, (channel * fixed + 128) >> 8); }
+
+#if defined(__SSE2__)
+// Straight alpha over the target for texels tinted by 8.8 fixed-point factors of at most 256 (1.0), so
+// every product fits a 16-bit lane: the scalar path's arithmetic two pixels to a register. Pixels without
+// coverage come out unchanged, as the scalar path leaves them. Returns the pixels done (a multiple of 2).
+int StraightOverPairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
+                      unsigned ta) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_setr_epi16(static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb),
+                                        static_cast<short>(ta), static_cast<short>(tr), static_cast<short>(tg),
+                                        static_cast<short>(tb), static_cast<short>(ta));
+    const __m128i round = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i opaque = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i * 4)), zero);
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, tint), round), 8);
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+        __m128i src = _mm_or_si128(_mm_and_si128(t, colour), opaque);
+        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i * 4)), zero);
+        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(d, _mm_sub_epi16(c255, a))),
+                                  round);
+        x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(x, x));
+    }
+    return i;
+}
+
+#endif
+
+}  // namespace
+
+void BlendTintedTexelsOver(uint8_t* dst, const uint8_t* texels, int count, Color tint) {
+    unsigned tr = TintFixed(tint.r), tg = TintFixed(tint.g), tb = TintFixed(tint.b), ta = TintFixed(tint.a);
+    const bool plainTint = tr == 256 && tg == 256 && tb == 256;
+    int i = 0;
+#if defined(__SSE2__)
+    if (tr <= 256 && tg <= 256 && tb <= 256 && ta <= 256) i = StraightOverPairs(dst, texels, count, tr, tg, tb, ta);
+#endif
+    for (; i < count; ++i) {
+        const uint8_t* t = texels + i * 4;
+        uint8_t* d = dst + i * 4;
+        unsigned a = TintMul(t[3], ta);
+        if (a == 0) continue;  // no coverage: the target stays
+        unsigned r = t[0], g = t[1], b = t[2];
+        if (!plainTint) r = TintMul(r, tr), g = TintMul(g, tg), b = TintMul(b, tb);
+        // All four channels at once in 16-bit lanes: colour s·a + d·(1 − a), alpha a + d·(1 − a) (as
+        // 255·a + d·(255 − a)); every lane stays below 65536 and ends at most 255.
+        constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+        uint64_t src = r | static_cast<uint64_t>(g) << 16 | static_cast<uint64_t>(b) << 32 | 255ull << 48;
+        uint64_t x = src * a + SpreadTexel(d) * (255 - a) + 0x0080008000800080ull;
+        x = ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+        x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+        uint32_t packed = static_cast<uint32_t>(x | (x >> 16));
+        std::memcpy(d, &packed, 4);
+    }
+}
 
 namespace {
 
