@@ -32,6 +32,8 @@ class Server;
 
 namespace storyserver {
 
+class StoryFiles;
+
 using Bytes = std::vector<uint8_t>;
 
 // One request as the server saw it, and what it answered.
@@ -54,7 +56,7 @@ struct RequestRecord {
 // A scripted misbehaviour for the next `count` requests that match. Without any field set it changes
 // nothing; fields combine.
 struct Fault {
-    std::string path = "/api";           // "/api", "/oauth/token", or "*" for any
+    std::string path = "/api";           // "/api", "/oauth/token", "*" for any; "/files/*" ends in "*": a prefix
     std::optional<std::string> command;  // only API requests that carry this command code
     int count = 1;
     bool handle = true;                  // run the handlers (false: the request changes nothing)
@@ -126,6 +128,7 @@ public:
         bool control = false;           // the /control endpoints, for loopback peers only
         bool analyticsEnabled = true;   // false: answers carry "X-analytics: 0"
         std::string logFile;            // every request as a JSON line, secrets left out
+        std::string storyDir;           // a story folder served at /files/<hash> (StoryFiles.h)
     };
 
     explicit StoryServer(Options options);
@@ -158,6 +161,12 @@ public:
     void SetUser(const std::string& name, User user);
     size_t tokensIssued() const;
 
+    // The story's files; null without a story folder.
+    StoryFiles* files() const { return files_.get(); }
+    // For routes outside this file: the fault for a request (taken from the script), and the request log.
+    std::optional<Fault> TakeFaultFor(const RequestRecord& record);
+    void Record(const RequestRecord& record);
+
     // The error report list and analytics of the account, for handlers.
     void AddReport(ErrorReport report);
     bool analyticsEnabled() const { return options_.analyticsEnabled; }
@@ -171,6 +180,7 @@ private:
     void Log(const RequestRecord& record);
 
     Options options_;
+    std::unique_ptr<StoryFiles> files_;
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<std::thread> thread_;
     int port_ = 0;

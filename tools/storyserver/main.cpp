@@ -1,5 +1,6 @@
 // storyserver: the story server on 127.0.0.1 for `make play` and for tests that need a process.
 //   storyserver [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control] [--log FILE]
+//               [--story DIR]
 
 #include <atomic>
 #include <chrono>
@@ -7,9 +8,11 @@
 #include <thread>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "StoryFiles.h"
 #include "StoryServer.h"
 
 namespace {
@@ -21,13 +24,14 @@ void OnSignal(int) { stopRequested = true; }
 void Usage() {
     std::fprintf(stderr,
                  "usage: storyserver [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control]"
-                 " [--log FILE]\n"
+                 " [--log FILE] [--story DIR]\n"
                  "  --port N        port on 127.0.0.1 (0, the default: any free one)\n"
                  "  --port-file F   write the port to F once listening\n"
                  "  --tls CERT KEY  serve https with this certificate and key (PEM)\n"
                  "  --settings FILE the build settings (client secret); default config/build-settings.json\n"
                  "  --control       accept fault scripts and log queries on /control from loopback peers\n"
-                 "  --log FILE      append one JSON line per request (no secrets)\n");
+                 "  --log FILE      append one JSON line per request (no secrets)\n"
+                 "  --story DIR     serve the files of this story folder at /files/<md5>\n");
 }
 
 }  // namespace
@@ -58,6 +62,7 @@ int main(int argc, char** argv) {
         } else if (a == "--tls" && next(options.certFile) && next(options.keyFile)) {
         } else if (a == "--settings" && next(settings)) {
         } else if (a == "--log" && next(options.logFile)) {
+        } else if (a == "--story" && next(options.storyDir)) {
         } else if (a == "--control") {
             options.control = true;
         } else {
@@ -79,7 +84,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "storyserver: %s holds no \"client_secret\" text\n", settings.c_str());
         return 1;
     }
-    storyserver::StoryServer server(options);
+    std::unique_ptr<storyserver::StoryServer> made;
+    try {
+        made = std::make_unique<storyserver::StoryServer>(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "storyserver: %s\n", e.what());
+        return 1;
+    }
+    storyserver::StoryServer& server = *made;
     int port = 0;
     try {
         port = server.Start();
@@ -96,6 +108,9 @@ int main(int argc, char** argv) {
         std::rename(temp.c_str(), portFile.c_str());  // readers never see half a number
     }
     std::fprintf(stderr, "storyserver: listening on %s\n", server.Url("/").c_str());
+    if (server.files())
+        std::fprintf(stderr, "storyserver: serving %zu files of %s\n", server.files()->files().size(),
+                     options.storyDir.c_str());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
