@@ -247,6 +247,21 @@ TEST_F(StoryScreenTest, EndDialogsOfferOnlyTheirActionsAndIgnoreTheBackKey) {
     EXPECT_FALSE(end->shown());
 }
 
+TEST_F(StoryScreenTest, ADialogIsInItsLanguageAndAloneAtItsFirstShow) {
+    // Shown between two frames, before any Start has run: what the next frame draws is already right.
+    auto label = [](platform::ui::Button* b) { return b->object()->Find("Text")->GetComponent<platform::ui::Text>()->text(); };
+    modal->ShowGameEndModal([] {}, nullptr, nullptr, nullptr);
+    ModalGameEnd* end = modal->_gameEnd.get();
+    EXPECT_EQ(end->_message->text(), *app::StoryScreenTexts().at("GAME_END_MESSAGE"));
+    EXPECT_EQ(label(end->_restartChapter.get()), *app::StoryScreenTexts().at("BUTTON_RESTART_CHAPTER"));
+    EXPECT_FALSE(modal->messageView->object()->activeInHierarchy());
+    for (platform::Object* other : {modal->_confirm->object(), modal->_banner->object(), modal->_chapterEnd->object()})
+        EXPECT_FALSE(other->activeInHierarchy());
+    modal->CloseAllModals();
+    modal->ShowYesNoModal("", "Sure?", [] {}, [] {});
+    EXPECT_EQ(modal->_confirm->_confirmText->text(), *app::StoryScreenTexts().at("BUTTON_YES"));
+}
+
 TEST_F(StoryScreenTest, MostlyJapaneseMessagesAreLaidOutInSixteenColumns) {
     std::string japanese;
     for (int i = 0; i < 20; ++i) utf8::Append(japanese, U'か' + static_cast<char32_t>(i % 10));
