@@ -36,6 +36,8 @@ void AddOptions(CLI::App& app, CommandLine& o) {
     app.add_option("--input", o.inputFile, "taps and keys at given frames, one a line: \"<frame> tap <x> <y>\" "
                                            "(pixels from the top-left), \"<frame> tap choice <n>\", \"<frame> key "
                                            "Space|Escape\"")->type_name("FILE")->check(kNotEmpty);
+    app.add_option("--seed", o.seed, "seed the random draws (particles) with N, so a run with --input repeats "
+                                      "frame for frame")->type_name("N");
 }
 
 }  // namespace

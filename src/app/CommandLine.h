@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,7 @@ struct CommandLine {
     std::string caFile;                   // extra trust for https: the certificates of this file
     std::optional<std::string> deepLink;  // a deferred app link, as the social SDK would hand it over
     std::string inputFile;                // a script of taps and keys at given frames
+    std::optional<uint32_t> seed;         // fixes the random draws (particles), so a scripted run repeats
 
     // Parses the arguments. Nothing to run gives the exit code: --help prints the usage on stdout (0); a
     // bad option or value prints what was wrong, naming the option and the value, on stderr (2).

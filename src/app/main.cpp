@@ -21,6 +21,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/OpenUrl.h"
+#include "platform/services/Random.h"
 #include "platform/web/WebRequest.h"
 
 namespace {
@@ -150,6 +151,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "storyplayer: --input %s\n", error.c_str());
             return 2;
         }
+    }
+    if (options.seed) {
+        platform::Random::SetDefaultSeed(*options.seed);
+        platform::Random::SeedGlobal(*options.seed);
     }
     if (!options.caFile.empty()) platform::WebRequest::SetDefaultCaFile(options.caFile);
     if (options.deepLink) platform::DeepLink::Set(options.deepLink);

@@ -44,7 +44,7 @@ TEST(SamplePlay, TheScriptedRiverBranchPlaysThroughAndLooksAsReviewed) {
     testsupport::TempDir dir;
     auto out = dir.path() / "out";
     auto r = testsupport::Run({Player(), "--frames", "495", "--frame-every", "15", "--input",
-                               (testsupport::SourceDir() / "tools/sample-story/play.input").string(), "--out",
+                               (testsupport::SourceDir() / "tools/sample-story/play.input").string(), "--seed", "1", "--out",
                                out.string(), "--data-dir", (dir.path() / "data").string()});
     ASSERT_EQ(r.exitCode, 0);
     std::string log = testsupport::ReadFile(out / "log.txt");
