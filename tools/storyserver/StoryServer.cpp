@@ -429,6 +429,11 @@ StoryServer::Answer StoryServer::HandleApi(RequestRecord& record) {
     return a;
 }
 
+void StoryServer::PutFile(const std::string& name, Bytes bytes) {
+    std::lock_guard lock(mutex_);
+    files_[name] = std::move(bytes);
+}
+
 void StoryServer::Install() {
     auto serve = [this](const httplib::Request& req, httplib::Response& res, bool api) {
         RequestRecord record;
@@ -509,6 +514,23 @@ void StoryServer::Install() {
     server_->Post("/api", [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, true); });
     server_->Post("/oauth/token",
                   [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, false); });
+
+    server_->Get("/files/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        RequestRecord record;
+        record.method = req.method;
+        record.path = req.path;
+        record.remoteAddress = req.remote_addr;
+        std::lock_guard lock(mutex_);
+        auto file = files_.find(req.matches[1].str());
+        if (file == files_.end()) {
+            res.status = 404;
+        } else {
+            res.status = 200;
+            res.set_content(std::string(file->second.begin(), file->second.end()), "application/octet-stream");
+        }
+        record.status = res.status;
+        requests_.push_back(record);
+    });
 
     if (!options_.control) return;
     auto loopbackOnly = [](const httplib::Request& req, httplib::Response& res) {

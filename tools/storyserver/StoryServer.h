@@ -158,6 +158,11 @@ public:
     void SetUser(const std::string& name, User user);
     size_t tokensIssued() const;
 
+    // Files served at GET /files/<name> (the manifest and the story's resources); looked up by exact name,
+    // so no request reaches the disk. Replaces a file of the same name.
+    void PutFile(const std::string& name, Bytes bytes);
+    std::string FileUrl(const std::string& name) const { return Url("/files/" + name); }
+
     // The error report list and analytics of the account, for handlers.
     void AddReport(ErrorReport report);
     bool analyticsEnabled() const { return options_.analyticsEnabled; }
@@ -181,6 +186,7 @@ private:
     std::vector<RequestRecord> requests_;
     std::vector<ErrorReport> reports_;
     std::map<std::string, User> users_;
+    std::map<std::string, Bytes> files_;
     std::map<std::string, std::string> tokens_;  // access token -> user name
     size_t tokensIssued_ = 0;
     uint64_t counter_ = 0;

@@ -1,5 +1,6 @@
 // storyserver: the story server on 127.0.0.1 for `make play` and for tests that need a process.
 //   storyserver [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control] [--log FILE]
+//               [--story DIR [--story-settings FILE] [--state FILE]]
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "StoryServer.h"
+#include "StoryWorld.h"
 
 namespace {
 
@@ -27,7 +29,10 @@ void Usage() {
                  "  --tls CERT KEY  serve https with this certificate and key (PEM)\n"
                  "  --settings FILE the build settings (client secret); default config/build-settings.json\n"
                  "  --control       accept fault scripts and log queries on /control from loopback peers\n"
-                 "  --log FILE      append one JSON line per request (no secrets)\n");
+                 "  --log FILE      append one JSON line per request (no secrets)\n"
+                 "  --story DIR     serve the story in DIR (its files, manifest and progress commands)\n"
+                 "  --story-settings FILE  the story's server.json (default DIR/server.json)\n"
+                 "  --state FILE    keep the players' progress in FILE\n");
 }
 
 }  // namespace
@@ -35,6 +40,7 @@ void Usage() {
 int main(int argc, char** argv) {
     storyserver::StoryServer::Options options;
     std::string portFile, settings = "config/build-settings.json";
+    std::string storyFolder, storySettings, stateFile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](std::string& out) {
@@ -58,6 +64,9 @@ int main(int argc, char** argv) {
         } else if (a == "--tls" && next(options.certFile) && next(options.keyFile)) {
         } else if (a == "--settings" && next(settings)) {
         } else if (a == "--log" && next(options.logFile)) {
+        } else if (a == "--story" && next(storyFolder)) {
+        } else if (a == "--story-settings" && next(storySettings)) {
+        } else if (a == "--state" && next(stateFile)) {
         } else if (a == "--control") {
             options.control = true;
         } else {
@@ -80,9 +89,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     storyserver::StoryServer server(options);
+    std::shared_ptr<storyserver::StoryWorld> world;
     int port = 0;
     try {
         port = server.Start();
+        if (!storyFolder.empty()) {
+            if (storySettings.empty()) storySettings = storyFolder + "/server.json";
+            world = storyserver::StoryWorld::FromFolder(storySettings, storyFolder, stateFile);
+            world->Install(server);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "storyserver: %s\n", e.what());
         return 1;
