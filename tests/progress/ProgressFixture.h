@@ -145,14 +145,14 @@ protected:
         platform::Log::SetQuiet(false);
     }
 
-    void StartServer(json settings, std::map<std::string, storyserver::Bytes> storyFiles) {
+    void StartServer(json settings, std::map<std::string, storyserver::Bytes> storyFiles, std::string stateFile = {}) {
         store.reset();
         if (server) server->Stop();
         storyserver::StoryServer::Options o;
         o.clientSecret = "progress-secret";
         server = std::make_unique<storyserver::StoryServer>(o);
         server->Start();
-        world = std::make_shared<storyserver::StoryWorld>(std::move(settings), std::move(storyFiles));
+        world = std::make_shared<storyserver::StoryWorld>(std::move(settings), std::move(storyFiles), stateFile);
         world->Install(*server);
     }
     void MakeStore(const std::string& package = "com.example.story") {

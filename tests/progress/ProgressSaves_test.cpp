@@ -167,6 +167,20 @@ TEST_F(ProgressSavesTest, ARestoredServerSaveKeepsItsVariablesLocallyAndInTheNex
     EXPECT_EQ(uploaded->variablesInit, (Variables{{"love", "5"}}));
 }
 
+TEST_F(ProgressSavesTest, TheServerKeepsSlotsInItsStateFileAcrossRuns) {
+    std::string state = (dir.path() / "server-state.json").string();
+    StartServer(DefaultSettings(), files, state);
+    MakeStore();
+    SignIn();
+    Save(At("e2c2", Variables{{"k", "v"}}));
+    ASSERT_TRUE(platform::Files::Exists(state));
+    storyserver::StoryWorld again(DefaultSettings(), files, state);
+    auto slot = again.Slot(userName(), 102, 1, 1);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->at("chapter_id"), 2);
+    EXPECT_EQ(ProgressStore::ReadProgressData(slot->at("data").get<std::string>())->variables, (Variables{{"k", "v"}}));
+}
+
 TEST_F(ProgressSavesTest, ChapterMovesFollowTheVariableRules) {
     SignIn();
     const Variables now{{"love", "3"}}, atStart{{"love", "1"}};
