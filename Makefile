@@ -33,7 +33,7 @@ test: setup $(BUILD)/test/build.ninja $(BUILD)/fuzz/build.ninja
 bench: setup
 	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)/bench -j $(JOBS)
-	for b in $(BUILD)/bench/bench/*_bench; do $$b; done
+	bench/report $(BUILD)/bench
 
 clean:
 	rm -rf $(BUILD)

@@ -21,8 +21,10 @@
 #include "scene/nodes/TextNode.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/VariantsNode.h"
+#include "scene/nodes/VideoNode.h"
 #include "scene/shaders/ObjectTransitionShaders.h"
 #include "scene/shaders/SceneShaders.h"
+#include "scene/shaders/VideoShader.h"
 
 namespace player::app {
 
@@ -83,6 +85,7 @@ void BuildScene2D() {
     kinds->AddComponent<CameraAlphaNode>();
     kinds->AddComponent<BreathNode>()->_shader = SceneShaders::Breath();
     kinds->AddComponent<TextNode>();
+    kinds->AddComponent<VideoNode>()->_shader = VideoShader::Get();
 
     // DragonBones characters: their shader, and the camera of their one-pixel hit tests, which draws only
     // its own render layer into a transparent pixel when a node asks.

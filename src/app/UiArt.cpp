@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Texture.h"
@@ -120,6 +121,143 @@ std::shared_ptr<platform::Sprite> Lines(int width, int height, float thickness, 
     return Paint(width, height, [=](float x, float y) {
         float d = 1e9f;
         for (float row : {r + 1, h * 0.5f, h - r - 1}) d = std::min(d, Segment(x, y, r + 1, row, w - r - 1, row) - r);
+        return WithAlpha(color, Cover(d));
+    });
+}
+
+namespace {
+
+// Signed distance to a convex or star-shaped polygon given counter-clockwise: the even-odd inside test
+// with the distance to the nearest edge.
+float Polygon(float x, float y, const std::vector<std::pair<float, float>>& p) {
+    float d = 1e9f;
+    bool inside = false;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        auto [xi, yi] = p[i];
+        auto [xj, yj] = p[j];
+        d = std::min(d, Segment(x, y, xi, yi, xj, yj));
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+    }
+    return inside ? -d : d;
+}
+
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+std::shared_ptr<platform::Sprite> Gem(int size, Color color) {
+    const float s = static_cast<float>(size);
+    // Crown (a flat top with slanted shoulders) over a pointed pavilion.
+    std::vector<std::pair<float, float>> outline{{s * 0.5f, s * 0.06f}, {s * 0.96f, s * 0.60f}, {s * 0.76f, s * 0.88f},
+                                                 {s * 0.24f, s * 0.88f}, {s * 0.04f, s * 0.60f}};
+    std::vector<std::pair<float, float>> table{{s * 0.5f, s * 0.60f}, {s * 0.70f, s * 0.60f}, {s * 0.62f, s * 0.84f},
+                                               {s * 0.38f, s * 0.84f}, {s * 0.30f, s * 0.60f}};
+    std::vector<std::pair<float, float>> facet{{s * 0.5f, s * 0.06f}, {s * 0.70f, s * 0.60f}, {s * 0.30f, s * 0.60f}};
+    Color light = Mix(color, {1, 1, 1, color.a}, 0.45f), dark = Mix(color, {0, 0, 0, color.a}, 0.30f);
+    return Paint(size, size, [=](float x, float y) {
+        Color c = WithAlpha(x < s * 0.5f ? color : dark, Cover(Polygon(x, y, outline)));
+        c = Over(WithAlpha(light, Cover(Polygon(x, y, table))), c);
+        c = Over(WithAlpha(Mix(color, light, 0.5f), Cover(Polygon(x, y, facet)) * 0.8f), c);
+        return c;
+    });
+}
+
+std::shared_ptr<platform::Sprite> Ticket(int width, int height, Color color, Color ink) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float notch = h * 0.16f, stub = w * 0.30f;
+    return Paint(width, height, [=](float x, float y) {
+        float d = RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - 1, h * 0.5f - 1, h * 0.14f);
+        float dy = y - h * 0.5f;
+        for (float cx : {0.0f, w}) {
+            float ex = x - cx;
+            d = std::max(d, notch - std::sqrt(ex * ex + dy * dy));
+        }
+        Color c = WithAlpha(color, Cover(d));
+        // The tear line: short dashes across the ticket at the stub.
+        bool dash = std::fmod(y, h * 0.16f) < h * 0.09f;
+        float line = std::fabs(x - stub) - w * 0.022f;
+        if (dash && y > h * 0.14f && y < h * 0.86f) c = Over(WithAlpha(ink, Cover(line) * Cover(d)), c);
+        // A small disc on the large part, as a printed mark.
+        float mx = x - (stub + (w - stub) * 0.5f), my = y - h * 0.5f;
+        c = Over(WithAlpha(ink, Cover(std::sqrt(mx * mx + my * my) - h * 0.17f)), c);
+        return c;
+    });
+}
+
+std::shared_ptr<platform::Sprite> Star(int size, Color color, bool filled) {
+    const float s = static_cast<float>(size), c0 = s * 0.5f;
+    std::vector<std::pair<float, float>> p;
+    for (int i = 0; i < 10; ++i) {
+        float r = (i % 2 == 0 ? 0.48f : 0.20f) * s;
+        float a = 3.14159265f * 0.5f + static_cast<float>(i) * 3.14159265f / 5.0f;
+        p.push_back({c0 + r * std::cos(a), c0 + 0.02f * s + r * std::sin(a)});
+    }
+    return Paint(size, size, [=](float x, float y) {
+        float d = Polygon(x, y, p);
+        if (!filled) d = std::fabs(d + s * 0.03f) - s * 0.03f;
+        return WithAlpha(color, Cover(d));
+    });
+}
+
+std::shared_ptr<platform::Sprite> Disc(int size, Color color, Color ring, float ringWidth) {
+    const float r = static_cast<float>(size) * 0.5f;
+    return Paint(size, size, [=](float x, float y) {
+        float d = std::sqrt((x - r) * (x - r) + (y - r) * (y - r)) - (r - 1);
+        Color c = WithAlpha(color, Cover(d));
+        if (ringWidth > 0) c = Over(WithAlpha(ring, Cover(std::max(d, -(d + ringWidth)))), c);
+        return c;
+    });
+}
+
+std::shared_ptr<platform::Sprite> Check(int size, float thickness, Color color) {
+    const float s = static_cast<float>(size), m = thickness;
+    return Paint(size, size, [=](float x, float y) {
+        float d = std::min(Segment(x, y, m, s * 0.52f, s * 0.40f, m), Segment(x, y, s * 0.40f, m, s - m, s - m)) -
+                  thickness * 0.5f;
+        return WithAlpha(color, Cover(d));
+    });
+}
+
+std::shared_ptr<platform::Sprite> Play(int size, Color color) {
+    const float s = static_cast<float>(size);
+    const float p[3][2] = {{s * 0.18f, s * 0.08f}, {s * 0.92f, s * 0.5f}, {s * 0.18f, s * 0.92f}};
+    return Paint(size, size, [=](float x, float y) { return WithAlpha(color, Cover(Triangle(x, y, p))); });
+}
+
+std::shared_ptr<platform::Sprite> Landscape(int width, int height, int seed) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float hue = std::fmod(static_cast<float>(seed) * 0.23f + 0.55f, 1.0f);
+    auto fromHue = [](float hh, float sat, float val) {
+        float r = std::clamp(std::fabs(hh * 6 - 3) - 1, 0.0f, 1.0f);
+        float g = std::clamp(2 - std::fabs(hh * 6 - 2), 0.0f, 1.0f);
+        float b = std::clamp(2 - std::fabs(hh * 6 - 4), 0.0f, 1.0f);
+        return Color{val * (1 - sat + sat * r), val * (1 - sat + sat * g), val * (1 - sat + sat * b), 1};
+    };
+    const Color skyTop = fromHue(hue, 0.55f, 0.55f), skyLow = fromHue(std::fmod(hue + 0.08f, 1.0f), 0.35f, 0.95f);
+    const Color far = fromHue(std::fmod(hue + 0.5f, 1.0f), 0.35f, 0.55f), near = fromHue(std::fmod(hue + 0.45f, 1.0f), 0.5f, 0.32f);
+    const Color sun{1.0f, 0.93f, 0.70f, 1};
+    const float sunX = w * (0.25f + 0.5f * std::fmod(static_cast<float>(seed) * 0.37f, 1.0f)), sunY = h * 0.68f;
+    return Paint(width, height, [=](float x, float y) {
+        float t = y / h;
+        Color c = Mix(skyLow, skyTop, t);
+        float sd = std::sqrt((x - sunX) * (x - sunX) + (y - sunY) * (y - sunY)) - h * 0.12f;
+        c = Over(WithAlpha(sun, Cover(sd)), c);
+        float farLine = h * (0.42f + 0.08f * std::sin(x / w * 6.0f + static_cast<float>(seed)));
+        c = Over(WithAlpha(far, Cover(y - farLine)), c);
+        float nearLine = h * (0.26f + 0.07f * std::sin(x / w * 4.0f + 2.0f + static_cast<float>(seed) * 1.7f));
+        c = Over(WithAlpha(near, Cover(y - nearLine)), c);
+        return WithAlpha(c, Cover(RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 14)));
+    });
+}
+
+std::shared_ptr<platform::Sprite> BackArrow(int size, float thickness, Color color) {
+    const float s = static_cast<float>(size), m = thickness;
+    return Paint(size, size, [=](float x, float y) {
+        float d = std::min({Segment(x, y, m, s * 0.5f, s - m, s * 0.5f), Segment(x, y, m, s * 0.5f, s * 0.45f, s - m),
+                            Segment(x, y, m, s * 0.5f, s * 0.45f, m)}) -
+                  thickness * 0.5f;
         return WithAlpha(color, Cover(d));
     });
 }

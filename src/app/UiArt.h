@@ -25,4 +25,22 @@ std::shared_ptr<platform::Sprite> FastForward(int width, int height, platform::C
 // Three rounded bars, the backlog mark.
 std::shared_ptr<platform::Sprite> Lines(int width, int height, float thickness, platform::Color color);
 
+// A cut gem seen from the front (the ruby), lighter facets over the base colour.
+std::shared_ptr<platform::Sprite> Gem(int size, platform::Color color);
+// A ticket: a rounded stub with a notch in each side and a dashed tear line.
+std::shared_ptr<platform::Sprite> Ticket(int width, int height, platform::Color color, platform::Color ink);
+// A five-pointed star, filled or as an outline.
+std::shared_ptr<platform::Sprite> Star(int size, platform::Color color, bool filled);
+// A filled disc with an optional ring, for badges and knobs.
+std::shared_ptr<platform::Sprite> Disc(int size, platform::Color color, platform::Color ring = {0, 0, 0, 0},
+                                       float ringWidth = 0);
+// A tick, for switched-on toggles.
+std::shared_ptr<platform::Sprite> Check(int size, float thickness, platform::Color color);
+// A triangle pointing right, the play mark.
+std::shared_ptr<platform::Sprite> Play(int size, platform::Color color);
+// A placeholder picture of a season: sky, sun and hills in the hue of `seed`, with rounded corners.
+std::shared_ptr<platform::Sprite> Landscape(int width, int height, int seed);
+// An arrow pointing left, for back buttons.
+std::shared_ptr<platform::Sprite> BackArrow(int size, float thickness, platform::Color color);
+
 }  // namespace player::app::art

@@ -182,6 +182,8 @@ private:
 
     template <class TRequest>
     void AttachAnalytics(ApiHeaders& headers, TRequest& request);
+    template <class TRequest>
+    WireBuffer EncodeOrRelease(const Pending& pending, const std::shared_ptr<TRequest>& request);
     void Post(std::shared_ptr<Pending> pending, AnswerStep onAnswer);
     void SettleAnalytics(const Pending& pending, const AnalyticsReceipt* receipt,
                          const platform::WebHeaders& answerHeaders);
@@ -229,6 +231,17 @@ std::shared_ptr<T> ApiService::DecodeResponse(WireBytes bytes, std::optional<std
     }
 }
 
+// A request that cannot be encoded is never sent: its batch is no longer in flight.
+template <class TRequest>
+WireBuffer ApiService::EncodeOrRelease(const Pending& pending, const std::shared_ptr<TRequest>& request) {
+    try {
+        return EncodeRequest(request);
+    } catch (...) {
+        if (pending.headers.count("X-analytics")) analyticsInFlight_ = false;
+        throw;
+    }
+}
+
 template <class TRequest>
 void ApiService::AttachAnalytics(ApiHeaders& headers, TRequest& request) {
     if constexpr (std::is_base_of_v<AnalyticsCarrier, TRequest>) {
@@ -247,7 +260,7 @@ void ApiService::SendRequest(ApiHeaders headers, std::shared_ptr<TRequest> reque
     pending->headers = std::move(headers);
     pending->onFailure = std::move(onFailure);
     if (request) AttachAnalytics(pending->headers, *request);
-    pending->encodedRequest = EncodeRequest(request);  // after the attachment: the batch is part of the bytes
+    pending->encodedRequest = EncodeOrRelease(*pending, request);  // after the attachment: the batch is in the bytes
     auto self = shared_from_this();
     Post(pending, [self, pending, onResult](const platform::Bytes& body, const platform::WebHeaders& answerHeaders) {
         std::optional<std::string> error;
@@ -271,7 +284,7 @@ void ApiService::SendRequest(ApiHeaders headers, std::shared_ptr<TRequest> reque
     pending->headers = std::move(headers);
     pending->onFailure = std::move(onFailure);
     if (request) AttachAnalytics(pending->headers, *request);
-    pending->encodedRequest = EncodeRequest(request);
+    pending->encodedRequest = EncodeOrRelease(*pending, request);
     auto self = shared_from_this();
     Post(pending, [self, pending, onResult](const platform::Bytes&, const platform::WebHeaders&) {
         self->AnsweredWithoutBody(*pending);

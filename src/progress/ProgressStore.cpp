@@ -8,11 +8,28 @@
 #include "platform/services/Log.h"
 #include "progress/app/ScrambledConstants.h"
 #include "storage/DataLoader.h"
+#include "storage/resources/WebResourceProvider.h"
 #include "util/RecordJson.h"
 
 namespace player {
 
-ProgressStore::ProviderFactory ProgressStore::providerFactory;
+ProgressStore::ProviderFactory ProgressStore::DefaultProviderFactory() {
+    return [](const std::vector<ResourceEntry>& entries) -> std::shared_ptr<ResourceProvider> {
+        std::vector<WebResourceEntry> web;
+        for (const auto& e : entries) {
+            WebResourceEntry w;
+            w.name = e.name;
+            w.hash = e.hash;
+            w.url = e.url;
+            if (!e.key.empty()) w.key = e.key;
+            w.size = e.size;
+            web.push_back(std::move(w));
+        }
+        return std::make_shared<WebResourceProvider>(std::move(web), true);
+    };
+}
+
+ProgressStore::ProviderFactory ProgressStore::providerFactory = ProgressStore::DefaultProviderFactory();
 std::vector<std::string> ProgressStore::packagesWithoutMetrics;
 ProgressStore::SocialSettings ProgressStore::socialSettings;
 
@@ -53,7 +70,7 @@ ProgressStore::ProgressStore(std::string packageName, ServerSettings server, std
 }
 
 void ProgressStore::ResetSettings() {
-    providerFactory = nullptr;
+    providerFactory = DefaultProviderFactory();
     packagesWithoutMetrics.clear();
     socialSettings = {};
 }

@@ -55,9 +55,10 @@ public:
     static constexpr int32_t kSaveSlot = 1;
 
     // A provider over downloadable files, for the manifest, the drama file and legacy command maps. The
-    // default makes a web resource provider that downloads without a cache.
+    // default makes a web resource provider that downloads (checked against each file's MD5) without a cache.
     using ProviderFactory = std::function<std::shared_ptr<ResourceProvider>(const std::vector<ResourceEntry>& entries)>;
     static ProviderFactory providerFactory;
+    static ProviderFactory DefaultProviderFactory();
 
     // Packages of other apps for which no choice metrics are collected (a build setting, none by default).
     static std::vector<std::string> packagesWithoutMetrics;

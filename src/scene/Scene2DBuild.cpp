@@ -4,6 +4,7 @@
 
 #include "scene/Imposter.h"
 #include "scene/nodes/ParticlesLoader.h"
+#include "scene/nodes/VideoBytesLoader.h"
 #include "storage/resources/ResourceSet.h"
 
 namespace player {
@@ -92,7 +93,9 @@ void Scene2D::PreloadCommands(const CommandList& commands, ResourceRequests& req
     for (const auto& command : commands)
         if (auto* particles = dynamic_cast<const Particles*>(command.get()))
             requests.Add<ParticlesLoader>(particles->path, {particles->atlasPath});
-    // The video command registers its loader here once that kind exists.
+    // A video command's clip never loops, so it is asked for as a place to open where there is one.
+    for (const auto& command : commands)
+        if (auto* video = dynamic_cast<const Video*>(command.get())) requests.Add<VideoFileLoader>(video->path, {});
 }
 
 void Scene2D::StartCommands(TimelineAnimator&, const CommandList& commands, ResourceLookup&) {

@@ -51,8 +51,13 @@ DataReader::DataReader(DataReader&& other) noexcept
     other.pos_ = 0;
 }
 
+namespace {
+[[noreturn, gnu::cold]] void EndsInsideAValue() { throw Error("packed data ends inside a value"); }
+}  // namespace
+
 void DataReader::Need(size_t n) const {
-    if (n > size_ - pos_) throw Error("packed data ends inside a value");
+    if (n > size_ - pos_) [[unlikely]]
+        EndsInsideAValue();
 }
 
 uint8_t DataReader::U8() {
@@ -103,10 +108,16 @@ std::string DataReader::Text() {
     const uint8_t* p = data_ + pos_;
     pos_ += length;
     std::string_view raw(reinterpret_cast<const char*>(p), length);
-    // Most texts are ASCII; only the others need the full check.
-    uint8_t high = 0;
-    for (uint32_t i = 0; i < length; ++i) high |= p[i];
-    if (high < 0x80 || utf8::IsValid(raw)) {
+    // Most texts are ASCII; only the others need the full check. Eight bytes at a time, then the rest.
+    uint64_t high = 0;
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        high |= word;
+    }
+    for (; i < length; ++i) high |= p[i];
+    if ((high & 0x8080808080808080ull) == 0 || utf8::IsValid(raw)) {
         budget_.ChargeText(raw.size());
         return std::string(raw);
     }
@@ -514,6 +525,32 @@ public:
         }
     }
 
+    // ReadLoose into a value in place (a fresh, null one): plain values are stored without a temporary.
+    void ReadLooseInto(DataValue& out, int depth) {
+        if (r_.Remaining() > 0) {
+            switch (static_cast<ValueTag>(r_.Rest()[0])) {
+                case ValueTag::Int32:
+                    r_.U8();
+                    out.value.emplace<int32_t>(r_.I32());
+                    return;
+                case ValueTag::Single:
+                    r_.U8();
+                    out.value.emplace<float>(r_.F32());
+                    return;
+                case ValueTag::StringRef: {
+                    r_.U8();
+                    const std::string& s = PoolText();
+                    budget_.ChargeText(s.size());
+                    out.value.emplace<std::string>(s);
+                    return;
+                }
+                default:
+                    break;
+            }
+        }
+        out = ReadLoose(depth);
+    }
+
     DataValue ReadLoose(int depth) {
         uint8_t tag = r_.U8();
         if (tag < types_.size()) {
@@ -521,15 +558,20 @@ public:
             auto& entry = types_[tag];
             budget_.Charge(entry.members.size() + 1, sizeof(DataEntry));
             budget_.ChargeText(entry.name.size());
-            DataValue::Map map;
+            // Entries are made in place: each key and value is constructed once, never moved.
+            DataValue out{DataValue::Map{}};
+            auto& map = std::get<DataValue::Map>(out.value);
             map.reserve(entry.members.size() + 1);
-            map.push_back({DataValue(std::string("$type")), DataValue(entry.name)});
+            DataEntry& type = map.emplace_back();
+            type.key.value.emplace<std::string>("$type");
+            type.value.value.emplace<std::string>(entry.name);
             for (auto& name : entry.members) {
-                DataValue v = ReadLoose(depth + 1);
+                DataEntry& e = map.emplace_back();
+                ReadLooseInto(e.value, depth + 1);
                 budget_.ChargeText(name.size());
-                map.push_back({DataValue(name), std::move(v)});
+                e.key.value.emplace<std::string>(name);
             }
-            return DataValue{std::move(map)};
+            return out;
         }
         switch (static_cast<ValueTag>(tag)) {
             case ValueTag::Int32:
@@ -549,10 +591,11 @@ public:
                 if (n < 0) throw Error("packed data holds a list of negative length");
                 CheckCount(n, 1);
                 budget_.Charge(static_cast<size_t>(n), sizeof(DataValue));
-                DataValue::List list;
+                DataValue out{DataValue::List{}};
+                auto& list = std::get<DataValue::List>(out.value);
                 list.reserve(static_cast<size_t>(n));
-                for (int32_t i = 0; i < n; ++i) list.push_back(ReadLoose(depth + 1));
-                return DataValue{std::move(list)};
+                for (int32_t i = 0; i < n; ++i) ReadLooseInto(list.emplace_back(), depth + 1);
+                return out;
             }
             case ValueTag::Map: {
                 Deeper(depth);
@@ -560,14 +603,15 @@ public:
                 if (n < 0) throw Error("packed data holds a map of negative length");
                 CheckCount(n, 2);
                 budget_.Charge(static_cast<size_t>(n), sizeof(DataEntry));
-                DataValue::Map map;
+                DataValue out{DataValue::Map{}};
+                auto& map = std::get<DataValue::Map>(out.value);
                 map.reserve(static_cast<size_t>(n));
                 for (int32_t i = 0; i < n; ++i) {
-                    DataValue k = ReadLoose(depth + 1);
-                    DataValue v = ReadLoose(depth + 1);
-                    map.push_back({std::move(k), std::move(v)});
+                    DataEntry& e = map.emplace_back();
+                    ReadLooseInto(e.key, depth + 1);
+                    ReadLooseInto(e.value, depth + 1);
                 }
-                return DataValue{std::move(map)};
+                return out;
             }
             default:
                 return DataValue{};
@@ -600,7 +644,16 @@ private:
         return pool_[index];
     }
 
-    using MemberList = std::vector<const MemberInfo*>;  // per stored member name; null when the record lacks it
+    // A stored member bound to the record type's member: where it lies inside a record of the type (the
+    // same place in every record of it, records are never virtual bases), and its kind when it is a
+    // plain number, boolean or text, which the record loop fills without the general fitting.
+    enum class Plain : uint8_t { No, Int32, Bool, Float, String };
+    struct Bound {
+        const MemberInfo* member = nullptr;  // null when the record lacks the stored name
+        std::ptrdiff_t offset = 0;
+        Plain plain = Plain::No;
+    };
+    using MemberList = std::vector<Bound>;  // per stored member name
 
     struct Resolved {
         bool looked = false;
@@ -613,7 +666,18 @@ private:
         const MemberList* last = nullptr;
     };
 
-    const MemberList& MembersOf(uint8_t tag, const RecordInfo& info) {
+    static Plain PlainKind(const TypeDesc& t) {
+        switch (t.kind) {
+            case ValueKind::Int32: return Plain::Int32;
+            case ValueKind::Bool: return Plain::Bool;
+            case ValueKind::Float: return Plain::Float;
+            case ValueKind::String: return Plain::String;
+            default: return Plain::No;
+        }
+    }
+
+    const MemberList& MembersOf(uint8_t tag, Record& rec) {
+        const RecordInfo& info = rec.recordInfo();
         auto& cache = resolved_[tag];
         if (cache.lastInfo == &info) return *cache.last;
         auto [it, added] = cache.members.try_emplace(&info);
@@ -629,12 +693,73 @@ private:
                         }
                     if (found) break;
                 }
-                it->second.push_back(found);
+                Bound b;
+                if (found) {
+                    b.member = found;
+                    b.offset = static_cast<char*>(found->Address(rec)) - reinterpret_cast<char*>(&rec);
+                    b.plain = PlainKind(*found->type);
+                }
+                it->second.push_back(b);
             }
         }
         cache.lastInfo = &info;
         cache.last = &it->second;
         return it->second;
+    }
+
+    // A plain member straight from its tag, as ReadInto and the fitting would fill it; false leaves the
+    // value unread for the general path.
+    bool ReadPlain(Plain plain, void* slot) {
+        if (r_.Remaining() == 0) return false;
+        auto tag = static_cast<ValueTag>(r_.Rest()[0]);
+        switch (plain) {
+            case Plain::Int32:
+                if (tag == ValueTag::Int32) {
+                    r_.U8();
+                    *static_cast<int32_t*>(slot) = r_.I32();
+                    return true;
+                }
+                if (tag == ValueTag::Single) {
+                    r_.U8();
+                    *static_cast<int32_t*>(slot) = FloatToInt32(r_.F32());
+                    return true;
+                }
+                return false;
+            case Plain::Bool:
+                if (tag != ValueTag::Int32) return false;
+                r_.U8();
+                *static_cast<bool*>(slot) = r_.I32() > 0;
+                return true;
+            case Plain::Float:
+                if (tag == ValueTag::Single) {
+                    r_.U8();
+                    *static_cast<float*>(slot) = r_.F32();
+                    return true;
+                }
+                if (tag == ValueTag::Int32) {
+                    r_.U8();
+                    *static_cast<float*>(slot) = static_cast<float>(r_.I32());
+                    return true;
+                }
+                return false;
+            case Plain::String:
+                if (tag == ValueTag::String) {
+                    r_.U8();
+                    *static_cast<std::string*>(slot) = r_.Text();
+                    return true;
+                }
+                if (tag == ValueTag::StringRef) {
+                    r_.U8();
+                    const std::string& text = PoolText();
+                    budget_.ChargeText(text.size());
+                    *static_cast<std::string*>(slot) = text;
+                    return true;
+                }
+                return false;
+            case Plain::No:
+                return false;
+        }
+        return false;
     }
 
     std::shared_ptr<Record> ReadRecord(const TypeEntry& entry, uint8_t tag, int depth) {
@@ -660,14 +785,18 @@ private:
             for (size_t i = 0; i < entry.members.size(); ++i) ReadInto(nullptr, nullptr, depth + 1);
             return nullptr;
         }
-        auto& members = MembersOf(tag, rec->recordInfo());
+        auto& members = MembersOf(tag, *rec);
+        char* base = reinterpret_cast<char*>(rec.get());
         for (size_t i = 0; i < entry.members.size(); ++i) {
-            const MemberInfo* m = members[i];
-            if (!m) {
+            const Bound& b = members[i];
+            if (!b.member) {
                 ReadInto(nullptr, nullptr, depth + 1);
                 continue;
             }
-            Outcome o = ReadInto(m->type, m->Address(*rec), depth + 1);
+            void* slot = base + b.offset;
+            if (b.plain != Plain::No && ReadPlain(b.plain, slot)) continue;
+            const MemberInfo* m = b.member;
+            Outcome o = ReadInto(m->type, slot, depth + 1);
             if (!o.fitted)
                 Report(options_, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(*m->type) + " in " + m->name);
         }

@@ -1,11 +1,139 @@
 #include "wire/RecordFormatter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
+
+#include "wire/WireFormatters.h"
 
 namespace player {
 
 namespace {
+
+// Writes a record's members straight into the buffer through a position: room is made in steps of a few
+// hundred bytes (the capacity doubles), keys go in as their encoded bytes and numbers, booleans and texts
+// of the built-in formatters are written in place. A record that began at the end of the buffer cuts the
+// spare bytes off when it is done, so the buffer then ends where its bytes end; one written inside a
+// longer buffer leaves the length to whoever made that buffer.
+class RecordCursor {
+public:
+    RecordCursor(WireBuffer& buffer, int32_t offset)
+        : buffer_(buffer), atEnd_(static_cast<size_t>(std::max(offset, 0)) >= buffer.size()), pos_(offset) {
+        if (offset < 0) throw Error("MessagePack write at a negative offset");
+    }
+
+    // At least n bytes of room at the position.
+    void Room(size_t n) {
+        if (pos_ + n <= buffer_.size()) return;
+        Grow(n);
+    }
+    void Raw(const uint8_t* bytes, size_t n) {
+        uint8_t* p = buffer_.data() + pos_;
+        if (n >= 8 && n <= 16) {  // keys: two overlapping words instead of a call
+            uint64_t a, b;
+            std::memcpy(&a, bytes, 8);
+            std::memcpy(&b, bytes + n - 8, 8);
+            std::memcpy(p, &a, 8);
+            std::memcpy(p + n - 8, &b, 8);
+        } else if (n < 8) {
+            for (size_t i = 0; i < n; ++i) p[i] = bytes[i];
+        } else {
+            std::memcpy(p, bytes, n);
+        }
+        pos_ += n;
+    }
+    void Byte(uint8_t b) { buffer_[pos_++] = b; }
+    // WireWriter::WriteInt32's forms; 5 bytes of room.
+    void Int32(int32_t value) {
+        auto bits = static_cast<uint32_t>(value);
+        if (value >= -32 && value <= 0x7F) return Byte(static_cast<uint8_t>(value));
+        if (value >= 0) {
+            if (value <= 0xFF) return Coded(0xCC, bits, 1);
+            if (value <= 0xFFFF) return Coded(0xCD, bits, 2);
+            return Coded(0xCE, bits, 4);
+        }
+        if (value >= -128) return Coded(0xD0, bits, 1);
+        if (value >= -32768) return Coded(0xD1, bits, 2);
+        Coded(0xD2, bits, 4);
+    }
+    // WireWriter::WriteString's forms; room for the text and 5 bytes.
+    void Text(std::string_view text) {
+        size_t n = text.size();
+        if (n <= 31)
+            Byte(static_cast<uint8_t>(0xA0 | n));
+        else if (n <= 0xFF)
+            Coded(0xD9, static_cast<uint32_t>(n), 1);
+        else if (n <= 0xFFFF)
+            Coded(0xDA, static_cast<uint32_t>(n), 2);
+        else if (n <= 0xFFFFFFFFu)
+            Coded(0xDB, static_cast<uint32_t>(n), 4);
+        else
+            throw Error("MessagePack length beyond 4294967295");
+        if (n) Raw(reinterpret_cast<const uint8_t*>(text.data()), n);
+    }
+
+    int32_t position() const { return static_cast<int32_t>(pos_); }
+    // Continues after what a formatter wrote at the position.
+    void Advance(int32_t written) { pos_ += static_cast<size_t>(written); }
+
+    // The bytes written since the offset.
+    int32_t Finish(int32_t offset) {
+        if (atEnd_ && buffer_.size() > pos_) buffer_.resize(pos_);
+        return static_cast<int32_t>(pos_ - static_cast<size_t>(offset));
+    }
+
+private:
+    static constexpr size_t kStep = 256;
+
+    void Coded(uint8_t code, uint32_t v, int width) {
+        uint8_t* p = buffer_.data() + pos_;
+        p[0] = code;
+        if (width == 1) p[1] = static_cast<uint8_t>(v);
+        if (width == 2) p[1] = static_cast<uint8_t>(v >> 8), p[2] = static_cast<uint8_t>(v);
+        if (width == 4)
+            p[1] = static_cast<uint8_t>(v >> 24), p[2] = static_cast<uint8_t>(v >> 16),
+            p[3] = static_cast<uint8_t>(v >> 8), p[4] = static_cast<uint8_t>(v);
+        pos_ += static_cast<size_t>(1 + width);
+    }
+    void Grow(size_t n) {
+        constexpr auto kMax = static_cast<size_t>(WireWriter::kMaxBufferSize);
+        if (n > kMax || pos_ > kMax - n)
+            throw Error("MessagePack output would exceed " + std::to_string(WireWriter::kMaxBufferSize) + " bytes");
+        size_t size = std::min(kMax, pos_ + n + kStep);
+        if (size > buffer_.capacity()) buffer_.reserve(std::min(kMax, std::max(size, buffer_.capacity() * 2)));
+        buffer_.resize(size);
+    }
+
+    WireBuffer& buffer_;
+    bool atEnd_;
+    size_t pos_;
+};
+
+// Whether a formatter is of the built-in class F, by the address of its type's description: no name is
+// compared. Where a library holds a copy of the description the answer is no, and the member takes the
+// general path.
+template <class F>
+bool IsBuiltin(const WireFormatterBase& f) {
+    return &typeid(f) == &typeid(F);
+}
+
+// The text a member holds when its formatter is the built-in text formatter (or the absent-able form of
+// it): such members are written in place. Null when another formatter writes the member; `absent` when
+// it is an empty optional of a text.
+const std::string* BuiltinText(const WireFormatterBase& f, const TypeDesc& type, const void* value,
+                               const FormatterResolver& resolver, bool& absent) {
+    absent = false;
+    if (type.kind == ValueKind::String) return IsBuiltin<TextFormatter>(f) ? static_cast<const std::string*>(value) : nullptr;
+    if (type.kind != ValueKind::Optional) return nullptr;
+    const auto& optional = static_cast<const OptionalType&>(type);
+    if (optional.inner.kind != ValueKind::String || &f.type() != &type || !IsBuiltin<OptionalFormatter>(f) ||
+        !IsBuiltin<TextFormatter>(FormatterLookup(resolver, optional.inner)))
+        return nullptr;
+    const void* inner = optional.Value(value);
+    if (!inner) absent = true;
+    return static_cast<const std::string*>(inner);
+}
 
 const WireLayout& LayoutOf(const RecordInfo& info, WireLayout::Form form) {
     if (!info.wire) throw Error("record " + info.shortName + " has no wire form");
@@ -188,13 +316,44 @@ int32_t MapRecordFormatter::Serialize(WireBuffer& buffer, int32_t offset, const 
     const Record* record = type_.Get(value);
     if (!record) return WireWriter::WriteNil(buffer, offset);
     WireDepthGuard depth;
-    int32_t pos = offset + WireWriter::WriteMapHeader(buffer, offset, layout_.entries.size());
+    RecordCursor out(buffer, offset);
+    out.Room(5);
+    out.Advance(WireWriter::WriteMapHeader(buffer, offset, layout_.entries.size()));
     for (size_t i = 0; i < layout_.entries.size(); ++i) {
-        pos += WireWriter::WriteRawBytes(buffer, pos, keyBytes_[i]);
-        pos +=
-            WriteMember(buffer, pos, *layout_.entries[i].member->type, plan_.Address(*record, i), resolver);
+        const std::vector<uint8_t>& key = keyBytes_[i];
+        const TypeDesc& type = *layout_.entries[i].member->type;
+        const void* member = plan_.Address(*record, i);
+        switch (type.kind) {
+            case ValueKind::Int32:
+                out.Room(key.size() + 5);
+                out.Raw(key.data(), key.size());
+                out.Int32(*static_cast<const int32_t*>(member));
+                continue;
+            case ValueKind::Bool:
+                out.Room(key.size() + 1);
+                out.Raw(key.data(), key.size());
+                out.Byte(*static_cast<const bool*>(member) ? 0xC3 : 0xC2);
+                continue;
+            default:
+                break;
+        }
+        const WireFormatterBase& f = FormatterLookup(resolver, type);
+        bool absent = false;
+        if (const std::string* text = BuiltinText(f, type, member, resolver, absent)) {
+            out.Room(key.size() + 5 + text->size());
+            out.Raw(key.data(), key.size());
+            out.Text(*text);
+        } else if (absent) {
+            out.Room(key.size() + 1);
+            out.Raw(key.data(), key.size());
+            out.Byte(0xC0);
+        } else {
+            out.Room(key.size());
+            out.Raw(key.data(), key.size());
+            out.Advance(f.Serialize(buffer, out.position(), member, resolver));
+        }
     }
-    return pos - offset;
+    return out.Finish(offset);
 }
 
 int32_t MapRecordFormatter::Deserialize(WireBytes bytes, int32_t offset, void* value,

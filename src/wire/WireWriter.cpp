@@ -91,20 +91,17 @@ void CheckRoom(int32_t offset, uint64_t n) {
                     " bytes");
 }
 
-// Copies n bytes to the offset, growing the buffer as needed. Appending, the usual case, grows the vector
-// geometrically without first filling the new room with zeros.
+// Copies n bytes to the offset, growing the buffer as needed (geometrically, as vectors grow). Long runs
+// appended at the end are not first filled with zeros.
 int32_t Put(WireBuffer& buffer, int32_t offset, const uint8_t* bytes, size_t n) {
     CheckRoom(offset, n);
     auto at = static_cast<size_t>(offset);
-    if (at == buffer.size()) {
-        if (n == 1)
-            buffer.push_back(*bytes);
-        else
-            buffer.insert(buffer.end(), bytes, bytes + n);
-    } else {
-        if (buffer.size() < at + n) buffer.resize(at + n);
-        std::memcpy(buffer.data() + at, bytes, n);
+    if (at == buffer.size() && n > 64) {
+        buffer.insert(buffer.end(), bytes, bytes + n);
+        return static_cast<int32_t>(n);
     }
+    if (buffer.size() < at + n) buffer.resize(at + n);
+    std::memcpy(buffer.data() + at, bytes, n);
     return static_cast<int32_t>(n);
 }
 

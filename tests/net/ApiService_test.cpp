@@ -321,6 +321,21 @@ TEST_F(ApiServiceTest, OneBatchAtATimeAndTheServerCanSwitchAnalyticsOff) {
     EXPECT_FALSE(server->Requests("/api").back().Header("X-analytics"));
 }
 
+TEST_F(ApiServiceTest, ACarrierAnsweredWithoutABodyStillEndsItsBatchsFlight) {
+    writer->reportReview(4);
+    bool done = false;
+    api->SendRequest<player::UserStatusRequest>(api->FillHeaders({"X-adid", "X-analytics"}),
+                                                std::make_shared<player::UserStatusRequest>(), [&] { done = true; },
+                                                [&](const std::string&) { done = true; });
+    EXPECT_TRUE(api->analyticsInFlight());
+    ASSERT_TRUE(PumpFramesUntil([&] { return done; }));
+    EXPECT_EQ(server->Requests("/api").back().Header("X-analytics"), "1");
+    EXPECT_FALSE(api->analyticsInFlight()) << "the next request may carry the batch again";
+    EXPECT_EQ(writer->records().size(), 1u) << "nothing was acknowledged";
+    Status();
+    EXPECT_EQ(server->Requests("/api").back().Header("X-analytics"), "1");
+}
+
 TEST_F(ApiServiceTest, ASessionLeavesNoSecretInTheLog) {
     platform::LogCapture session;
     writer->reportReview(2);

@@ -199,9 +199,7 @@ TEST_F(ProgressEconomyTest, TheResourceListAsksForEachHashOnce) {
     EXPECT_EQ(entries.size(), files.size());
     for (const auto& e : entries) {
         EXPECT_EQ(e.hash, storyserver::StoryWorld::Md5Hex(files.at(e.name))) << e.name;
-        // Files of one hash share one address.
-        std::string served = e.url.substr(server->FileUrl("").size());
-        EXPECT_EQ(storyserver::StoryWorld::Md5Hex(files.at(served)), e.hash) << e.name;
+        EXPECT_EQ(e.url, storyserver::FileUrl(*server, *server->files()->FindByHash(e.hash)));
     }
     // Kept until the language changes.
     ASSERT_EQ(Run([&](auto done, auto fail) { store->DownloadResourcesList([done](auto) { done(); }, fail); }), "");

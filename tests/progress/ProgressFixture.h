@@ -15,6 +15,7 @@
 #include "StoryServer.h"
 #include "StoryWorld.h"
 #include "progress/ProgressStore.h"
+#include "storage/resources/WebResourceProvider.h"
 #include "net/api/ApiClient.h"
 #include "platform/core/World.h"
 #include "platform/services/Files.h"
@@ -90,29 +91,6 @@ inline json DefaultSettings() {
     };
 }
 
-// Fetches the entries over HTTP, as the player's web provider does, without a cache.
-class HttpProvider final : public player::ResourceProvider {
-public:
-    explicit HttpProvider(std::vector<player::ResourceEntry> entries) : entries_(std::move(entries)) {}
-
-protected:
-    void LoadDataImplementation(const std::string& path, DataCallback callback) override {
-        for (const auto& e : entries_)
-            if (e.name == path) {
-                auto request = std::make_shared<platform::WebRequest>(platform::WebRequest::Get(e.url));
-                request->Send().OnCompleted([request, callback] {
-                    if (request->succeeded()) return callback(request->body());
-                    callback(std::nullopt);
-                });
-                return;
-            }
-        callback(std::nullopt);
-    }
-
-private:
-    std::vector<player::ResourceEntry> entries_;
-};
-
 class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,11 +98,9 @@ protected:
         platform::World::Reset();
         platform::WebRequest::ResetDefaults();
         player::ApiClient::ResetRunnerForTests();
+        player::WebResourceProvider::ResetStatics();
         platform::Paths::SetPersistentDataPath(dir.path().string());
-        player::ProgressStore::ResetSettings();
-        player::ProgressStore::providerFactory = [](const std::vector<player::ResourceEntry>& entries) {
-            return std::make_shared<HttpProvider>(entries);
-        };
+        player::ProgressStore::ResetSettings();  // downloads through the web resource provider
         files = {{"drama.dat", PackDrama(kDramaSource)},
                  {"chapters/e1c1.chapter.remap", PackRemap({{3, "cmd-3"}, {10, "cmd-10"}, {15, "cmd-15"}, {20, "cmd-20"}})},
                  {"chapters/e1c2.chapter.remap", PackRemap({{3, "cmd-3"}, {10, "cmd-10"}})},
@@ -140,6 +116,7 @@ protected:
         player::ApiService::ResetClientForTests();
         player::ApiClient::ResetRunnerForTests();
         player::ProgressStore::ResetSettings();
+        player::WebResourceProvider::ResetStatics();
         platform::World::Reset();
         platform::Paths::Reset();
         platform::Log::SetQuiet(false);
@@ -148,11 +125,19 @@ protected:
     void StartServer(json settings, std::map<std::string, storyserver::Bytes> storyFiles, std::string stateFile = {}) {
         store.reset();
         if (server) server->Stop();
+        // The story folder, as the sample story's generator leaves it.
+        auto folder = dir.path() / ("story-" + std::to_string(++stories));
+        std::filesystem::create_directories(folder);
+        for (const auto& [name, bytes] : storyFiles) {
+            std::filesystem::create_directories((folder / name).parent_path());
+            testsupport::WriteFile(folder / name, std::string(bytes.begin(), bytes.end()));
+        }
         storyserver::StoryServer::Options o;
         o.clientSecret = "progress-secret";
+        o.storyDir = folder.string();
         server = std::make_unique<storyserver::StoryServer>(o);
         server->Start();
-        world = std::make_shared<storyserver::StoryWorld>(std::move(settings), std::move(storyFiles), stateFile);
+        world = std::make_shared<storyserver::StoryWorld>(std::move(settings), stateFile);
         world->Install(*server);
     }
     void MakeStore(const std::string& package = "com.example.story") {
@@ -209,10 +194,11 @@ protected:
         }
         return out;
     }
+    // Downloads of story files and of the manifest.
     size_t FileRequests() const {
-        size_t n = 0;
+        size_t n = server->files()->requestCount();
         for (const auto& r : server->Requests())
-            if (r.path.starts_with("/files/")) ++n;
+            if (r.path.starts_with("/documents/")) ++n;
         return n;
     }
     std::shared_ptr<player::SaveData> Load(const std::string& episode) {
@@ -251,6 +237,7 @@ protected:
     std::shared_ptr<storyserver::StoryWorld> world;
     std::map<std::string, storyserver::Bytes> files;
     std::shared_ptr<player::ProgressStore> store;
+    int stories = 0;
     std::shared_ptr<player::Drama> loggedIn;
     player::ServerConstants loginConstants;
     player::LoginData loginData;

@@ -41,6 +41,7 @@ TEST_F(ProgressLoginTest, AColdLoginFetchesTheDramaAndASecondWithTheSameManifest
     // A new store on the same device: the cached drama data is used, "const.dat" written again.
     ASSERT_TRUE(platform::Files::Delete(LocalStorage::FullPath("const.dat")));
     server->ClearRequests();
+    server->files()->ResetCounters();
     MakeStore();
     SignIn();
     EXPECT_EQ(FileRequests(), 0u);

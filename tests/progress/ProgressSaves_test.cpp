@@ -174,7 +174,7 @@ TEST_F(ProgressSavesTest, TheServerKeepsSlotsInItsStateFileAcrossRuns) {
     SignIn();
     Save(At("e2c2", Variables{{"k", "v"}}));
     ASSERT_TRUE(platform::Files::Exists(state));
-    storyserver::StoryWorld again(DefaultSettings(), files, state);
+    storyserver::StoryWorld again(DefaultSettings(), state);
     auto slot = again.Slot(userName(), 102, 1, 1);
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->at("chapter_id"), 2);

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "StoryFiles.h"
+
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -203,6 +205,9 @@ StoryServer::StoryServer(Options options) : options_(std::move(options)) {
     // Answers go out in two writes (head and body): without this, Nagle waits for the peer's delayed ACK.
     server_->set_tcp_nodelay(true);
     server_->set_payload_max_length(size_t{16} << 20);
+    // Enough threads for every connection a test or benchmark keeps open at once (kept-alive ones hold one).
+    server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    if (!options_.storyDir.empty()) files_ = std::make_unique<StoryFiles>(options_.storyDir);
     RegisterStandardCommands(*this);
     Install();
 }
@@ -302,9 +307,22 @@ size_t StoryServer::tokensIssued() const {
 
 void StoryServer::AddReport(ErrorReport report) { reports_.push_back(std::move(report)); }  // under the lock
 
+std::optional<Fault> StoryServer::TakeFaultFor(const RequestRecord& record) {
+    std::lock_guard lock(mutex_);
+    return TakeFault(record);
+}
+
+void StoryServer::Record(const RequestRecord& record) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(record);
+    Log(record);
+}
+
 std::optional<Fault> StoryServer::TakeFault(const RequestRecord& record) {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (it->path != "*" && it->path != record.path) continue;
+        bool prefix = !it->path.empty() && it->path.back() == '*' &&
+                      record.path.compare(0, it->path.size() - 1, it->path, 0, it->path.size() - 1) == 0;
+        if (!prefix && it->path != record.path) continue;
         if (it->command &&
             std::find(record.commands.begin(), record.commands.end(), *it->command) == record.commands.end())
             continue;
@@ -429,9 +447,9 @@ StoryServer::Answer StoryServer::HandleApi(RequestRecord& record) {
     return a;
 }
 
-void StoryServer::PutFile(const std::string& name, Bytes bytes) {
+void StoryServer::PutDocument(const std::string& name, Bytes bytes) {
     std::lock_guard lock(mutex_);
-    files_[name] = std::move(bytes);
+    documents_[name] = std::move(bytes);
 }
 
 void StoryServer::Install() {
@@ -514,15 +532,16 @@ void StoryServer::Install() {
     server_->Post("/api", [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, true); });
     server_->Post("/oauth/token",
                   [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, false); });
+    if (files_) files_->Install(*server_, *this);
 
-    server_->Get("/files/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    server_->Get("/documents/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
         RequestRecord record;
         record.method = req.method;
         record.path = req.path;
         record.remoteAddress = req.remote_addr;
         std::lock_guard lock(mutex_);
-        auto file = files_.find(req.matches[1].str());
-        if (file == files_.end()) {
+        auto file = documents_.find(req.matches[1].str());
+        if (file == documents_.end()) {
             res.status = 404;
         } else {
             res.status = 200;
@@ -564,7 +583,10 @@ void StoryServer::Install() {
         for (const auto& r : Requests()) {
             Json headers = Json::object();
             for (const auto& [n, v] : r.headers)
-                headers[n] = NamesEqual(n, "Authorization") ? "<redacted>" : v;
+                headers[n] = NamesEqual(n, "Authorization") ||
+                                     NamesEqual(n, "x-amz-server-side-encryption-customer-key")
+                                 ? "<redacted>"
+                                 : v;
             list.push_back({{"method", r.method},
                             {"path", r.path},
                             {"headers", headers},

@@ -32,6 +32,8 @@ class Server;
 
 namespace storyserver {
 
+class StoryFiles;
+
 using Bytes = std::vector<uint8_t>;
 
 // One request as the server saw it, and what it answered.
@@ -54,7 +56,7 @@ struct RequestRecord {
 // A scripted misbehaviour for the next `count` requests that match. Without any field set it changes
 // nothing; fields combine.
 struct Fault {
-    std::string path = "/api";           // "/api", "/oauth/token", or "*" for any
+    std::string path = "/api";           // "/api", "/oauth/token", "*" for any; "/files/*" ends in "*": a prefix
     std::optional<std::string> command;  // only API requests that carry this command code
     int count = 1;
     bool handle = true;                  // run the handlers (false: the request changes nothing)
@@ -126,6 +128,7 @@ public:
         bool control = false;           // the /control endpoints, for loopback peers only
         bool analyticsEnabled = true;   // false: answers carry "X-analytics: 0"
         std::string logFile;            // every request as a JSON line, secrets left out
+        std::string storyDir;           // a story folder served at /files/<hash> (StoryFiles.h)
     };
 
     explicit StoryServer(Options options);
@@ -158,10 +161,15 @@ public:
     void SetUser(const std::string& name, User user);
     size_t tokensIssued() const;
 
-    // Files served at GET /files/<name> (the manifest and the story's resources); looked up by exact name,
-    // so no request reaches the disk. Replaces a file of the same name.
-    void PutFile(const std::string& name, Bytes bytes);
-    std::string FileUrl(const std::string& name) const { return Url("/files/" + name); }
+    // Small documents made at run time (the story's manifest), served at GET /documents/<name>; looked up by
+    // exact name, so no request reaches the disk. Replaces a document of the same name.
+    void PutDocument(const std::string& name, Bytes bytes);
+    std::string DocumentUrl(const std::string& name) const { return Url("/documents/" + name); }
+    // The story's files; null without a story folder.
+    StoryFiles* files() const { return files_.get(); }
+    // For routes outside this file: the fault for a request (taken from the script), and the request log.
+    std::optional<Fault> TakeFaultFor(const RequestRecord& record);
+    void Record(const RequestRecord& record);
 
     // The error report list and analytics of the account, for handlers.
     void AddReport(ErrorReport report);
@@ -176,6 +184,7 @@ private:
     void Log(const RequestRecord& record);
 
     Options options_;
+    std::unique_ptr<StoryFiles> files_;
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<std::thread> thread_;
     int port_ = 0;
@@ -186,7 +195,7 @@ private:
     std::vector<RequestRecord> requests_;
     std::vector<ErrorReport> reports_;
     std::map<std::string, User> users_;
-    std::map<std::string, Bytes> files_;
+    std::map<std::string, Bytes> documents_;
     std::map<std::string, std::string> tokens_;  // access token -> user name
     size_t tokensIssued_ = 0;
     uint64_t counter_ = 0;

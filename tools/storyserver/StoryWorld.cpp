@@ -54,38 +54,28 @@ std::string StoryWorld::Md5Hex(const Bytes& bytes) {
     return out;
 }
 
-StoryWorld::StoryWorld(json settings, std::map<std::string, Bytes> files, std::string stateFile)
-    : settings_(std::move(settings)), files_(std::move(files)), stateFile_(std::move(stateFile)) {
-    BuildManifest();
+StoryWorld::StoryWorld(json settings, std::string stateFile)
+    : settings_(std::move(settings)), stateFile_(std::move(stateFile)) {
     Restore();
 }
 
-std::shared_ptr<StoryWorld> StoryWorld::FromFolder(const std::string& settingsFile, const std::string& storyFolder,
-                                                   std::string stateFile) {
-    namespace fs = std::filesystem;
+std::shared_ptr<StoryWorld> StoryWorld::FromFile(const std::string& settingsFile, std::string stateFile) {
     std::ifstream in(settingsFile);
     if (!in) throw std::runtime_error("cannot read " + settingsFile);
-    json settings = json::parse(in);
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(storyFolder)) {
-        if (!entry.is_regular_file()) continue;
-        std::string name = fs::relative(entry.path(), storyFolder).generic_string();
-        if (name.starts_with(".")) continue;
-        std::ifstream file(entry.path(), std::ios::binary);
-        files[name] = Bytes(std::istreambuf_iterator<char>(file), {});
-    }
-    return std::make_shared<StoryWorld>(std::move(settings), std::move(files), std::move(stateFile));
+    json settings = json::parse(in, nullptr, false);
+    if (!settings.is_object()) throw std::runtime_error(settingsFile + " is not a JSON object");
+    return std::make_shared<StoryWorld>(std::move(settings), std::move(stateFile));
 }
 
-void StoryWorld::BuildManifest() {
+void StoryWorld::BuildManifest(const StoryFiles& files) {
     std::ostringstream xml;
     xml << "<manifest data=\"" << XmlEscape(Get(settings_, "data", "drama.dat").get<std::string>()) << "\"><episodes>";
     bool first = true;
     for (const auto& episode : Get(settings_, "episodes", json::array())) {
         xml << "<episode><assets>";
         if (first)  // every story file once, with the first episode
-            for (const auto& [name, bytes] : files_)
-                xml << "<asset path=\"" << XmlEscape(name) << "\" hash=\"" << Md5Hex(bytes) << "\"/>";
+            for (const auto& file : files.files())
+                xml << "<asset path=\"" << XmlEscape(file.name) << "\" hash=\"" << file.hash << "\"/>";
         first = false;
         xml << "</assets><chapters>";
         for (const auto& chapter : Get(episode, "chapters", json::array())) {
@@ -190,8 +180,10 @@ json StoryWorld::DramaRecord(const std::string& manifestUrl) const {
 }
 
 void StoryWorld::Install(StoryServer& server) {
-    server.PutFile("manifest.xml", Bytes(manifestXml_.begin(), manifestXml_.end()));
-    for (const auto& [name, bytes] : files_) server.PutFile(name, bytes);
+    if (!server.files()) throw std::runtime_error("the story server has no story folder");
+    files_ = server.files();
+    BuildManifest(*files_);
+    server.PutDocument("manifest.xml", Bytes(manifestXml_.begin(), manifestXml_.end()));
     auto self = this;
     auto answer = [](json value) -> std::optional<Bytes> { return Pack(value); };
     auto bonuses = Get(settings_, "bonuses", json::object());
@@ -207,7 +199,7 @@ void StoryWorld::Install(StoryServer& server) {
         return Pack({{"bonus", Get(bonuses, "login")}, {"isNewUser", c.user.isNew}});
     });
     server.RegisterCommand("020001", [self](CommandContext& c) -> std::optional<Bytes> {
-        return Pack(self->DramaRecord(c.server.FileUrl("manifest.xml")));
+        return Pack(self->DramaRecord(c.server.DocumentUrl("manifest.xml")));
     });
     server.RegisterCommand("010004", [self, answer](CommandContext&) {
         return answer({{"dramas", Get(self->settings_, "banners", json::array())}});
@@ -274,11 +266,8 @@ void StoryWorld::Install(StoryServer& server) {
         }
         json list = json::array();
         for (const auto& hash : wanted)
-            for (const auto& [name, bytes] : self->files_)
-                if (Md5Hex(bytes) == hash) {
-                    list.push_back({c.server.FileUrl(name), name, hash, "", static_cast<int>((bytes.size() + 1023) / 1024)});
-                    break;  // each hash once
-                }
+            if (const StoryFile* file = self->files_->FindByHash(hash))
+                list.push_back({FileUrl(c.server, *file), file->name, hash, file->key.value_or(""), file->sizeKb()});
         return Pack(list);
     });
 

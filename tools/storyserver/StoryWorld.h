@@ -3,9 +3,10 @@
 // One story as the server offers it, and the players' progress in it: the drama record with its episodes
 // and manifest, languages with their texts, constants, announcements, banners, shop and exchange offers,
 // in-story products, bonuses, the minigame and scripted chat replies, all from a readable settings JSON
-// ("server.json"); the manifest and every story file served under /files; and per player the saved slots
-// (by drama, episode, slot and language), nicknames, balances and owned products. State lives in memory,
-// and in a state file (written atomically) when one is given.
+// ("server.json"); a manifest made from the server's story folder (StoryFiles: every file an asset with
+// its MD5, served at /files/<md5>), itself served at /documents/manifest.xml; and per player the saved
+// slots (by drama, episode, slot and language), nicknames and owned products. State lives in memory, and
+// in a state file (written atomically) when one is given.
 //
 // server.json:
 //   {"drama_id": 7, "package": "com.example.story", "sex": 1, "data": "drama.dat",
@@ -30,20 +31,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "StoryFiles.h"
 #include "StoryServer.h"
 
 namespace storyserver {
 
 class StoryWorld {
 public:
-    // `files`: story file name to its bytes, all served and listed in the manifest as assets.
-    StoryWorld(nlohmann::json settings, std::map<std::string, Bytes> files, std::string stateFile = {});
+    explicit StoryWorld(nlohmann::json settings, std::string stateFile = {});
+    static std::shared_ptr<StoryWorld> FromFile(const std::string& settingsFile, std::string stateFile = {});
 
-    // The settings file and every file below the story folder (names relative to it, with "/").
-    static std::shared_ptr<StoryWorld> FromFolder(const std::string& settingsFile, const std::string& storyFolder,
-                                                  std::string stateFile = {});
-
-    // Registers the story's commands and serves its files and manifest.
+    // Makes and serves the manifest of the server's story folder and registers the story's commands. The
+    // server must have a story folder (Options::storyDir) and be started.
     void Install(StoryServer& server);
 
     static std::string Md5Hex(const Bytes& bytes);
@@ -63,18 +62,17 @@ private:
         int32_t chat = 0;                           // replies given
     };
     Player& PlayerOf(const std::string& user);
-    void BuildManifest();
+    void BuildManifest(const StoryFiles& files);
     void Persist();
     void Restore();
     nlohmann::json DramaRecord(const std::string& host) const;
 
     nlohmann::json settings_;
-    std::map<std::string, Bytes> files_;
+    const StoryFiles* files_ = nullptr;
     std::string stateFile_;
     std::string manifestXml_, manifestHash_;
     mutable std::mutex mutex_;  // the server's lock guards the handlers; this one the tests' peeks
     std::map<std::string, Player> players_;
-    std::string fileBaseUrl_;
 };
 
 }  // namespace storyserver

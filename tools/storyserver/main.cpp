@@ -8,9 +8,11 @@
 #include <thread>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "StoryFiles.h"
 #include "StoryServer.h"
 #include "StoryWorld.h"
 
@@ -23,16 +25,17 @@ void OnSignal(int) { stopRequested = true; }
 void Usage() {
     std::fprintf(stderr,
                  "usage: storyserver [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control]"
-                 " [--log FILE]\n"
+                 " [--log FILE] [--story DIR]\n"
                  "  --port N        port on 127.0.0.1 (0, the default: any free one)\n"
                  "  --port-file F   write the port to F once listening\n"
                  "  --tls CERT KEY  serve https with this certificate and key (PEM)\n"
                  "  --settings FILE the build settings (client secret); default config/build-settings.json\n"
                  "  --control       accept fault scripts and log queries on /control from loopback peers\n"
                  "  --log FILE      append one JSON line per request (no secrets)\n"
-                 "  --story DIR     serve the story in DIR (its files, manifest and progress commands)\n"
-                 "  --story-settings FILE  the story's server.json (default DIR/server.json)\n"
-                 "  --state FILE    keep the players' progress in FILE\n");
+                 "  --story DIR     serve the files of this story folder at /files/<md5>\n"
+                 "  --story-settings FILE  the story's server.json (default DIR/server.json): with it the\n"
+                 "                  server also answers the story's login, progress and shop commands\n"
+                 "  --state FILE    keep the players' saved progress in FILE\n");
 }
 
 }  // namespace
@@ -40,7 +43,7 @@ void Usage() {
 int main(int argc, char** argv) {
     storyserver::StoryServer::Options options;
     std::string portFile, settings = "config/build-settings.json";
-    std::string storyFolder, storySettings, stateFile;
+    std::string storySettings, stateFile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](std::string& out) {
@@ -64,7 +67,7 @@ int main(int argc, char** argv) {
         } else if (a == "--tls" && next(options.certFile) && next(options.keyFile)) {
         } else if (a == "--settings" && next(settings)) {
         } else if (a == "--log" && next(options.logFile)) {
-        } else if (a == "--story" && next(storyFolder)) {
+        } else if (a == "--story" && next(options.storyDir)) {
         } else if (a == "--story-settings" && next(storySettings)) {
         } else if (a == "--state" && next(stateFile)) {
         } else if (a == "--control") {
@@ -88,14 +91,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "storyserver: %s holds no \"client_secret\" text\n", settings.c_str());
         return 1;
     }
-    storyserver::StoryServer server(options);
+    std::unique_ptr<storyserver::StoryServer> made;
+    try {
+        made = std::make_unique<storyserver::StoryServer>(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "storyserver: %s\n", e.what());
+        return 1;
+    }
+    storyserver::StoryServer& server = *made;
     std::shared_ptr<storyserver::StoryWorld> world;
     int port = 0;
     try {
         port = server.Start();
-        if (!storyFolder.empty()) {
-            if (storySettings.empty()) storySettings = storyFolder + "/server.json";
-            world = storyserver::StoryWorld::FromFolder(storySettings, storyFolder, stateFile);
+        if (storySettings.empty() && !options.storyDir.empty()) {
+            storySettings = options.storyDir + "/server.json";
+            if (!std::ifstream(storySettings)) storySettings.clear();  // a story of files only
+        }
+        if (!storySettings.empty()) {
+            if (!server.files()) throw std::runtime_error("--story-settings needs --story");
+            world = storyserver::StoryWorld::FromFile(storySettings, stateFile);
             world->Install(server);
         }
     } catch (const std::exception& e) {
@@ -111,6 +125,9 @@ int main(int argc, char** argv) {
         std::rename(temp.c_str(), portFile.c_str());  // readers never see half a number
     }
     std::fprintf(stderr, "storyserver: listening on %s\n", server.Url("/").c_str());
+    if (server.files())
+        std::fprintf(stderr, "storyserver: serving %zu files of %s\n", server.files()->files().size(),
+                     options.storyDir.c_str());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -21,6 +21,8 @@ struct AudioMixer::Voice {
     int frequency = kFrequency;
     int64_t length = 0;
     std::shared_ptr<StreamFeed> feed;       // streaming clips
+    std::shared_ptr<SampleFeed> sampleFeed;  // feed voices, which have no clip
+    bool bypassMaster = false;
     std::unique_ptr<Resampler> resampler;   // other rates, more than two channels
     int64_t position = 0;                   // the next input frame
     double silentCarry = 0;                 // part of a frame, while a destroyed clip plays as silence
@@ -103,6 +105,22 @@ AudioMixer::VoiceId AudioMixer::StartVoice(const VoiceStart& start) {
         voice->resampler = Resampler::Create(voice->channels, voice->frequency, kFrequency);
         if (!voice->resampler) return 0;
     }
+    std::lock_guard<std::mutex> lock(detail::AudioMutex());
+    voice->id = nextId_++;
+    VoiceId id = voice->id;
+    voices_.push_back(std::move(voice));
+    return id;
+}
+
+AudioMixer::VoiceId AudioMixer::StartFeedVoice(std::shared_ptr<SampleFeed> feed, const void* owner, float volume,
+                                               bool bypassMaster) {
+    if (!feed) return 0;
+    auto voice = std::make_unique<Voice>();
+    voice->owner = owner;
+    voice->channels = kChannels;
+    voice->sampleFeed = std::move(feed);
+    voice->bypassMaster = bypassMaster;
+    voice->volume = Clamp01(volume);
     std::lock_guard<std::mutex> lock(detail::AudioMutex());
     voice->id = nextId_++;
     VoiceId id = voice->id;
@@ -288,18 +306,20 @@ void AudioMixer::Render(float* out, int64_t frames) {
     for (auto& vp : voices_) {
         Voice& v = *vp;
         if (v.finished) continue;
-        const float target = v.volume * v.scale * master;
+        const float target = v.volume * v.scale * (v.bypassMaster ? 1.0f : master);
         if (!v.gainSet) {
             v.gain = target;
             v.gainSet = true;
         }
         std::fill(voiceOut_.begin(), voiceOut_.end(), 0.0f);
-        if (v.clip->destroyed()) {
+        if (v.sampleFeed) {
+            v.sampleFeed->Read(voiceOut_.data(), frames);
+            if (v.sampleFeed->ended()) v.finished = true;
+        } else if (v.clip->destroyed()) {
             AdvanceSilently(v, frames);
             v.gain = target;
             continue;
-        }
-        if (!v.resampler) {
+        } else if (!v.resampler) {
             input_.resize(static_cast<size_t>(frames * v.channels));
             int64_t got = FetchInput(v, input_.data(), frames);
             ToStereo(input_.data(), v.channels, voiceOut_.data(), got);

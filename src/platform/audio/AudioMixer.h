@@ -21,6 +21,17 @@ namespace platform {
 // device's, or the main thread when the output renders by the frame clock) under the audio lock.
 class AudioMixer {
 public:
+    // Samples that something else produces while they play (a video's sound), already in the mixer's
+    // format. Read runs on the output's thread under the audio lock, so it must only take locks of its own.
+    class SampleFeed {
+    public:
+        virtual ~SampleFeed() = default;
+        // Exactly `frames` stereo frames into `out`: silence where there is nothing yet.
+        virtual void Read(float* out, int64_t frames) = 0;
+        // Nothing more will come.
+        virtual bool ended() = 0;
+    };
+
     static constexpr int kFrequency = 48000;
     static constexpr int kChannels = 2;
     static constexpr float kSilenceDecibels = -80.0f;
@@ -52,6 +63,9 @@ public:
     };
     // 0 when the clip cannot be played (none, or a stream that will not open).
     VoiceId StartVoice(const VoiceStart& start);
+    // A voice that plays a feed until it ends or is stopped. With `bypassMaster`, "MasterVolume" does not
+    // scale it: its owner applies the main volume itself, as an engine's direct output does. 0 for no feed.
+    VoiceId StartFeedVoice(std::shared_ptr<SampleFeed> feed, const void* owner, float volume, bool bypassMaster);
     void StopVoice(VoiceId id);
     void StopVoicesOf(const void* owner);
     void SetVolumeOf(const void* owner, float volume);

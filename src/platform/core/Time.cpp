@@ -68,6 +68,8 @@ void Time::AdvanceFrame(float unscaledSeconds) {
 
 void Time::SetRealtimeSource(std::function<double()> source) { State().realtimeSource = std::move(source); }
 
+bool Time::onRealClock() { return static_cast<bool>(State().realtimeSource); }
+
 void Time::Reset() { State() = TimeState{}; }
 
 }  // namespace platform

@@ -35,6 +35,9 @@ public:
     static void AdvanceFrame(float unscaledSeconds);
     // Drivers: where realtimeSinceStartup comes from (empty: the stepped time).
     static void SetRealtimeSource(std::function<double()> source);
+    // Whether a real-clock driver runs the frames (a real-time source is set). Services that could wait for
+    // work of their own threads wait only headless, where waiting keeps every frame the same.
+    static bool onRealClock();
 
     static void Reset();  // back to the start: every time 0, scale 1, pacing defaults (tests)
 };

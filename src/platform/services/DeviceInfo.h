@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// The kind of renderer that draws the app's frames.
+enum class GraphicsDeviceType { Software, OpenGLES2, OpenGLES3, Vulkan };
+
 // What the app may know about the device it runs on. On this host the answers come from the build and
 // the system (DMI, locale, /proc/meminfo, uname); each can be overridden by tests.
 class DeviceInfo {
@@ -24,6 +27,8 @@ public:
     static int32_t SystemMemoryMB();
     // The largest texture side the renderer accepts.
     static int32_t MaxTextureSize();
+    // Ours is the CPU rasterizer, always: never an OpenGL ES context that a native plugin could draw into.
+    static platform::GraphicsDeviceType GraphicsDeviceType() { return platform::GraphicsDeviceType::Software; }
 
     static void OverrideDeviceName(std::string name);
     static void OverrideCountryCode(std::optional<std::string> code);

@@ -1,5 +1,7 @@
 #include "progress/menu/MinigameRegistry.h"
 
+#include <map>
+
 #include "platform/services/Log.h"
 
 namespace player {
@@ -7,8 +9,9 @@ namespace player {
 namespace {
 
 struct Registry {
-    std::map<std::string, std::shared_ptr<Minigame>> games;
-    std::shared_ptr<Minigame> current;
+    std::map<std::string, Minigame*> games;
+    Minigame* current = nullptr;
+    uint64_t run = 0;  // counts starts, so a stale exit cannot end a newer run
     int32_t points = 0;
 };
 
@@ -19,26 +22,28 @@ Registry& State() {
 
 }  // namespace
 
-void MinigameRegistry::Register(std::shared_ptr<Minigame> minigame, int32_t) {
-    if (!minigame) return;
-    std::string name = minigame->Name();
-    if (!State().games.emplace(name, minigame).second)
+void MinigameRegistry::Install() {
+    MinigameRegistration::SetHandler([](Minigame& minigame, int32_t unused) { Register(minigame, unused); });
+}
+
+void MinigameRegistry::Register(Minigame& minigame, int32_t) {
+    std::string name = minigame.Name();
+    if (!State().games.emplace(name, &minigame).second)
         platform::Log::Error("Error: minigame " + name + " is already registered at Minigames");
 }
 
-void MinigameRegistry::StartGame(const std::optional<std::string>& name, Minigame::SpinRequester requestSpin,
+void MinigameRegistry::StartGame(const std::optional<std::string>& name, SpinRequester requestSpin,
                                  std::function<void()> onSpinDone, std::function<void()> onExit) {
     if (!name || name->empty()) return;
     auto& s = State();
     auto found = s.games.find(*name);
     if (found == s.games.end()) return;
-    auto game = found->second;
+    Minigame* game = found->second;
     s.current = game;
-    std::weak_ptr<Minigame> started = game;
-    game->StartGame(std::move(requestSpin), std::move(onSpinDone), [started, onExit] {
-        // Only the game that is still current clears it: a newer start keeps its own.
+    uint64_t run = ++s.run;
+    game->StartGame(std::move(requestSpin), std::move(onSpinDone), [run, onExit] {
         auto& s = State();
-        if (s.current == started.lock()) s.current.reset();
+        if (s.run == run) s.current = nullptr;
         if (onExit) onExit();
     });
     game->SetPoints(s.points);
@@ -47,8 +52,8 @@ void MinigameRegistry::StartGame(const std::optional<std::string>& name, Minigam
 void MinigameRegistry::ExitGame() {
     auto& s = State();
     if (!s.current) return;
-    auto game = std::move(s.current);
-    s.current.reset();
+    Minigame* game = s.current;
+    s.current = nullptr;
     game->Exit();
 }
 
@@ -71,6 +76,9 @@ std::vector<std::string> MinigameRegistry::Names() {
 
 bool MinigameRegistry::IsRunning() { return State().current != nullptr; }
 
-void MinigameRegistry::Reset() { State() = Registry{}; }
+void MinigameRegistry::Reset() {
+    State() = Registry{};
+    MinigameRegistration::ResetForTests();
+}
 
 }  // namespace player

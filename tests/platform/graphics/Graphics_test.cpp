@@ -335,6 +335,42 @@ TEST_F(SceneRender, FastAndGeneralSpritePathsAgree) {
             }
 }
 
+// The fast path works on several pixels at once and finishes a run one by one: runs of every length and
+// start, magnified and minified, still agree with the general path.
+TEST_F(SceneRender, FastSpritePathAgreesForEveryRunLength) {
+    auto tex = rendertest::MakeTexture(23, 17, [](int x, int y) {
+        return Color32{static_cast<uint8_t>(x * 11), static_cast<uint8_t>(y * 15), static_cast<uint8_t>(x * y),
+                       static_cast<uint8_t>(x == 3 ? 0 : 40 + x * 9)};
+    });
+    auto bg = rendertest::MakeTexture(8, 8, [](int x, int y) {
+        return Color32{static_cast<uint8_t>(x * 30), static_cast<uint8_t>(200 - y * 20), 90, static_cast<uint8_t>(y * 30)};
+    });
+    const Color tints[] = {{1, 1, 1, 1}, {0.6f, 0.9f, 0.4f, 0.7f}};
+    for (int dstBlend : {10, 1})  // alpha over, additive
+        for (const Color& tint : tints)
+            for (int width : {1, 2, 3, 5, 8, 9, 47})
+                for (int x : {0, 1, 6}) {
+                    auto draw = [&](bool general) {
+                        auto rt = RenderTexture::Create(64, 8);
+                        Graphics::Blit(bg, rt);
+                        Material m(Shader::Find(Shader::kSpritesDefault));
+                        m.SetMainTexture(tex);
+                        m.SetColor(tint);
+                        m.SetInt("_DstBlend", dstBlend);
+                        if (general) m.EnableKeyword("SATURATION");
+                        Graphics::DrawMeshNow(*rendertest::Quad(static_cast<float>(x), 0, static_cast<float>(width), 8),
+                                              Matrix4x4{}, m, rt);
+                        return rt;
+                    };
+                    auto fast = draw(false), general = draw(true);
+                    int worst = 0;
+                    for (int py = 0; py < 8; ++py)
+                        for (int px = 0; px < 64; ++px)
+                            worst = std::max(worst, MaxDiff(At(*fast, px, py), At(*general, px, py)));
+                    EXPECT_LE(worst, 1) << "blend " << dstBlend << " width " << width << " at " << x << " tint " << tint.r;
+                }
+}
+
 TEST_F(SceneRender, MagnifiedTextureIsFilteredBilinearlyOrByPoint) {
     auto small = rendertest::MakeTexture(4, 4, [](int x, int y) {
         return Color32{static_cast<uint8_t>(x * 80), static_cast<uint8_t>(y * 80), static_cast<uint8_t>((x + y) * 30), 255};

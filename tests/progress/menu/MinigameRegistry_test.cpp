@@ -21,6 +21,7 @@ public:
 
     std::vector<std::string> calls;
     std::function<void()> exit;
+    std::function<void()> spinDone;
 
 private:
     std::string name_;
@@ -33,21 +34,23 @@ protected:
 };
 
 TEST_F(MinigameRegistryTest, ASecondRegistrationOfANameIsLoggedOnceAndIgnored) {
-    auto first = std::make_shared<RecordingGame>("slot"), second = std::make_shared<RecordingGame>("slot");
+    RecordingGame first("slot"), second("slot");
     platform::LogCapture log;
-    MinigameRegistry::Register(first);
-    MinigameRegistry::Register(second, 3);
+    MinigameRegistry::Install();  // games register themselves through the registration seam
+    MinigameRegistration::Register(first);
+    MinigameRegistration::Register(second, 3);
     EXPECT_EQ(log.Lines(platform::LogLevel::Error),
               (std::vector<std::string>{"Error: minigame slot is already registered at Minigames"}));
     MinigameRegistry::SetAvailable(true);
-    EXPECT_EQ(first->calls, (std::vector<std::string>{"available"}));
-    EXPECT_TRUE(second->calls.empty());
+    EXPECT_EQ(first.calls, (std::vector<std::string>{"available"}));
+    EXPECT_TRUE(second.calls.empty());
     EXPECT_EQ(MinigameRegistry::Names(), (std::vector<std::string>{"slot"}));
 }
 
 TEST_F(MinigameRegistryTest, StartsOnlyRegisteredNamesWithTheRememberedPoints) {
-    auto game = std::make_shared<RecordingGame>("slot");
-    MinigameRegistry::Register(game);
+    RecordingGame slot("slot");
+    auto* game = &slot;
+    MinigameRegistry::Register(slot);
     for (std::optional<std::string> name : {std::optional<std::string>{}, std::optional<std::string>{""},
                                             std::optional<std::string>{"dice"}}) {
         MinigameRegistry::StartGame(name, {}, {}, {});

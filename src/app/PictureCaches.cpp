@@ -1,0 +1,24 @@
+#include "app/PictureCaches.h"
+
+namespace player {
+
+std::shared_ptr<CachedWebFileProvider> PictureCaches::adBanners_;
+std::shared_ptr<CachedWebFileProvider> PictureCaches::announcements_;
+
+std::shared_ptr<CachedWebFileProvider> PictureCaches::AdBanners() {
+    if (!adBanners_) adBanners_ = CachedWebFileProvider::InTemporaryCache(CachedWebFileProvider::kAdBannersFolder);
+    return adBanners_;
+}
+
+std::shared_ptr<CachedWebFileProvider> PictureCaches::Announcements() {
+    if (!announcements_)
+        announcements_ = CachedWebFileProvider::InTemporaryCache(CachedWebFileProvider::kAnnouncementsFolder);
+    return announcements_;
+}
+
+void PictureCaches::Reset() {
+    adBanners_.reset();
+    announcements_.reset();
+}
+
+}  // namespace player

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/particles/ParticleSystem.h"
+#include "scene/nodes/ParticleEffect.h"
+
+namespace player {
+
+// Plays an emitter of a loaded particle effect as an engine particle effect: each Play runs a new
+// simulation of that emitter under the effect's object, and the playing has ended once the simulation
+// holds neither effects nor particles (a finite emitter whose last particle died). The effect is shared
+// by every copy of the component and must outlive them.
+platform::ParticleSystem::RunnerFactory ParticleRunnerFactory(std::shared_ptr<const ParticleEffect> effect,
+                                                              std::string emitter);
+
+}  // namespace player

@@ -1,0 +1,84 @@
+#include "scene/shaders/VideoShader.h"
+
+#include "scene/shaders/SceneShaders.h"
+
+namespace player {
+
+namespace {
+
+using platform::ShaderProperty;
+
+class VideoProgram : public ImageProgram {
+public:
+    explicit VideoProgram(const platform::ShaderInputs& in)
+        : ImageProgram(in),
+          separate_(in.IsKeywordEnabled("SEPARATE_ALPHA")),
+          offset_(in.GetVector(platform::Shader::PropertyToID("_AlphaOffset"))),
+          saturation_(in.GetFloat(platform::Shader::PropertyToID("_Saturation"))) {}
+
+protected:
+    void SampleTexels(const platform::PixelSpan& s, int first, int n, uint8_t* texels) const override {
+        if (!separate_) {
+            ImageProgram::SampleTexels(s, first, n, texels);
+        } else {
+            const platform::Vector4 st = sampler_.scaleOffset();
+            for (int i = 0; i < n; ++i) {
+                float k = static_cast<float>(first + i);
+                float x = s.start.u + s.ddx.u * k, down = 1.0f - (s.start.v + s.ddx.v * k);
+                float cu = x * offset_.x, cv = 1.0f - down * offset_.y;
+                float mu = cu + offset_.z, mv = cv - offset_.w;
+                uint8_t mask[4];
+                sampler_.SampleBytes(cu * st.x + st.z, cv * st.y + st.w, 0, texels + i * 4);
+                sampler_.SampleBytes(mu * st.x + st.z, mv * st.y + st.w, 0, mask);
+                texels[i * 4 + 3] = mask[0];
+            }
+        }
+        if (saturation_ != 1.0f) {
+            for (int i = 0; i < n; ++i) {
+                uint8_t* t = texels + i * 4;
+                float luma = 0.299f * t[0] + 0.587f * t[1] + 0.114f * t[2];
+                for (int c = 0; c < 3; ++c) {
+                    float v = luma + (static_cast<float>(t[c]) - luma) * saturation_;
+                    t[c] = static_cast<uint8_t>(v <= 0.0f ? 0.0f : (v >= 255.0f ? 255.0f : v + 0.5f));
+                }
+            }
+        }
+    }
+
+private:
+    bool separate_;
+    platform::Vector4 offset_;
+    float saturation_;
+};
+
+// Colour from the blend integers; alpha accumulates coverage (One, OneMinusSrcAlpha), as the image
+// shader's does, so a transparent target ends up with the coverage.
+platform::BlendState PropertyBlend() {
+    platform::BlendState b;
+    b.src = platform::BlendSetting::FromProperty("_SrcBlend");
+    b.dst = platform::BlendSetting::FromProperty("_DstBlend");
+    b.op = platform::BlendSetting::FromProperty("_BlendOp");
+    b.separateAlpha = true;
+    b.srcAlpha = platform::BlendSetting::Fixed(static_cast<int32_t>(platform::BlendFactor::One));
+    b.dstAlpha = platform::BlendSetting::Fixed(static_cast<int32_t>(platform::BlendFactor::OneMinusSrcAlpha));
+    return b;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::Shader> VideoShader::Get() {
+    // Registered again after a reset of the registry (tests).
+    if (auto shader = platform::Shader::Find(kName)) return shader;
+    return platform::Shader::Register(
+        {kName,
+         {ShaderProperty::TextureValue("_MainTex", "black"), ShaderProperty::ColorValue("_Color", platform::Color::White()),
+          ShaderProperty::Float("_Saturation", 1.0f),
+          ShaderProperty::Int("_SrcBlend", static_cast<int>(platform::BlendFactor::SrcAlpha)),
+          ShaderProperty::Int("_DstBlend", static_cast<int>(platform::BlendFactor::OneMinusSrcAlpha)),
+          ShaderProperty::Int("_BlendOp", static_cast<int>(platform::BlendOp::Add)),
+          ShaderProperty::VectorValue("_AlphaOffset", {1, 1, 0, 0})},
+         platform::RenderQueue::Transparent, PropertyBlend(),
+         [](const platform::ShaderInputs& in) { return std::make_unique<VideoProgram>(in); }});
+}
+
+}  // namespace player

@@ -1,0 +1,63 @@
+#include "ui/MainMenuUI.h"
+
+#include <array>
+
+#include "engine/I18N.h"
+#include "platform/services/Log.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace player {
+
+std::string MainMenuUI::ButtonName(ButtonID id) {
+    static constexpr std::array<const char*, 11> kNames{"Restart",     "Seasons",  "Shop",    "Profile",
+                                                        "Settings",    "Minigame", "MoreStories", "Facebook",
+                                                        "Twitter",     "Instagram", "VKGroup"};
+    auto index = static_cast<size_t>(id);
+    return index < kNames.size() ? kNames[index] : std::to_string(static_cast<int32_t>(id));
+}
+
+void MainMenuUI::SetShown(bool shown) { object()->SetActive(shown); }
+
+bool MainMenuUI::IsShown() const { return object()->activeSelf(); }
+
+void MainMenuUI::SetButton(ButtonID id, std::function<void()> onClick, bool badge) {
+    const std::string name = "Btn" + ButtonName(id);
+    platform::Object* button = nullptr;
+    if (platform::ui::RectTransform* content = _content.get())
+        for (platform::Object* child : content->object()->children())
+            if (child->name() == name) {
+                button = child;
+                break;
+            }
+    if (!button) {
+        platform::Log::Warning("Button " + name + " not found");
+        return;
+    }
+    if (!onClick) {
+        button->SetActive(false);
+        return;
+    }
+    button->SetActive(true);
+    if (auto* b = button->GetComponent<platform::ui::Button>()) {
+        b->onClick().RemoveAllPersistentListeners();
+        b->onClick().RemoveAllListeners();
+        b->onClick().AddListener(std::move(onClick));
+    }
+    for (platform::Object* child : button->children())
+        if (child->name() == "Badge") {
+            child->SetActive(badge);
+            break;
+        }
+}
+
+void MainMenuUI::Start() {
+    // Labels holding a key (keys have an underscore) are translated; others stay as laid out.
+    platform::ui::RectTransform* content = _content.get();
+    if (!content) return;
+    for (platform::Object* button : content->object()->children())
+        if (auto* label = button->GetComponentInChildren<platform::ui::Text>(true))
+            if (label->text().find('_') != std::string::npos) I18N::Register(label);
+}
+
+}  // namespace player
