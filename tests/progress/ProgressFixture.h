@@ -132,9 +132,14 @@ protected:
             std::filesystem::create_directories((folder / name).parent_path());
             testsupport::WriteFile(folder / name, std::string(bytes.begin(), bytes.end()));
         }
+        StartServerOn(std::move(settings), folder.string(), stateFile);
+    }
+    void StartServerOn(json settings, const std::string& folder, std::string stateFile = {}) {
+        store.reset();
+        if (server) server->Stop();
         storyserver::StoryServer::Options o;
         o.clientSecret = "progress-secret";
-        o.storyDir = folder.string();
+        o.storyDir = folder;
         server = std::make_unique<storyserver::StoryServer>(o);
         server->Start();
         world = std::make_shared<storyserver::StoryWorld>(std::move(settings), stateFile);

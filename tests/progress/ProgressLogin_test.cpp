@@ -2,6 +2,8 @@
 // the choice metrics, the default player name and the language sent first for another package.
 
 #include "ProgressFixture.h"
+#include <fstream>
+
 #include "storage/LocalStorage.h"
 
 namespace progresstest {
@@ -50,6 +52,30 @@ TEST_F(ProgressLoginTest, AColdLoginFetchesTheDramaAndASecondWithTheSameManifest
     EXPECT_EQ(loggedIn->episodes.size(), 2u);
     // The next login asks with the stored constants' version.
     EXPECT_EQ(store->state().constants->at("constants_version"), "4");
+}
+
+TEST_F(ProgressLoginTest, TheSampleStoryLogsInFromItsGeneratedFolderAndServerJson) {
+    auto folder = testsupport::BuildDir() / "sample-story";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << "the sample story is made by the build";
+    std::ifstream in(testsupport::SourceDir() / "tools/sample-story/server.json");
+    StartServerOn(json::parse(in), folder.string());
+    MakeStore("sample");
+    SignIn("English", "sample");
+    ASSERT_TRUE(loggedIn);
+    EXPECT_EQ(loggedIn->id, "sample-story");
+    EXPECT_EQ(FileRequests(), 2u);  // the manifest and "drama/story.bin"
+    EXPECT_TRUE(platform::Files::Exists(LocalStorage::FullPath("drama.dat")));
+    EXPECT_TRUE(platform::Files::Exists(LocalStorage::FullPath("const.dat")));
+    EXPECT_EQ(loginConstants.maxNameSize, 12);
+    EXPECT_FLOAT_EQ(loginConstants.appOpenTimeout, 1.5f);
+    // Every file the player fetches is an asset of the drama data, so the resource list names it.
+    const auto& assets = *store->state().dramaData->assets;
+    EXPECT_EQ(assets.size(), server->files()->files().size());
+    EXPECT_NE(assets.find("chapters/chapter1.bin"), assets.end());
+    EXPECT_NE(assets.find("scenes/valley.bin"), assets.end());
+    auto save = Load("episode-1");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->chapterId, "chapter-1");
 }
 
 TEST_F(ProgressLoginTest, TheDefaultPlayerNameFollowsTheAudienceAndThePackage) {
