@@ -1,6 +1,6 @@
 # The two commands of the README. Each first installs what is missing, then configures and builds.
 JOBS ?= $(shell nproc)
-FRAMES ?= 180
+FRAMES ?= 495
 BUILD := build
 
 .PHONY: play test setup bench fuzz clean
@@ -18,10 +18,10 @@ $(BUILD)/fuzz/build.ninja: CMakeLists.txt | setup
 	cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLAYER_FUZZ=ON
 
-# Runs the player headless on its bundled default and prints what happened.
+# Plays one branch of the bundled sample story headless, its taps from a script, and prints what happened.
 play: setup $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS) --target storyplayer
-	$(BUILD)/release/storyplayer --frames $(FRAMES) --out $(BUILD)/play
+	$(BUILD)/release/storyplayer --frames $(FRAMES) --frame-every 15 --input tools/sample-story/play.input --out $(BUILD)/play
 
 # Builds everything with sanitizers and runs every test, then every fuzz target for a bounded time.
 test: setup $(BUILD)/test/build.ninja $(BUILD)/fuzz/build.ninja

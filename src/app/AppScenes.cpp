@@ -1,6 +1,6 @@
 #include "app/AppScenes.h"
+#include "app/PictureCaches.h"
 
-#include "app/SampleStoryStart.h"
 #include "app/Scene2DSetup.h"
 #include "app/StoryScreen.h"
 #include "app/TransitionsSetup.h"
@@ -59,13 +59,12 @@ void BuildMainScene() {
     // The UI's event system, which also tells the engine which presses land on controls.
     BuildEventSystem();
 
-    // The 2D scene, and the sample story played on it until the app services play stories.
+    // The 2D scene, on which the stories play, with its transitions, timed choices and node kinds.
     BuildScene2D();
     BuildSceneTransitions();
     BuildTimedChoices();
     RoundedCorners::RegisterShader();  // rounded UI images find it by name
     BuildSpineNodeKinds();
-    platform::Object::Create("SampleStoryStart")->AddComponent<SampleStoryStart>();
 
     // The dialogue module and the story screen it shows its lines, choices and dialogs on.
     platform::Object::Create("Content")->AddComponent<ContentModule>();
@@ -75,6 +74,8 @@ void BuildMainScene() {
 }  // namespace
 
 void RegisterScenes() {
+    // The loading dialog's announcement pictures come by address through a disk cache.
+    PictureCaches::Install();
     platform::Scenes::Register(0, "Startup", BuildStartupScene);
     platform::Scenes::Register(1, "Main", BuildMainScene);
 }

@@ -33,6 +33,9 @@ void AddOptions(CLI::App& app, CommandLine& o) {
                                           "$STORYPLAYER_CA_FILE)")->type_name("FILE")->check(CLI::ExistingFile);
     app.add_option("--deep-link", o.deepLink, "a deferred app link, as the social SDK would hand it over")
         ->type_name("URL");
+    app.add_option("--input", o.inputFile, "taps and keys at given frames, one a line: \"<frame> tap <x> <y>\" "
+                                           "(pixels from the top-left), \"<frame> tap choice <n>\", \"<frame> key "
+                                           "Space|Escape\"")->type_name("FILE")->check(kNotEmpty);
 }
 
 }  // namespace

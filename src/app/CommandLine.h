@@ -19,6 +19,7 @@ struct CommandLine {
     bool window = false;
     std::string caFile;                   // extra trust for https: the certificates of this file
     std::optional<std::string> deepLink;  // a deferred app link, as the social SDK would hand it over
+    std::string inputFile;                // a script of taps and keys at given frames
 
     // Parses the arguments. Nothing to run gives the exit code: --help prints the usage on stdout (0); a
     // bad option or value prints what was wrong, naming the option and the value, on stderr (2).

@@ -2,6 +2,7 @@
 
 #include "app/MenuDialogs.h"
 #include "app/MenuStyle.h"
+#include "app/PictureCaches.h"
 #include "app/UiArt.h"
 #include "app/UiKit.h"
 #include "engine/I18N.h"
@@ -78,6 +79,9 @@ LoadingModalUI* BuildLoadingModals(platform::Transform* parent) {
 }  // namespace
 
 LoadingUI* BuildLoadingViews() {
+    // Announcement pictures from the disk-cached web source, unless something else was set up.
+    if (!LoadingModalUI::announcementProviderFactory)
+        LoadingModalUI::announcementProviderFactory = [] { return PictureCaches::Announcements(); };
     Canvas* canvas = BuildCanvas("LoadingUI", kLoadingSortingOrder);
     auto* loading = canvas->object()->AddComponent<LoadingUI>();
     loading->_loadingScreen = BuildLoadingScreen(&canvas->transform());

@@ -66,10 +66,15 @@ ModalList* BuildListView(platform::Transform* host) {
     Text* caption = MakeText(MakeStretched("Label", &rect->transform(), 30, 0, 90, 0), "", 40, {0.08f, 0.08f, 0.12f, 1},
                              TextAnchor::MiddleLeft);
     Picture(MakeRect("Arrow", &rect->transform(), {36, 24}, {-46, 0}, {1, 0.5f}), art::DownMarker(36, 24, {0.25f, 0.27f, 0.40f, 1}));
+    // The list grows down from under the face as the items are added.
     RectTransform* tmpl = MakeRect("Template", &rect->transform(), {620, 96}, {0, -100});
-    SlicedImage(tmpl, art::Panel(48, 48, 16, {0.98f, 0.98f, 1, 1}, {0.92f, 0.92f, 0.96f, 1}, kFrame, 2));
-    RectTransform* content = MakeRect("Content", &tmpl->transform(), {620, 96});
-    RectTransform* item = MakeRect("Item", &content->transform(), {600, 96});
+    RectTransform* content = MakeRect("Content", &tmpl->transform(), {620, 96}, {0, 48}, {0.5f, 1});
+    content->SetPivot({0.5f, 1});
+    content->SetAnchoredPosition({0, 0});
+    SlicedImage(content, art::Panel(48, 48, 16, {0.98f, 0.98f, 1, 1}, {0.92f, 0.92f, 0.96f, 1}, kFrame, 2));
+    RectTransform* item = MakeRect("Item", &content->transform(), {600, 96}, {}, {0.5f, 1});
+    item->SetPivot({0.5f, 1});
+    item->SetAnchoredPosition({0, 0});
     MakeImage(item, {0.36f, 0.56f, 0.98f, 0});
     auto* itemToggle = item->object()->AddComponent<Toggle>();
     RectTransform* mark = MakeRect("Item Checkmark", &item->transform(), {36, 36}, {40, 0}, {0, 0.5f});

@@ -68,13 +68,14 @@ ScrollRect* VerticalScroll(RectTransform* area, float spacing, RectOffset paddin
 // ---- Main menu -------------------------------------------------------------------------------------------
 
 MainMenuUI* BuildMainMenu(platform::Transform* root, MenuUI* menu) {
-    RectTransform* frame = CentredFrame("MainMenu", root, {860, 1560}, -40);
+    // Below the video button, so nothing of the overlay shows half covered.
+    RectTransform* frame = CentredFrame("MainMenu", root, {860, 1520}, -100);
     frame->object()->SetActive(false);
     auto* view = frame->object()->AddComponent<MainMenuUI>();
-    Title(&frame->transform(), "MENU_TITLE");
+    I18N::Register(Title(&frame->transform(), "MENU_TITLE"));
     CloseButton(&frame->transform())->onClick().AddPersistentListener(menu, &MenuUI::OnCloseAllBtn);
     RectTransform* content = MakeStretched("Content", &frame->transform(), 80, 60, 80, 160);
-    Column(content, 16);
+    Column(content, 16)->SetChildAlignment(TextAnchor::MiddleCenter);  // fewer buttons sit in the middle
     struct Entry {
         MainMenuUI::ButtonID id;
         const char* label;
@@ -232,9 +233,9 @@ ShopHeaderUI* BuildHeader(platform::Transform* parent, MenuUI* menu) {
         button->onClick().AddPersistentListener(menu, onTap);
         Image* picture = Picture(MakeRect("Icon", &rect->transform(), iconSize, {58, 0}, {0, 0.5f}), std::move(icon));
         picture->SetPreserveAspect(true);
-        Picture(MakeRect("Plus", &rect->transform(), {44, 44}, {-40, 0}, {1, 0.5f}), art::Disc(44, {0.36f, 0.56f, 0.98f, 1}));
-        Text* plus = MakeText(MakeRect("PlusText", &rect->transform(), {44, 44}, {-40, 2}, {1, 0.5f}), "+", 38, kWhite);
-        plus->SetFontStyle(platform::FontStyle::Bold);
+        RectTransform* plus = MakeRect("Plus", &rect->transform(), {44, 44}, {-40, 0}, {1, 0.5f});
+        Picture(plus, art::Disc(44, {0.36f, 0.56f, 0.98f, 1}));
+        Picture(MakeRect("Mark", &plus->transform(), {28, 28}), art::Plus(28, 6, kWhite));
         return rect;
     };
     RectTransform* ruby = pill("RubyRect", -260, 330, RubyIcon(1), {64, 64}, &MenuUI::OnShopRuby);
@@ -313,7 +314,7 @@ GameSettingsUI* BuildGameSettingsPanel(RectTransform* panel, const std::string& 
 }
 
 GameSettingsUI* BuildGameSettings(platform::Transform* root, MenuUI* menu) {
-    RectTransform* frame = CentredFrame("GameSettings", root, {940, 1000});
+    RectTransform* frame = CentredFrame("GameSettings", root, {940, 900});
     frame->object()->SetActive(false);
     GameSettingsUI* view = BuildGameSettingsPanel(frame, "SETTINGS_TITLE", 72);
     BackButton(&frame->transform())->onClick().AddPersistentListener(menu, &MenuUI::OnCloseBtn);
@@ -330,9 +331,11 @@ void BuildUserPart(View* view, RectTransform* frame, float top, RectTransform* c
                                                               {1, 1, 1, 0.18f}, 2)));
     idButton->onClick().AddPersistentListener(static_cast<UserSettingsUI*>(view), &UserSettingsUI::OnProfile);
     view->_userID = Label(MakeStretched("Text", &idRect->transform(), 30, 0, 30, 0), "UserID: ", 38, kInk);
-    Label(MakeRect("Hint", &frame->transform(), {760, 50}, {0, -top - 80}, {0.5f, 1}), "PROFILE_TAP_TO_COPY", 28, kDim);
+    I18N::Register(
+        Label(MakeRect("Hint", &frame->transform(), {760, 50}, {0, -top - 85}, {0.5f, 1}), "PROFILE_TAP_TO_COPY", 28, kDim));
 
-    RectTransform* popup = MakeRect("CopyNotice", &frame->transform(), {520, 80}, {0, -top - 20}, {0.5f, 1});
+    // The notice shows over the hint, below the id it copied.
+    RectTransform* popup = MakeRect("CopyNotice", &frame->transform(), {420, 68}, {0, -top - 85}, {0.5f, 1});
     MakeImage(popup, {0.95f, 0.74f, 0.34f, 1}, false)->SetSprite(art::Panel(64, 64, 24, kWhite, kWhite));
     popup->object()->GetComponent<Image>()->SetType(Image::Type::Sliced);
     Text* notice = Label(MakeStretched("Text", &popup->transform(), 16, 0, 16, 0), "PROFILE_COPIED", 34, {0.25f, 0.12f, 0.03f, 1});
@@ -348,11 +351,11 @@ void BuildUserPart(View* view, RectTransform* frame, float top, RectTransform* c
 }
 
 UserSettingsUI* BuildUserSettings(platform::Transform* root, MenuUI* menu) {
-    RectTransform* frame = CentredFrame("UserSettings", root, {940, 760});
+    RectTransform* frame = CentredFrame("UserSettings", root, {940, 640});
     frame->object()->SetActive(false);
     auto* view = frame->object()->AddComponent<UserSettingsUI>();
     view->_title = Title(&frame->transform(), "PROFILE_TITLE");
-    RectTransform* content = MakeStretched("Content", &frame->transform(), 130, 50, 130, 390);
+    RectTransform* content = MakeStretched("Content", &frame->transform(), 130, 50, 130, 320);
     Column(content, 20);
     BuildUserPart(view, frame, 170, content);
     BackButton(&frame->transform())->onClick().AddPersistentListener(menu, &MenuUI::OnCloseBtn);
@@ -361,11 +364,11 @@ UserSettingsUI* BuildUserSettings(platform::Transform* root, MenuUI* menu) {
 }
 
 GeneralSettingsUI* BuildGeneralSettings(platform::Transform* root, MenuUI* menu) {
-    RectTransform* frame = CentredFrame("GeneralSettings", root, {940, 1640}, -40);
+    RectTransform* frame = CentredFrame("GeneralSettings", root, {940, 1360}, -40);
     frame->object()->SetActive(false);
     auto* view = frame->object()->AddComponent<GeneralSettingsUI>();
     view->_title = Title(&frame->transform(), "SETTINGS_TITLE");
-    RectTransform* content = MakeRect("Content", &frame->transform(), {800, 104}, {0, -380 - 52}, {0.5f, 1});
+    RectTransform* content = MakeRect("Content", &frame->transform(), {800, 104}, {0, -330 - 52}, {0.5f, 1});
     auto* row = content->object()->AddComponent<HorizontalLayoutGroup>();
     row->SetSpacing(24);
     row->SetChildAlignment(TextAnchor::MiddleCenter);
@@ -374,7 +377,7 @@ GeneralSettingsUI* BuildGeneralSettings(platform::Transform* root, MenuUI* menu)
     row->SetChildForceExpandWidth(true);
     row->SetChildForceExpandHeight(true);
     BuildUserPart(view, frame, 170, content);
-    RectTransform* game = MakeStretched("GameSettings", &frame->transform(), 0, 0, 0, 530);
+    RectTransform* game = MakeStretched("GameSettings", &frame->transform(), 0, 0, 0, 470);
     Picture(MakeRect("Rule", &game->transform(), {780, 3}, {0, -6}, {0.5f, 1}), art::Panel(8, 4, 1, kFrame, kFrame));
     view->_gameSettings = BuildGameSettingsPanel(game, "SETTINGS_GAME_TITLE", 50);
     BackButton(&frame->transform())->onClick().AddPersistentListener(menu, &MenuUI::OnCloseBtn);
@@ -390,12 +393,14 @@ SeasonItemUI* BuildSeasonTile(platform::Transform* parent) {
     button->SetTargetGraphic(SlicedImage(rect, art::Panel(96, 96, 30, {0.18f, 0.20f, 0.34f, 1}, {0.09f, 0.10f, 0.19f, 1},
                                                           {1, 1, 1, 0.14f}, 2)));
     auto* tile = rect->object()->AddComponent<SeasonItemUI>();
-    RectTransform* imageRect = MakeRect("Thumbnail", &rect->transform(), {500, 320}, {30 + 250, 0}, {0, 0.5f});
+    RectTransform* imageRect = MakeRect("Thumbnail", &rect->transform(), {480, 300}, {36 + 240, 0}, {0, 0.5f});
     MakeImage(imageRect, {0, 0, 0, 1}, false);  // behind a picture that keeps its proportions
     tile->_image = MakeImage(MakeStretched("Image", &imageRect->transform()), kWhite, false);
-    RectTransform* titleRect = MakeStretched("TitleRect", &rect->transform(), 560, 30, 30, 30);
+    RectTransform* titleRect = MakeStretched("TitleRect", &rect->transform(), 546, 100, 30, 60);
+    // Titles keep their words together (no-break spaces): a long one is made smaller, never broken.
     tile->_title = Label(MakeStretched("Title", &titleRect->transform()), "", 46, kInk, TextAnchor::MiddleLeft);
     tile->_title->SetFontStyle(platform::FontStyle::Bold);
+    tile->_title->SetHorizontalOverflow(platform::HorizontalWrapMode::Overflow);
     tile->_titleRect = titleRect->object();
     RectTransform* selection = MakeStretched("Selection", &rect->transform(), -6, -6, -6, -6);
     SlicedImage(selection, art::Panel(96, 96, 34, {0, 0, 0, 0}, {0, 0, 0, 0}, kGold, 7), kWhite, false);
@@ -412,7 +417,7 @@ SeasonItemUI* BuildSeasonTile(platform::Transform* parent) {
 }
 
 SeasonSelectionUI* BuildSeasonSelection(platform::Transform* root, MenuUI* menu) {
-    RectTransform* frame = Frame("SeasonSelection", root, 24, 40, 24, 100);
+    RectTransform* frame = Frame("SeasonSelection", root, 24, 40, 24, 170);
     frame->object()->SetActive(false);
     auto* view = frame->object()->AddComponent<SeasonSelectionUI>();
     view->_title = Title(&frame->transform(), "SEASONS_TITLE");

@@ -124,7 +124,7 @@ Toggle* MakeSwitch(RectTransform* rect) {
 
 Toggle* MakeTab(const std::string& name, platform::Transform* parent, Vector2 size, Vector2 position,
                 const std::string& key) {
-    RectTransform* rect = MakeRect(name, parent, size, position, {0.5f, 1});
+    RectTransform* rect = MakeRect(name, parent, size, position);
     auto* toggle = rect->object()->AddComponent<Toggle>();
     toggle->SetTargetGraphic(SlicedImage(rect, ButtonFace({0.20f, 0.22f, 0.34f, 1}, {0.08f, 0.09f, 0.16f, 1})));
     RectTransform* on = MakeStretched("On", &rect->transform());

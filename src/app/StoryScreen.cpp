@@ -273,17 +273,21 @@ Text* Message(platform::Transform* view, float bottom) {
     return text;
 }
 
-// A column of the dialog's buttons, laid out from the top, skipping the hidden ones.
-RectTransform* ButtonColumn(platform::Transform* view, float top) {
-    RectTransform* column = MakeStretched("Buttons", view, 90, 60, 90, top);
-    auto* layout = column->object()->AddComponent<VerticalLayoutGroup>();
-    layout->SetSpacing(22);
+// An end dialog: its message and a column of buttons, the frame as tall as the buttons that are shown.
+RectTransform* EndDialogView(const std::string& name, platform::Transform* host, const std::string& key, Text*& message) {
+    RectTransform* view = DialogView(name, host, {880, 400});
+    auto* layout = view->object()->AddComponent<VerticalLayoutGroup>();
+    layout->SetPadding({90, 90, 70, 80});
+    layout->SetSpacing(24);
     layout->SetChildAlignment(TextAnchor::UpperCenter);
     layout->SetChildControlWidth(true);
     layout->SetChildControlHeight(false);
     layout->SetChildForceExpandWidth(true);
     layout->SetChildForceExpandHeight(false);
-    return column;
+    view->object()->AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    message = MakeText(MakeRect("Message", &view->transform(), {700, 110}), key, 48, kGold);
+    message->SetFontStyle(platform::FontStyle::Bold);
+    return view;
 }
 
 ModalConfirm* BuildConfirm(platform::Transform* host) {
@@ -322,15 +326,14 @@ ModalAd* BuildBanner(platform::Transform* host) {
 }
 
 ModalChapterEnd* BuildChapterEnd(platform::Transform* host) {
-    RectTransform* view = DialogView("ModalChapterEnd", host, {880, 900});
+    Text* message = nullptr;
+    RectTransform* view = EndDialogView("ModalChapterEnd", host, "CHAPTER_END_MESSAGE", message);
     auto* end = view->object()->AddComponent<ModalChapterEnd>();
-    end->_message = MakeText(MakeRect("Message", &view->transform(), {760, 140}, {0, -120}, {0.5f, 1}),
-                             "CHAPTER_END_MESSAGE", 46, kGold);
-    end->_message->SetFontStyle(platform::FontStyle::Bold);
-    RectTransform* column = ButtonColumn(&view->transform(), 250);
+    end->_message = message;
+    platform::Transform* column = &view->transform();
     auto add = [&](const std::string& name, const std::string& key, bool primary, void (ModalChapterEnd::*handler)()) {
-        Button* b = primary ? PrimaryButton(name, &column->transform(), {700, 104}, {}, {0.5f, 1}, key)
-                            : SecondaryButton(name, &column->transform(), {700, 104}, {}, {0.5f, 1}, key);
+        Button* b = primary ? PrimaryButton(name, column, {700, 104}, {}, {0.5f, 1}, key)
+                            : SecondaryButton(name, column, {700, 104}, {}, {0.5f, 1}, key);
         b->onClick().AddPersistentListener(end, handler);
         return b;
     };
@@ -343,15 +346,14 @@ ModalChapterEnd* BuildChapterEnd(platform::Transform* host) {
 }
 
 ModalGameEnd* BuildGameEnd(platform::Transform* host) {
-    RectTransform* view = DialogView("ModalGameEnd", host, {880, 900});
+    Text* message = nullptr;
+    RectTransform* view = EndDialogView("ModalGameEnd", host, "GAME_END_MESSAGE", message);
     auto* end = view->object()->AddComponent<ModalGameEnd>();
-    end->_message = MakeText(MakeRect("Message", &view->transform(), {760, 140}, {0, -120}, {0.5f, 1}),
-                             "GAME_END_MESSAGE", 46, kGold);
-    end->_message->SetFontStyle(platform::FontStyle::Bold);
-    RectTransform* column = ButtonColumn(&view->transform(), 250);
+    end->_message = message;
+    platform::Transform* column = &view->transform();
     auto add = [&](const std::string& name, const std::string& key, bool primary, void (ModalGameEnd::*handler)()) {
-        Button* b = primary ? PrimaryButton(name, &column->transform(), {700, 104}, {}, {0.5f, 1}, key)
-                            : SecondaryButton(name, &column->transform(), {700, 104}, {}, {0.5f, 1}, key);
+        Button* b = primary ? PrimaryButton(name, column, {700, 104}, {}, {0.5f, 1}, key)
+                            : SecondaryButton(name, column, {700, 104}, {}, {0.5f, 1}, key);
         b->onClick().AddPersistentListener(end, handler);
         return b;
     };
@@ -374,6 +376,8 @@ GameModalUI* BuildGameModals(platform::Transform* parent) {
         frame->SetColor(kWhite);
     }
     modal->messageView = message;
+    // Hidden until a message is shown: otherwise it stands behind the first dialog for that dialog's first frame.
+    message->object()->SetActive(false);
     modal->_confirm = BuildConfirm(&host->transform());
     modal->_banner = BuildBanner(&host->transform());
     modal->_chapterEnd = BuildChapterEnd(&host->transform());

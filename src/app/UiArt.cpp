@@ -252,6 +252,15 @@ std::shared_ptr<platform::Sprite> Landscape(int width, int height, int seed) {
     });
 }
 
+std::shared_ptr<platform::Sprite> Plus(int size, float thickness, Color color) {
+    const float s = static_cast<float>(size), m = thickness;
+    return Paint(size, size, [=](float x, float y) {
+        float d = std::min(Segment(x, y, m, s * 0.5f, s - m, s * 0.5f), Segment(x, y, s * 0.5f, m, s * 0.5f, s - m)) -
+                  thickness * 0.5f;
+        return WithAlpha(color, Cover(d));
+    });
+}
+
 std::shared_ptr<platform::Sprite> BackArrow(int size, float thickness, Color color) {
     const float s = static_cast<float>(size), m = thickness;
     return Paint(size, size, [=](float x, float y) {

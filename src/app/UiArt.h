@@ -40,6 +40,8 @@ std::shared_ptr<platform::Sprite> Check(int size, float thickness, platform::Col
 std::shared_ptr<platform::Sprite> Play(int size, platform::Color color);
 // A placeholder picture of a season: sky, sun and hills in the hue of `seed`, with rounded corners.
 std::shared_ptr<platform::Sprite> Landscape(int width, int height, int seed);
+// A plus of two rounded bars.
+std::shared_ptr<platform::Sprite> Plus(int size, float thickness, platform::Color color);
 // An arrow pointing left, for back buttons.
 std::shared_ptr<platform::Sprite> BackArrow(int size, float thickness, platform::Color color);
 

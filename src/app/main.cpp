@@ -7,8 +7,9 @@
 
 #include "app/AppScenes.h"
 #include "app/CommandLine.h"
+#include "app/InputScript.h"
+#include "app/LocalPlay.h"
 #include "app/OutputFolder.h"
-#include "app/SampleStoryStart.h"
 #include "engine/Init.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/FrameLoop.h"
@@ -140,7 +141,16 @@ int main(int argc, char** argv) {
         platform::Paths::SetPersistentDataPath(options.dataDir);
         platform::Paths::SetTemporaryCachePath(platform::Files::Join(options.dataDir, "cache"));
     }
-    if (!options.storyDir.empty()) player::app::SampleStoryStart::storyDir = options.storyDir;
+    if (!options.storyDir.empty()) player::app::LocalPlay::storyDir = options.storyDir;
+    std::optional<player::app::InputScript> input;
+    if (!options.inputFile.empty()) {
+        std::string error;
+        input = player::app::InputScript::Load(options.inputFile, error);
+        if (!input) {
+            std::fprintf(stderr, "storyplayer: --input %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (!options.caFile.empty()) platform::WebRequest::SetDefaultCaFile(options.caFile);
     if (options.deepLink) platform::DeepLink::Set(options.deepLink);
 
@@ -154,6 +164,16 @@ int main(int argc, char** argv) {
 
     player::app::RegisterScenes();
     player::Init::Install();
+    // Once every scene is loaded: the app services, then the local story in their place.
+    player::Init::launcher = [] {
+        player::Init::StartAppServices();
+        player::app::LocalPlay::Start();
+    };
+    if (input)
+        player::app::InputScript::Install(std::move(*input), [](int n) -> std::optional<platform::Vector2> {
+            player::app::LocalPlay* play = player::app::LocalPlay::instance();
+            return play ? play->ChoiceCentre(n) : std::nullopt;
+        });
 
     if (windowed) {
         platform::AudioOutput::OpenDevice();  // without one, the sound goes to the null sink
@@ -162,6 +182,7 @@ int main(int argc, char** argv) {
         w.maxFrames = options.framesGiven ? options.frames : 0;
         int frames = 0;
         if (platform::WindowDriver::Run(w, &frames)) {
+            player::app::LocalPlay::Stop();  // while the world and the engine's lists are still there
             platform::AudioOutput::Close();
             return 0;
         }
@@ -172,5 +193,7 @@ int main(int argc, char** argv) {
         whyNoWindow = "the window could not be opened (see above)";
     }
     if (options.window) platform::Log::Warning("No window: " + whyNoWindow + "; running headless");
-    return RunHeadless(options, output);
+    int code = RunHeadless(options, output);
+    player::app::LocalPlay::Stop();
+    return code;
 }

@@ -506,7 +506,10 @@ bool Engine::ProcessInput() {
     if (!platform::Input::PointerPressed(0)) return false;
     platform::Vector2 cursorPos = platform::Input::pointerPosition();
     if (!CursorWithinScreen(cursorPos) || IsPointerOverUIObject()) return false;
+    return DispatchPress(cursorPos);
+}
 
+bool Engine::DispatchPress(platform::Vector2 cursorPos) {
     auto handlers = Snapshot();
     for (auto& entry : handlers) {
         if (!entry->Live()) continue;

@@ -130,6 +130,10 @@ public:
     // A new press of the primary pointer inside the screen and not over a control, offered to the input
     // handlers in list order unless one captures input; whether one consumed it. Step 5 of the frame.
     static bool ProcessInput();
+    // A press at a screen position (pixels, origin bottom-left) offered to the input handlers as a new
+    // press is, unless one captures input; whether one consumed it. For other inputs bound to a tap on
+    // the story (a key), which no control stands under.
+    static bool DispatchPress(platform::Vector2 position);
     static bool CursorWithinScreen(platform::Vector2 cursorPos);
     static bool IsPointerOverUIObject();
     // The user interface's event system, answering whether a pointer is over a control: pointer id -1 is

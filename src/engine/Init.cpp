@@ -39,7 +39,11 @@ void Init::Launch() {
         launcher();
         return;
     }
-    services_ = std::make_unique<AppServices>();
+    StartAppServices();
+}
+
+void Init::StartAppServices() {
+    if (!services_) services_ = std::make_unique<AppServices>();
 }
 
 AppServices* Init::appServices() { return services_.get(); }

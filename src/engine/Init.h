@@ -23,6 +23,8 @@ public:
 
     // What Launch runs; by default it creates the app services (tests replace it).
     static std::function<void()> launcher;
+    // What Launch does without a launcher: the app services are made (once).
+    static void StartAppServices();
     static AppServices* appServices();
     static void Reset();  // tests
 

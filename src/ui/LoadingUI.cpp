@@ -1,5 +1,7 @@
 #include "ui/LoadingUI.h"
 
+#include <vector>
+
 #include "net/DeviceInfo.h"
 #include "platform/services/Log.h"
 
@@ -8,7 +10,8 @@ namespace player {
 namespace {
 
 struct LoadingState {
-    platform::Ref<LoadingUI> current;
+    // Every instance made, oldest first; the oldest still alive is the current one.
+    std::vector<platform::Ref<LoadingUI>> instances;
     bool screenShown = false;
     bool busy = false;
 };
@@ -20,11 +23,13 @@ LoadingState& state() {
 
 }  // namespace
 
-LoadingUI::LoadingUI() {
-    if (!state().current) state().current = this;
-}
+LoadingUI::LoadingUI() { state().instances.emplace_back(this); }
 
-LoadingUI* LoadingUI::current() { return state().current.get(); }
+LoadingUI* LoadingUI::current() {
+    auto& instances = state().instances;
+    std::erase_if(instances, [](const platform::Ref<LoadingUI>& r) { return !r; });
+    return instances.empty() ? nullptr : instances.front().get();
+}
 bool LoadingUI::screenShown() { return state().screenShown; }
 bool LoadingUI::busy() { return state().busy; }
 

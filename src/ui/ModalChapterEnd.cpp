@@ -14,6 +14,7 @@ void LocalizeButton(platform::ui::Button* button) {
 }
 
 void ModalChapterEnd::SetShown(bool shown) {
+    if (shown) Localize();
     shown_ = shown;
     object()->SetActive(shown);
     // Only buttons that do something are offered.
@@ -38,13 +39,19 @@ void ModalChapterEnd::OnDramaList() {
     if (auto action = dramaListAction) action();
 }
 
-void ModalChapterEnd::Start() {
-    SetShown(shown_);
+void ModalChapterEnd::Localize() {
+    if (localized_) return;
+    localized_ = true;
     I18N::Register(_message.get());
     LocalizeButton(_restartFree.get());
     LocalizeButton(_restartTicket.get());
     LocalizeButton(_continue.get());
     LocalizeButton(_dramaList.get());
+}
+
+void ModalChapterEnd::Start() {
+    Localize();
+    SetShown(shown_);
 }
 
 void ChapterEndContent::Show() {

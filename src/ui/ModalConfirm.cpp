@@ -5,6 +5,7 @@
 namespace player {
 
 void ModalConfirm::SetShown(bool shown) {
+    if (shown) Localize();
     shown_ = shown;
     object()->SetActive(shown);
 }
@@ -28,9 +29,15 @@ void ModalConfirm::OnCancel() {
     if (auto handler = resultHandler) handler(false);
 }
 
-void ModalConfirm::Start() {
+void ModalConfirm::Localize() {
+    if (localized_) return;
+    localized_ = true;
     I18N::Register(_confirmText.get());
     I18N::Register(_cancelText.get());
+}
+
+void ModalConfirm::Start() {
+    Localize();
     SetShown(shown_);
 }
 

@@ -6,6 +6,7 @@
 namespace player {
 
 void ModalGameEnd::SetShown(bool shown) {
+    if (shown) Localize();
     shown_ = shown;
     object()->SetActive(shown);
     // Only buttons that do something are offered.
@@ -35,13 +36,19 @@ void ModalGameEnd::OnDramaList() {
     if (auto action = dramaListAction) action();
 }
 
-void ModalGameEnd::Start() {
-    SetShown(shown_);
+void ModalGameEnd::Localize() {
+    if (localized_) return;
+    localized_ = true;
     I18N::Register(_message.get());
     LocalizeButton(_restartChapter.get());
     LocalizeButton(_restartEpisode.get());
     LocalizeButton(_selectSeason.get());
     LocalizeButton(_dramaList.get());
+}
+
+void ModalGameEnd::Start() {
+    Localize();
+    SetShown(shown_);
 }
 
 void GameEndContent::Show() {

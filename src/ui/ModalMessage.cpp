@@ -16,6 +16,7 @@ void ModalMessage::SetMessage(const std::optional<std::string>& text) {
 }
 
 void ModalMessage::SetShown(bool shown) {
+    if (shown) Localize();
     shown_ = shown;
     if (object()->activeSelf() != shown) object()->SetActive(shown);
 }
@@ -24,8 +25,14 @@ void ModalMessage::OnOK() {
     if (auto handler = resultHandler) handler();
 }
 
-void ModalMessage::Start() {
+void ModalMessage::Localize() {
+    if (localized_) return;
+    localized_ = true;
     I18N::Register(_buttonText.get());
+}
+
+void ModalMessage::Start() {
+    Localize();
     SetShown(shown_);
 }
 

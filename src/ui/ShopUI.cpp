@@ -77,7 +77,8 @@ std::vector<ShopItemUI*> ShopUI::rows() const {
 
 void ShopUI::UpdateProducts(ShopTab tab) {
     EnsurePrototypes();
-    UpdateHeader(tab);
+    // The header is shared with the rest of the menu: a closed shop leaves its counters alone.
+    if (IsShown()) UpdateHeader(tab);
     currentTab_ = tab;
     if (platform::ui::RectTransform* content = _content.get()) DestroyChildren(content->object());
     if (!products_) return;

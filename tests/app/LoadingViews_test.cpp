@@ -4,11 +4,18 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <filesystem>
+
 #include "net/DeviceInfo.h"
 #include "platform/graphics/PngWriter.h"
 #include "platform/ui/Dropdown.h"
 #include "storage/resources/LocalFolderProvider.h"
+#include "app/PictureCaches.h"
+#include "platform/services/Files.h"
+#include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
+#include "support/WebPump.h"
 
 namespace player::menutest {
 namespace {
@@ -82,6 +89,19 @@ TEST_F(LoadingViewsTest, AShownScreenKeepsItsBarsUntilItIsHiddenAndShownAgain) {
     EXPECT_FALSE(screen->_dataSize->object()->activeSelf());
     LoadingUI::SetVersion("");
     EXPECT_FALSE(screen->_version->object()->activeSelf());
+}
+
+TEST_F(LoadingViewsTest, TheFirstLiveInstanceServesTheFacadeAndALaterOneTakesOverWhenItGoes) {
+    Build();
+    LoadingUI* first = loading;
+    Build();
+    LoadingUI* second = loading;
+    EXPECT_EQ(LoadingUI::current(), first);
+    platform::Destroy(first->object());
+    Frames(1);
+    EXPECT_EQ(LoadingUI::current(), second);
+    LoadingUI::SetDataSize(1536, 1024);
+    EXPECT_EQ(second->_loadingScreen->_dataSize->text(), "1.5MB / 1MB");
 }
 
 TEST_F(LoadingViewsTest, WithoutAnInstanceFlagsAreKeptAndDialogsAreDroppedWithAnError) {
@@ -161,6 +181,42 @@ TEST_F(LoadingViewsTest, AnnouncementsShowTheirPictureOrElseThePlainMessage) {
     LoadingUI::ShowAnnouncement(std::nullopt, "No picture at all", std::nullopt, nullptr);
     EXPECT_TRUE(host->messageView->shown());
     EXPECT_FALSE(host->messageView->_caption->object()->activeSelf());
+}
+
+// The app's own source: announcement pictures downloaded once from the server, then read from the
+// "announcements" folder of the temporary cache.
+TEST_F(LoadingViewsTest, AnnouncementPicturesComeFromTheServerOnceThroughTheDiskCache) {
+    testsupport::TempDir dir;
+    platform::Paths::SetTemporaryCachePath((dir.path() / "cache").string());
+    PictureCaches::Reset();
+    std::vector<uint8_t> rgba(48 * 24 * 4, 180);
+    auto png = platform::PngWriter::Encode(rgba.data(), rgba.size(), 48, 24);
+    ASSERT_TRUE(png);
+    std::string body(png->begin(), png->end());
+    std::atomic<int> requests{0};
+    testsupport::LoopbackHttp http;
+    http.server().Get("/news.png", [&](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        res.set_content(body, "image/png");
+    });
+    http.Start();
+    Build();
+    Frames(1);
+    ModalPrize* prize = host->_announcement.get();
+    int closed = 0;
+    for (int round = 0; round < 2; ++round) {
+        LoadingUI::ShowAnnouncement("News", "Fresh from the server", http.Url("/news.png"), [&] { ++closed; });
+        ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return prize->shown(); })) << round;
+        ASSERT_TRUE(prize->_customIcon->texture());
+        EXPECT_EQ(prize->_customIcon->texture()->width(), 48);
+        Tap(ButtonIn(prize, "OK"));
+    }
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(requests.load(), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "cache" / "announcements"));
+    EXPECT_FALSE(std::filesystem::is_empty(dir.path() / "cache" / "announcements"));
+    PictureCaches::Reset();
+    platform::Paths::Reset();
 }
 
 }  // namespace

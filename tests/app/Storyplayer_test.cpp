@@ -190,7 +190,7 @@ TEST(Storyplayer, AnInstalledCopyFindsItsData) {
     std::string log = testsupport::ReadFile(out / "log.txt");
     std::string buildInfo = testsupport::ReadFile(BuildDir() + "/builtin/build-info.json");
     EXPECT_TRUE(Has(log, "BuildInfo: ")) << log;
-    EXPECT_TRUE(Has(log, "Sample story: playing")) << log;
+    EXPECT_TRUE(Has(log, "LocalPlay: playing chapter chapter-1")) << log;
     EXPECT_FALSE(Has(log, "error:")) << log;
     // Without its data the copy has none: it does not reach into the build tree.
     fs::remove_all(moved / "share");
@@ -198,7 +198,7 @@ TEST(Storyplayer, AnInstalledCopyFindsItsData) {
     ASSERT_EQ(bare.exitCode, 0) << bare.err;
     log = testsupport::ReadFile(out / "log.txt");
     EXPECT_FALSE(Has(log, "BuildInfo: ")) << log;
-    EXPECT_TRUE(Has(log, "Sample story: no drama/story.bin in " + (moved / "bin/sample-story").string())) << log;
+    EXPECT_TRUE(Has(log, "LocalPlay: no drama/story.bin in " + (moved / "bin/sample-story").string())) << log;
 }
 
 }  // namespace

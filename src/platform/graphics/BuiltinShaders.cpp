@@ -2,6 +2,8 @@
 // transparent unlit textures, and the copy that blits use.
 #include "platform/graphics/Shader.h"
 
+#include "platform/graphics/Rasterizer.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,33 +16,6 @@ namespace platform {
 namespace {
 
 #if defined(__SSE2__)
-// Straight alpha over the target for texels tinted by 8.8 fixed-point factors of at most 256 (1.0), so
-// every product fits a 16-bit lane: the scalar path's arithmetic two pixels to a register. Pixels without
-// coverage come out unchanged, as the scalar path leaves them. Returns the pixels done (a multiple of 2).
-int StraightOverPairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
-                      unsigned ta) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i tint = _mm_setr_epi16(static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb),
-                                        static_cast<short>(ta), static_cast<short>(tr), static_cast<short>(tg),
-                                        static_cast<short>(tb), static_cast<short>(ta));
-    const __m128i round = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
-    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
-    const __m128i opaque = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i * 4)), zero);
-        t = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, tint), round), 8);
-        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
-        __m128i src = _mm_or_si128(_mm_and_si128(t, colour), opaque);
-        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i * 4)), zero);
-        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(d, _mm_sub_epi16(c255, a))),
-                                  round);
-        x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(x, x));
-    }
-    return i;
-}
-
 // Additive colour (s·a added to the target, saturating) with alpha accumulating coverage, under the same
 // conditions and with the same arithmetic as the scalar path.
 int AdditivePairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb, unsigned ta) {
@@ -125,12 +100,16 @@ public:
             Sample(s, first, n, texels);
             int i = 0;
 #if defined(__SSE2__)
-            if (!premultiply_ && tr <= 256 && tg <= 256 && tb <= 256 && ta <= 256) {
-                if (mode == Mode::StraightOver) i = StraightOverPairs(dst, texels, n, tr, tg, tb, ta);
-                if (mode == Mode::Additive) i = AdditivePairs(dst, texels, n, tr, tg, tb, ta);
+            if (!premultiply_ && mode == Mode::Additive && tr <= 256 && tg <= 256 && tb <= 256 && ta <= 256) {
+                i = AdditivePairs(dst, texels, n, tr, tg, tb, ta);
                 dst += i * 4;
             }
 #endif
+            if (!premultiply_ && mode == Mode::StraightOver) {
+                BlendTintedTexelsOver(dst, texels, n, tint);
+                dst += n * 4;
+                continue;
+            }
             for (; i < n; ++i, dst += 4) {
                 const uint8_t* t = texels + i * 4;
                 unsigned a = Mul(t[3], ta);

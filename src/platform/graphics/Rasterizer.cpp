@@ -1,5 +1,7 @@
 #include "platform/graphics/Rasterizer.h"
 
+#include "platform/graphics/Sampler.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -9,6 +11,10 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -481,6 +487,72 @@ int DrawList::ThreadCount() { return Workers::Get().count(); }
 
 namespace {
 
+unsigned TintFixed(float f) {  // 8.8 fixed point, limited to 255.0
+    if (!(f > 0.0f)) return 0;
+    return f >= 255.0f ? 65280u : static_cast<unsigned>(f * 256.0f + 0.5f);
+}
+unsigned TintMul(unsigned channel, unsigned fixed) { return std::min(255u, (channel * fixed + 128) >> 8); }
+
+#if defined(__SSE2__)
+// Straight alpha over the target for texels tinted by 8.8 fixed-point factors of at most 256 (1.0), so
+// every product fits a 16-bit lane: the scalar path's arithmetic two pixels to a register. Pixels without
+// coverage come out unchanged, as the scalar path leaves them. Returns the pixels done (a multiple of 2).
+int StraightOverPairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
+                      unsigned ta) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_setr_epi16(static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb),
+                                        static_cast<short>(ta), static_cast<short>(tr), static_cast<short>(tg),
+                                        static_cast<short>(tb), static_cast<short>(ta));
+    const __m128i round = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i opaque = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i * 4)), zero);
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, tint), round), 8);
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+        __m128i src = _mm_or_si128(_mm_and_si128(t, colour), opaque);
+        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i * 4)), zero);
+        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(d, _mm_sub_epi16(c255, a))),
+                                  round);
+        x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(x, x));
+    }
+    return i;
+}
+
+#endif
+
+}  // namespace
+
+void BlendTintedTexelsOver(uint8_t* dst, const uint8_t* texels, int count, Color tint) {
+    unsigned tr = TintFixed(tint.r), tg = TintFixed(tint.g), tb = TintFixed(tint.b), ta = TintFixed(tint.a);
+    const bool plainTint = tr == 256 && tg == 256 && tb == 256;
+    int i = 0;
+#if defined(__SSE2__)
+    if (tr <= 256 && tg <= 256 && tb <= 256 && ta <= 256) i = StraightOverPairs(dst, texels, count, tr, tg, tb, ta);
+#endif
+    for (; i < count; ++i) {
+        const uint8_t* t = texels + i * 4;
+        uint8_t* d = dst + i * 4;
+        unsigned a = TintMul(t[3], ta);
+        if (a == 0) continue;  // no coverage: the target stays
+        unsigned r = t[0], g = t[1], b = t[2];
+        if (!plainTint) r = TintMul(r, tr), g = TintMul(g, tg), b = TintMul(b, tb);
+        // All four channels at once in 16-bit lanes: colour s·a + d·(1 − a), alpha a + d·(1 − a) (as
+        // 255·a + d·(255 − a)); every lane stays below 65536 and ends at most 255.
+        constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+        uint64_t src = r | static_cast<uint64_t>(g) << 16 | static_cast<uint64_t>(b) << 32 | 255ull << 48;
+        uint64_t x = src * a + SpreadTexel(d) * (255 - a) + 0x0080008000800080ull;
+        x = ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+        x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+        uint32_t packed = static_cast<uint32_t>(x | (x >> 16));
+        std::memcpy(d, &packed, 4);
+    }
+}
+
+namespace {
+
 inline float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN → 0
 
 inline float Factor(BlendFactor f, float s, float sa, float d, float da, bool alphaChannel) {
@@ -535,8 +607,58 @@ Color BlendPixel(Color src, Color dst, const ResolvedBlend& b) {
     return {out[0], out[1], out[2], a};
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// One pixel's four channels in float lanes, with the scalar code's operations in its order, so every lane
+// rounds as the scalar channel does.
+inline __m128 Clamp01x4(__m128 v) {  // NaN → 0, as Clamp01
+    return _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+}
+inline __m128 TargetPixel(const uint8_t* dst) {
+    uint32_t bits;
+    std::memcpy(&bits, dst, 4);
+    __m128i zero = _mm_setzero_si128();
+    __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bits)), zero), zero);
+    return _mm_cvtepi32_ps(v);
+}
+// ToByte on each lane: trunc(clamp01(v) · 255 + 0.5).
+inline void StoreBytes(uint8_t* dst, __m128 v) {
+    __m128i i = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Clamp01x4(v), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    i = _mm_packs_epi32(i, i);
+    uint32_t bits = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+    std::memcpy(dst, &bits, 4);
+}
+
+}  // namespace
+#endif
+
 void BlendSpan(uint8_t* dst, const Color* src, int count, const ResolvedBlend& b) {
     using F = BlendFactor;
+#if defined(__SSE2__)
+    static_assert(sizeof(Color) == 4 * sizeof(float));
+    if (Is(b, F::One, F::Zero, F::One, F::Zero)) {
+        for (int i = 0; i < count; ++i, dst += 4) StoreBytes(dst, _mm_loadu_ps(&src[i].r));
+        return;
+    }
+    if (Is(b, F::SrcAlpha, F::OneMinusSrcAlpha, F::One, F::OneMinusSrcAlpha) ||
+        Is(b, F::One, F::OneMinusSrcAlpha, F::One, F::OneMinusSrcAlpha)) {
+        // Colour s·k + d/255·(1 − a) with k = a straight or 1 premultiplied, alpha a + d/255·(1 − a). A
+        // pixel the scalar path passes over (no coverage, nothing to add) comes out as it was.
+        const bool straight = b.src == F::SrcAlpha;
+        const __m128 one = _mm_set1_ps(1.0f), inv255 = _mm_set1_ps(kInv255);
+        const __m128 colour = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+        const __m128 alphaOne = _mm_setr_ps(0, 0, 0, 1.0f);
+        for (int i = 0; i < count; ++i, dst += 4) {
+            __m128 s = Clamp01x4(_mm_loadu_ps(&src[i].r));
+            __m128 sa = _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 3, 3));
+            __m128 k = straight ? _mm_or_ps(_mm_and_ps(colour, sa), alphaOne) : one;
+            __m128 d = _mm_mul_ps(_mm_mul_ps(TargetPixel(dst), inv255), _mm_sub_ps(one, sa));
+            StoreBytes(dst, _mm_add_ps(_mm_mul_ps(s, k), d));
+        }
+        return;
+    }
+#endif
     if (Is(b, F::One, F::Zero, F::One, F::Zero)) {
         for (int i = 0; i < count; ++i, dst += 4) {
             dst[0] = ToByte(src[i].r), dst[1] = ToByte(src[i].g), dst[2] = ToByte(src[i].b), dst[3] = ToByte(src[i].a);

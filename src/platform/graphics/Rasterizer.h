@@ -73,4 +73,9 @@ void BlendSpan(uint8_t* dst, const Color* src, int count, const ResolvedBlend& b
 // The blend of one pixel in floats (0..1 per channel), the reference BlendSpan follows.
 Color BlendPixel(Color src, Color dst, const ResolvedBlend& blend);
 
+// Straight alpha over RGBA8 target pixels for RGBA8 texels times a tint, in integers: the tint in 8.8 fixed
+// point, a = texel alpha × tint alpha, colour texel × tint × a + target × (1 − a), alpha a + target × (1 − a).
+// The fast path of textured programs; within a level of BlendSpan over the same colours in floats.
+void BlendTintedTexelsOver(uint8_t* dst, const uint8_t* texels, int count, Color tint);
+
 }  // namespace platform

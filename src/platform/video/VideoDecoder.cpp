@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/avutil.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -27,6 +28,7 @@ constexpr const char* kAnalyzeMicroseconds = "5000000";
 constexpr const char* kNetworkTimeoutMicroseconds = "15000000";
 // Pictures' packets queued while the sound is read ahead: a file interleaved this badly plays with gaps.
 constexpr size_t kMaxQueuedPacketBytes = 64u << 20;
+constexpr size_t kMaxAllocation = 256u << 20;
 // The one demuxer allowed, by its FFmpeg name (it reads MP4 and QuickTime files).
 constexpr const char* kMp4Demuxers = "mov,mp4,m4a,3gp,3g2,mj2";
 
@@ -38,11 +40,16 @@ std::string ErrorText(int code) {
 
 bool IsWebAddress(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
 
-// FFmpeg's own lines would go to stderr from any thread, outside the app's log; what matters of them
-// reaches the player as its error text, so only fatal ones are kept.
-void QuietLibraryLog() {
+// Once per process, before FFmpeg reads anything. Its own lines would go to stderr from any thread,
+// outside the app's log; what matters of them reaches the player as its error text, so only fatal ones are
+// kept. And no single allocation may exceed kMaxAllocation: a damaged or hostile index can ask for
+// gigabytes, which then fails as an error instead. The largest honest one is a picture of kMaxSide².
+void SetUpLibrary() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_FATAL);
+        av_max_alloc(kMaxAllocation);
+    });
 }
 
 int Interrupted(void* flag) { return flag && static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; }
@@ -97,7 +104,7 @@ VideoDecoder::~VideoDecoder() {
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& url, std::string& error,
                                                  const std::atomic<bool>* abort) {
-    QuietLibraryLog();
+    SetUpLibrary();
     const bool network = IsWebAddress(url);
     AVFormatContext* format = avformat_alloc_context();
     if (!format) {
@@ -114,7 +121,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& url, std::st
 
 std::unique_ptr<VideoDecoder> VideoDecoder::OpenMemory(std::shared_ptr<const std::vector<uint8_t>> bytes,
                                                        std::string& error) {
-    QuietLibraryLog();
+    SetUpLibrary();
     if (!bytes) {
         error = "memory: no data";
         return nullptr;

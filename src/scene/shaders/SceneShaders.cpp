@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Rasterizer.h"
+
 namespace player {
 
 namespace {
@@ -168,6 +170,21 @@ void ImageProgram::Shade(const platform::PixelSpan& s, platform::Color* out) con
 bool ImageProgram::ShadeAndBlend(const platform::PixelSpan& span, const platform::ResolvedBlend& blend,
                                  uint8_t* target) const {
     if (blend_.pass == ImageBlend::Pass::Nothing) return true;
+    // The common case in integers: a plain straight-alpha blend, one alpha over the run, no saturation
+    // (within a level of the float path, as the sprite shaders' fast path).
+    using F = platform::BlendFactor;
+    if (blend_.pass == ImageBlend::Pass::Plain && !saturate_ && span.ddx.color.a == 0.0f &&
+        blend.op == platform::BlendOp::Add && blend.opAlpha == platform::BlendOp::Add && blend.src == F::SrcAlpha &&
+        blend.dst == F::OneMinusSrcAlpha && blend.srcAlpha == F::One && blend.dstAlpha == F::OneMinusSrcAlpha) {
+        const platform::Color tint{color_.r, color_.g, color_.b, span.start.color.a * color_.a};
+        uint8_t texels[kChunk * 4];
+        for (int first = 0; first < span.count; first += kChunk) {
+            int n = std::min(kChunk, span.count - first);
+            SampleTexels(span, first, n, texels);
+            platform::BlendTintedTexelsOver(target + static_cast<size_t>(first) * 4, texels, n, tint);
+        }
+        return true;
+    }
     platform::Color colors[256];
     for (int first = 0; first < span.count; first += 256) {
         platform::PixelSpan part = span;

@@ -38,13 +38,45 @@ float Hills::Coverage(float px, float py) const {
     return std::clamp(top - py + 0.5f, 0.0f, 1.0f);
 }
 
+float Polygon::Coverage(float px, float py) const {
+    size_t n = points.size() / 2;
+    if (n < 3) return 0;
+    bool inside = false;
+    float nearest = 1e9f;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        float xi = points[2 * i], yi = points[2 * i + 1], xj = points[2 * j], yj = points[2 * j + 1];
+        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
+        float dx = xj - xi, dy = yj - yi, len2 = dx * dx + dy * dy;
+        float t = len2 > 0 ? std::clamp(((px - xi) * dx + (py - yi) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+        float ex = px - xi - dx * t, ey = py - yi - dy * t;
+        nearest = std::min(nearest, std::sqrt(ex * ex + ey * ey));
+    }
+    return std::clamp(inside ? 0.5f + nearest : 0.5f - nearest, 0.0f, 1.0f);
+}
+
+std::vector<float> Polygon::Extent() const {
+    std::vector<float> box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (size_t i = 0; i + 1 < points.size(); i += 2) {
+        box[0] = std::min(box[0], points[i] - 1);
+        box[1] = std::min(box[1], points[i + 1] - 1);
+        box[2] = std::max(box[2], points[i] + 1);
+        box[3] = std::max(box[3], points[i + 1] + 1);
+    }
+    return box;
+}
+
 std::vector<uint8_t> Picture::Paint() const {
     std::vector<float> canvas(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.0f);
     for (auto& shape : shapes) {
         if (!shape) continue;
         if (auto* g = dynamic_cast<Gradient*>(shape.get())) g->height = height;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
+        // Only the pixels the shape can cover (a picture of many small shapes paints fast).
+        std::vector<float> e = shape->Extent();
+        auto clampTo = [](float v, int limit) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(limit))); };
+        int x0 = clampTo(std::floor(e[0]), width), x1 = clampTo(std::ceil(e[2]), width);
+        int y0 = clampTo(std::floor(e[1]), height), y1 = clampTo(std::ceil(e[3]), height);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
                 float px = x + 0.5f, py = y + 0.5f;
                 float cover = shape->Coverage(px, py);
                 if (cover <= 0) continue;
@@ -74,6 +106,7 @@ PLAYER_DEFINE_RECORD(Disc, SAMPLE "Disc", Shape) {
     r.field("x", &Disc::x).field("y", &Disc::y).field("radius", &Disc::radius).field("ry", &Disc::ry).field("feather", &Disc::feather);
 }
 PLAYER_DEFINE_RECORD(Hills, SAMPLE "Hills", Shape) { r.field("base", &Hills::base).field("waves", &Hills::waves); }
+PLAYER_DEFINE_RECORD(Polygon, SAMPLE "Polygon", Shape) { r.field("points", &Polygon::points); }
 PLAYER_DEFINE_RECORD(Picture, SAMPLE "Picture", player::Record) {
     r.field("name", &Picture::name).field("width", &Picture::width).field("height", &Picture::height).field("shapes", &Picture::shapes);
 }

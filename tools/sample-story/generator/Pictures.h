@@ -2,6 +2,7 @@
 
 // The pictures of the sample story, described as records (painted shapes) and drawn by code.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ public:
     virtual float Coverage(float x, float y) const = 0;
     // The colour at a pixel centre; the shape's own colour unless it varies.
     virtual std::vector<float> ColorAt(float x, float y) const;
+    // Pixels outside this box (x0, y0, x1, y1) are not covered; the whole picture unless a shape knows better.
+    virtual std::vector<float> Extent() const { return {-1e9f, -1e9f, 1e9f, 1e9f}; }
     PLAYER_RECORD(Shape)
 
 protected:
@@ -39,6 +42,7 @@ class Box : public Shape {
 public:
     float x = 0, y = 0, w = 0, h = 0;
     float Coverage(float px, float py) const override;
+    std::vector<float> Extent() const override { return {x - 1, y - 1, x + w + 1, y + h + 1}; }
     PLAYER_RECORD(Box)
 };
 
@@ -47,6 +51,13 @@ class Disc : public Shape {
 public:
     float x = 0, y = 0, radius = 0, ry = 0, feather = 1;
     float Coverage(float px, float py) const override;
+    std::vector<float> Extent() const override {
+        // The soft edge is measured along the shorter axis, so it reaches further along the longer one.
+        float a = radius, b = ry > 0 ? ry : radius;
+        if (a <= 0 || b <= 0) return {0, 0, 0, 0};
+        float r = std::max(a, b) * (1 + 0.5f * std::max(feather, 0.0f) / std::min(a, b)) + 2;
+        return {x - r, y - r, x + r, y + r};
+    }
     PLAYER_RECORD(Disc)
 };
 
@@ -57,6 +68,15 @@ public:
     std::vector<float> waves;  // triples: amplitude, wavelength, phase (pixels)
     float Coverage(float px, float py) const override;
     PLAYER_RECORD(Hills)
+};
+
+// A polygon (roofs, rocks, a cloak): `points` are x, y pairs in order; filled even-odd, edges anti-aliased.
+class Polygon : public Shape {
+public:
+    std::vector<float> points;
+    float Coverage(float px, float py) const override;
+    std::vector<float> Extent() const override;
+    PLAYER_RECORD(Polygon)
 };
 
 class Picture : public player::Record {

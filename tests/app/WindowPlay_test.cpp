@@ -1,0 +1,56 @@
+// The player in a window, tried as a new user would: on a virtual display, a hand (xdotool) presses Space
+// through the first lines and clicks the first choice; the log shows the pick.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+std::string Player() {
+    const char* build = std::getenv("PLAYER_BUILD_DIR");
+    return std::string(build ? build : "build/test") + "/storyplayer";
+}
+
+TEST(WindowPlay, SpaceAndAClickPlayUpToThePick) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is missing; scripts/setup installs it";
+    testsupport::TempDir dir;
+    auto log = dir.path() / "log.txt";
+    // The display is as tall as the window needs to be shown at its size, so a click lands where the
+    // headless run places the first choice (540, 1034 from the bottom-left: 886 from the top).
+    const std::string script = R"(
+"$PLAYER" --window --data-dir "$DATA" >"$LOG" 2>&1 &
+player=$!
+trap 'kill $player 2>/dev/null' EXIT
+wid=$(timeout 60 xdotool search --sync --name '^storyplayer$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; exit 1; }
+xdotool windowfocus --sync "$wid" || true
+waited=0
+until grep -q 'LocalPlay: choices shown' "$LOG"; do
+  xdotool key --clearmodifiers space
+  sleep 0.8; waited=$((waited + 1))
+  [ $waited -lt 120 ] || { echo "no choices"; exit 1; }
+done
+sleep 1
+xdotool mousemove --window "$wid" 540 886 click 1
+waited=0
+until grep -q 'LocalPlay: choice ' "$LOG"; do
+  sleep 0.5; waited=$((waited + 1))
+  [ $waited -lt 60 ] || { echo "no pick"; exit 1; }
+done
+echo picked
+)";
+    testsupport::WriteFile(dir.path() / "try.sh", script);
+    auto r = testsupport::Run({"/usr/bin/env", "PLAYER=" + Player(), "DATA=" + (dir.path() / "data").string(),
+                               "LOG=" + log.string(), "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1200x2140x24", "/bin/sh",
+                               (dir.path() / "try.sh").string()});
+    std::string played = testsupport::ReadFile(log);
+    EXPECT_EQ(r.exitCode, 0) << r.out << played;
+    EXPECT_NE(r.out.find("picked"), std::string::npos) << r.out << played;
+    EXPECT_NE(played.find("LocalPlay: choice pick-river -> river"), std::string::npos) << played;
+}
+
+}  // namespace
