@@ -1,6 +1,7 @@
 // Status round trips against the story server on loopback: through ApiService (token, headers, record
 // encoding, the multi handle polled once per frame, decoding) and, as the peer, the same POSTs made by
-// libcurl's easy interface in a plain loop. "ratio" is ApiService's time over curl's.
+// libcurl's easy interface in a plain loop. "ratio" is ApiService's time over curl's. Times are real
+// times: a round trip is mostly waiting, and the server's work runs on threads of its own.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -83,7 +84,7 @@ void BM_StatusRoundTripsThroughApiService(benchmark::State& state) {
     for (auto _ : state) f.RoundTrips(kRoundTrips);
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
 }
-BENCHMARK(BM_StatusRoundTripsThroughApiService)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusRoundTripsThroughApiService)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StatusRoundTripsByCurlEasy(benchmark::State& state) {
     Fixture f;
@@ -93,7 +94,7 @@ void BM_StatusRoundTripsByCurlEasy(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
 }
-BENCHMARK(BM_StatusRoundTripsByCurlEasy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusRoundTripsByCurlEasy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ApiServiceOverCurlEasyRatio(benchmark::State& state) {
     Fixture f;

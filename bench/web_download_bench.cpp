@@ -155,7 +155,7 @@ void BM_ProviderDownloadRealClock30(benchmark::State& state) { DownloadStory(sta
 void BM_PlainFileReads(benchmark::State& state) {
     auto& b = TheBench();
     std::vector<std::string> paths;
-    for (const auto& e : b.entries) paths.push_back(platform::Files::Join(b.Cache(), e.hash));
+    for (const auto& e : b.entries) paths.push_back(platform::Files::Join(b.Cache(), *WebResourceProvider::CacheFileName(e)));
     double seconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();

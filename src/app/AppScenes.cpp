@@ -1,4 +1,5 @@
 #include "app/AppScenes.h"
+#include "app/PictureCaches.h"
 
 #include "app/Scene2DSetup.h"
 #include "app/StoryScreen.h"
@@ -73,6 +74,8 @@ void BuildMainScene() {
 }  // namespace
 
 void RegisterScenes() {
+    // The loading dialog's announcement pictures come by address through a disk cache.
+    PictureCaches::Install();
     platform::Scenes::Register(0, "Startup", BuildStartupScene);
     platform::Scenes::Register(1, "Main", BuildMainScene);
 }

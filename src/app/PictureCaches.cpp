@@ -1,5 +1,7 @@
 #include "app/PictureCaches.h"
 
+#include "ui/LoadingModalUI.h"
+
 namespace player {
 
 std::shared_ptr<CachedWebFileProvider> PictureCaches::adBanners_;
@@ -14,6 +16,10 @@ std::shared_ptr<CachedWebFileProvider> PictureCaches::Announcements() {
     if (!announcements_)
         announcements_ = CachedWebFileProvider::InTemporaryCache(CachedWebFileProvider::kAnnouncementsFolder);
     return announcements_;
+}
+
+void PictureCaches::Install() {
+    LoadingModalUI::announcementProviderFactory = []() -> std::shared_ptr<ResourceProvider> { return Announcements(); };
 }
 
 void PictureCaches::Reset() {

@@ -13,6 +13,8 @@ class PictureCaches {
 public:
     static std::shared_ptr<CachedWebFileProvider> AdBanners();
     static std::shared_ptr<CachedWebFileProvider> Announcements();
+    // Hands the announcement cache to the loading dialog (on first use, so a changed cache folder counts).
+    static void Install();
     static void Reset();  // tests: made again on the next use (after the cache folder changed)
 
 private:

@@ -24,7 +24,11 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool SaveData::Compare(const SaveData* other) const {
-    return other && EqualIgnoringCase(commandId, other->commandId) && EqualIgnoringCase(chapterId, other->chapterId) &&
+    auto sameCommand = [&] {
+        if (!commandId || !other->commandId) return !commandId && !other->commandId;
+        return EqualIgnoringCase(*commandId, *other->commandId);
+    };
+    return other && sameCommand() && EqualIgnoringCase(chapterId, other->chapterId) &&
            EqualIgnoringCase(episodeId, other->episodeId) && EqualIgnoringCase(nickName, other->nickName);
 }
 

@@ -18,8 +18,8 @@ struct SaveData : Record {
     std::string nickName;
     std::string episodeId;
     std::string chapterId;
-    std::string commandId;
-    Variables variables;                     // the story variables at the last save
+    std::optional<std::string> commandId;    // none: the chapter's start
+    std::optional<Variables> variables;      // the story variables at the last save
     std::optional<Variables> variablesInit;  // the story variables at the start of the chapter
 
     // True when `other` is present and the place and nickname are equal, ignoring letter case.

@@ -120,18 +120,21 @@ bool IsBuiltin(const WireFormatterBase& f) {
 
 // The text a member holds when its formatter is the built-in text formatter (or the absent-able form of
 // it): such members are written in place. Null when another formatter writes the member; `absent` when
-// it is an empty optional of a text.
+// it is an empty optional under the built-in absent-able formatter (written as nil).
 const std::string* BuiltinText(const WireFormatterBase& f, const TypeDesc& type, const void* value,
                                const FormatterResolver& resolver, bool& absent) {
     absent = false;
     if (type.kind == ValueKind::String) return IsBuiltin<TextFormatter>(f) ? static_cast<const std::string*>(value) : nullptr;
     if (type.kind != ValueKind::Optional) return nullptr;
     const auto& optional = static_cast<const OptionalType&>(type);
-    if (optional.inner.kind != ValueKind::String || &f.type() != &type || !IsBuiltin<OptionalFormatter>(f) ||
-        !IsBuiltin<TextFormatter>(FormatterLookup(resolver, optional.inner)))
-        return nullptr;
+    if (&f.type() != &type || !IsBuiltin<OptionalFormatter>(f)) return nullptr;
     const void* inner = optional.Value(value);
-    if (!inner) absent = true;
+    if (!inner) {
+        absent = true;  // the built-in absent-able form writes nil whatever it holds
+        return nullptr;
+    }
+    if (optional.inner.kind != ValueKind::String || !IsBuiltin<TextFormatter>(FormatterLookup(resolver, optional.inner)))
+        return nullptr;
     return static_cast<const std::string*>(inner);
 }
 
@@ -280,6 +283,10 @@ MapRecordFormatter::MapRecordFormatter(const RecordType& type)
         keys_.Add(layout_.entries[i].key, static_cast<int32_t>(i));
         keyBytes_.push_back(WireWriter::EncodeKeyBytes(layout_.entries[i].key));
     }
+    for (size_t i = 0; i < layout_.entries.size(); ++i) {
+        const TypeDesc* type = layout_.entries[i].member->type;
+        written_.push_back({keyBytes_[i].data(), keyBytes_[i].size(), type, type->kind});
+    }
 }
 
 // Answers come with their keys in the order they are written: the entry after the last one found is
@@ -319,37 +326,36 @@ int32_t MapRecordFormatter::Serialize(WireBuffer& buffer, int32_t offset, const 
     RecordCursor out(buffer, offset);
     out.Room(5);
     out.Advance(WireWriter::WriteMapHeader(buffer, offset, layout_.entries.size()));
-    for (size_t i = 0; i < layout_.entries.size(); ++i) {
-        const std::vector<uint8_t>& key = keyBytes_[i];
-        const TypeDesc& type = *layout_.entries[i].member->type;
+    for (size_t i = 0; i < written_.size(); ++i) {
+        const Written& w = written_[i];
         const void* member = plan_.Address(*record, i);
-        switch (type.kind) {
+        switch (w.kind) {
             case ValueKind::Int32:
-                out.Room(key.size() + 5);
-                out.Raw(key.data(), key.size());
+                out.Room(w.keySize + 5);
+                out.Raw(w.key, w.keySize);
                 out.Int32(*static_cast<const int32_t*>(member));
                 continue;
             case ValueKind::Bool:
-                out.Room(key.size() + 1);
-                out.Raw(key.data(), key.size());
+                out.Room(w.keySize + 1);
+                out.Raw(w.key, w.keySize);
                 out.Byte(*static_cast<const bool*>(member) ? 0xC3 : 0xC2);
                 continue;
             default:
                 break;
         }
-        const WireFormatterBase& f = FormatterLookup(resolver, type);
+        const WireFormatterBase& f = FormatterLookup(resolver, *w.type);
         bool absent = false;
-        if (const std::string* text = BuiltinText(f, type, member, resolver, absent)) {
-            out.Room(key.size() + 5 + text->size());
-            out.Raw(key.data(), key.size());
+        if (const std::string* text = BuiltinText(f, *w.type, member, resolver, absent)) {
+            out.Room(w.keySize + 5 + text->size());
+            out.Raw(w.key, w.keySize);
             out.Text(*text);
         } else if (absent) {
-            out.Room(key.size() + 1);
-            out.Raw(key.data(), key.size());
+            out.Room(w.keySize + 1);
+            out.Raw(w.key, w.keySize);
             out.Byte(0xC0);
         } else {
-            out.Room(key.size());
-            out.Raw(key.data(), key.size());
+            out.Room(w.keySize);
+            out.Raw(w.key, w.keySize);
             out.Advance(f.Serialize(buffer, out.position(), member, resolver));
         }
     }

@@ -73,6 +73,14 @@ private:
     RecordWirePlan plan_;
     KeyTable keys_;
     std::vector<std::vector<uint8_t>> keyBytes_;  // entry i: key i as a complete str value
+    // What writing entry i needs, side by side: its encoded key and its member's type.
+    struct Written {
+        const uint8_t* key;
+        size_t keySize;
+        const TypeDesc* type;
+        ValueKind kind;
+    };
+    std::vector<Written> written_;
 };
 
 // An array by position.

@@ -92,12 +92,12 @@ TEST(LocalRecords, ASaveReadsBackThroughLocalStorageAndUnknownNamesBecomeASave) 
     save->data->nickName = "Mia";
     save->data->episodeId = "e1";
     save->data->chapterId = "c1";
-    save->data->variables.insert("love", "3");
+    save->data->variables = Variables{{"love", "3"}};
     ASSERT_TRUE(LocalStorage::WriteRecord("de/save.data", *save));
     auto back = LocalStorage::ReadRecord<LocalSaveData>("de/save.data");
     ASSERT_TRUE(back && back->data);
     EXPECT_EQ(back->data->nickName, "Mia");
-    EXPECT_EQ(back->data->variables.at("love"), "3");
+    EXPECT_EQ(back->data->variables->at("love"), "3");
     EXPECT_FALSE(back->data->variablesInit);
 
     // A root stored under a name that no longer resolves reads as a save through the factory.

@@ -281,7 +281,7 @@ TEST_F(LocalStorageTest, NoTemporaryOutlivesAKilledWriteAndTheNextSave) {
 
 TEST_F(LocalStorageTest, RecordsSurviveARestart) {
     auto save = Save("user-1", "cmd-7");
-    save->data->variables.insert("gold", "12");
+    save->data->variables = Variables{{"gold", "12"}};
     save->data->variablesInit = Variables{{"gold", "10"}};
     ASSERT_TRUE(LocalStorage::WriteRecord("en/save.data", *save));
     platform::Paths::Reset();
@@ -289,7 +289,7 @@ TEST_F(LocalStorageTest, RecordsSurviveARestart) {
     auto back = LocalStorage::ReadRecord<LocalSaveData>("en/save.data");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->userId, "user-1");
-    EXPECT_EQ(back->data->variables.at("gold"), "12");
+    EXPECT_EQ(back->data->variables->at("gold"), "12");
     EXPECT_EQ(back->data->variablesInit->at("gold"), "10");
 }
 

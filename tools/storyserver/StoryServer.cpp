@@ -447,6 +447,11 @@ StoryServer::Answer StoryServer::HandleApi(RequestRecord& record) {
     return a;
 }
 
+void StoryServer::PutDocument(const std::string& name, Bytes bytes) {
+    std::lock_guard lock(mutex_);
+    documents_[name] = std::move(bytes);
+}
+
 void StoryServer::Install() {
     auto serve = [this](const httplib::Request& req, httplib::Response& res, bool api) {
         RequestRecord record;
@@ -528,6 +533,23 @@ void StoryServer::Install() {
     server_->Post("/oauth/token",
                   [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, false); });
     if (files_) files_->Install(*server_, *this);
+
+    server_->Get("/documents/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        RequestRecord record;
+        record.method = req.method;
+        record.path = req.path;
+        record.remoteAddress = req.remote_addr;
+        std::lock_guard lock(mutex_);
+        auto file = documents_.find(req.matches[1].str());
+        if (file == documents_.end()) {
+            res.status = 404;
+        } else {
+            res.status = 200;
+            res.set_content(std::string(file->second.begin(), file->second.end()), "application/octet-stream");
+        }
+        record.status = res.status;
+        requests_.push_back(record);
+    });
 
     if (!options_.control) return;
     auto loopbackOnly = [](const httplib::Request& req, httplib::Response& res) {

@@ -161,6 +161,10 @@ public:
     void SetUser(const std::string& name, User user);
     size_t tokensIssued() const;
 
+    // Small documents made at run time (the story's manifest), served at GET /documents/<name>; looked up by
+    // exact name, so no request reaches the disk. Replaces a document of the same name.
+    void PutDocument(const std::string& name, Bytes bytes);
+    std::string DocumentUrl(const std::string& name) const { return Url("/documents/" + name); }
     // The story's files; null without a story folder.
     StoryFiles* files() const { return files_.get(); }
     // For routes outside this file: the fault for a request (taken from the script), and the request log.
@@ -191,6 +195,7 @@ private:
     std::vector<RequestRecord> requests_;
     std::vector<ErrorReport> reports_;
     std::map<std::string, User> users_;
+    std::map<std::string, Bytes> documents_;
     std::map<std::string, std::string> tokens_;  // access token -> user name
     size_t tokensIssued_ = 0;
     uint64_t counter_ = 0;

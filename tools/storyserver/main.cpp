@@ -1,6 +1,6 @@
 // storyserver: the story server on 127.0.0.1 for `make play` and for tests that need a process.
 //   storyserver [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control] [--log FILE]
-//               [--story DIR]
+//               [--story DIR [--story-settings FILE] [--state FILE]]
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +14,7 @@
 
 #include "StoryFiles.h"
 #include "StoryServer.h"
+#include "StoryWorld.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ void Usage() {
                  "  --settings FILE the build settings (client secret); default config/build-settings.json\n"
                  "  --control       accept fault scripts and log queries on /control from loopback peers\n"
                  "  --log FILE      append one JSON line per request (no secrets)\n"
-                 "  --story DIR     serve the files of this story folder at /files/<md5>\n");
+                 "  --story DIR     serve the files of this story folder at /files/<md5>\n"
+                 "  --story-settings FILE  the story's server.json (default DIR/server.json): with it the\n"
+                 "                  server also answers the story's login, progress and shop commands\n"
+                 "  --state FILE    keep the players' saved progress in FILE\n");
 }
 
 }  // namespace
@@ -39,6 +43,7 @@ void Usage() {
 int main(int argc, char** argv) {
     storyserver::StoryServer::Options options;
     std::string portFile, settings = "config/build-settings.json";
+    std::string storySettings, stateFile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](std::string& out) {
@@ -63,6 +68,8 @@ int main(int argc, char** argv) {
         } else if (a == "--settings" && next(settings)) {
         } else if (a == "--log" && next(options.logFile)) {
         } else if (a == "--story" && next(options.storyDir)) {
+        } else if (a == "--story-settings" && next(storySettings)) {
+        } else if (a == "--state" && next(stateFile)) {
         } else if (a == "--control") {
             options.control = true;
         } else {
@@ -92,9 +99,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     storyserver::StoryServer& server = *made;
+    std::shared_ptr<storyserver::StoryWorld> world;
     int port = 0;
     try {
         port = server.Start();
+        if (storySettings.empty() && !options.storyDir.empty()) {
+            storySettings = options.storyDir + "/server.json";
+            if (!std::ifstream(storySettings)) storySettings.clear();  // a story of files only
+        }
+        if (!storySettings.empty()) {
+            if (!server.files()) throw std::runtime_error("--story-settings needs --story");
+            world = storyserver::StoryWorld::FromFile(storySettings, stateFile);
+            world->Install(server);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "storyserver: %s\n", e.what());
         return 1;

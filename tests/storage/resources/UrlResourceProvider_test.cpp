@@ -8,6 +8,7 @@
 
 #include "StoryGenerator.h"
 #include "app/PictureCaches.h"
+#include "ui/LoadingModalUI.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/World.h"
 #include "platform/services/Files.h"
@@ -92,6 +93,7 @@ protected:
         server->Stop();
         player::UrlDownloadRunner::Reset();
         player::PictureCaches::Reset();
+        player::LoadingModalUI::ResetForTests();
         platform::Paths::Reset();
         platform::World::Reset();
         platform::Log::SetQuiet(false);
@@ -199,6 +201,9 @@ TEST_F(UrlProviderTest, TheMenusPictureCachesLieInTheTemporaryCache) {
     EXPECT_EQ(fs::path(announcements->cacheDirectory()), dir.path() / "tmpcache" / "announcements");
     EXPECT_EQ(fs::path(player::PictureCaches::AdBanners()->cacheDirectory()), dir.path() / "tmpcache" / "adbanners");
     EXPECT_TRUE(fs::is_directory(dir.path() / "tmpcache" / "announcements"));
+    player::PictureCaches::Install();
+    ASSERT_TRUE(player::LoadingModalUI::announcementProviderFactory);
+    EXPECT_EQ(player::LoadingModalUI::announcementProviderFactory(), announcements) << "the loading dialog's source";
 
     // The texture loader reads a picture through it, from the network once and then from disk.
     fs::path pictures = testsupport::BuildDir() / "sample-story";

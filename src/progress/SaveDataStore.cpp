@@ -1,0 +1,137 @@
+#include "progress/SaveDataStore.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "platform/services/Log.h"
+#include "storage/LocalStorage.h"
+
+namespace player {
+
+namespace {
+
+const Variables* EngineVariables() {
+    if (!Engine::instance()) return nullptr;
+    return &Engine::EditVariables();
+}
+
+ReadOptions SaveReadOptions() {
+    ReadOptions options;
+    // A save written under a type name that no longer resolves still reads as a save.
+    options.createInstance = [](const std::string&) { return std::make_shared<LocalSaveData>(); };
+    return options;
+}
+
+}  // namespace
+
+SaveDataStore::SaveDataStore() : SaveDataStore(EngineVariables) {}
+
+SaveDataStore::SaveDataStore(VariablesSource variables) : variables_(std::move(variables)) {}
+
+std::string SaveDataStore::FolderForTitle(std::string_view title) {
+    if (title.empty()) return "%";  // no title can encode to a lone "%": it is always written "%25"
+    std::string out;
+    for (char c : title) {
+        switch (c) {
+            case '/': out += "%2F"; break;
+            case '\\': out += "%5C"; break;
+            case '%': out += "%25"; break;
+            case '\0': out += "%00"; break;
+            default: out += c;
+        }
+    }
+    if (out == ".") return "%2E";
+    if (out == "..") return "%2E%2E";
+    return out;
+}
+
+void SaveDataStore::Load(const std::string& userId, const std::string& userFolder) {
+    if (delay_ > 0) Save();
+    record.reset();
+    playing_.reset();
+    path_ = userFolder + "/" + kFileName;
+    try {
+        auto logFailure = [](const std::string& message) {
+            platform::Log::Error("Unable to load save data " + message);
+        };
+        record = LocalStorage::ReadRecord<LocalSaveData>(*path_, SaveReadOptions(), logFailure);
+        if (!record) record = LocalStorage::ReadRecord<LocalSaveData>(kFileName, SaveReadOptions(), logFailure);
+    } catch (const std::exception& e) {
+        platform::Log::Error(std::string("Unable to load save data ") + e.what());
+        record.reset();
+    }
+    if (!record) record = std::make_shared<LocalSaveData>();
+    record->userId = userId;
+}
+
+void SaveDataStore::Save() {
+    if (!path_ || !record || !record->data) return;
+    pendingCount_ = 0;
+    delay_ = -1.0f;
+    SaveData& data = *record->data;
+    if (FoldsEngineVariables()) {
+        if (const Variables* live = variables_ ? variables_() : nullptr) data.variables = *live;
+    }
+    if (data.variables) data.variables->erase(kHiddenVariable);
+    if (data.variablesInit) data.variablesInit->erase(kHiddenVariable);
+    LocalStorage::WriteRecord(*path_, *record, Compression::Deflate, SaveReadOptions());
+}
+
+void SaveDataStore::ScheduleSave(std::function<void()> onDone) {
+    ++pendingCount_;
+    if (pendingCount_ >= kMaxPendingSaves) {
+        Save();
+        if (onDone) onDone();
+        return;
+    }
+    delay_ = kSaveDelay;
+    pendingCallback_ = std::move(onDone);
+}
+
+void SaveDataStore::Tick(float frameTime) {
+    if (!(delay_ > 0)) return;
+    delay_ -= std::clamp(frameTime, 0.0f, kMaxFrameTime);
+    if (delay_ > 0) return;
+    Save();
+    auto callback = std::move(pendingCallback_);
+    pendingCallback_ = nullptr;
+    if (callback) callback();
+}
+
+void SaveDataStore::SetCommand(const std::string& commandId, bool debounced, std::function<void()> onDone) {
+    if (!record || !record->data) return;
+    SaveData& data = *record->data;
+    if (debounced && data.commandId == commandId) return;
+    data.commandId = commandId;
+    if (debounced) {
+        ScheduleSave(std::move(onDone));
+    } else {
+        Save();
+        if (onDone) onDone();
+    }
+}
+
+void SaveDataStore::SetData(std::shared_ptr<SaveData> data) {
+    if (!record) record = std::make_shared<LocalSaveData>();
+    const auto& current = record->data;
+    if (current && data && current->episodeId == data->episodeId && current->chapterId == data->chapterId) return;
+    record->data = std::move(data);
+    playing_.reset();
+    Save();
+}
+
+std::shared_ptr<SaveData> SaveDataStore::Get() const { return record ? record->data : nullptr; }
+
+bool SaveDataStore::HasNickName() const {
+    auto data = Get();
+    return data && !data->nickName.empty();
+}
+
+void SaveDataStore::PlaybackTookVariables() { playing_ = Get(); }
+
+bool SaveDataStore::FoldsEngineVariables() const {
+    auto data = Get();
+    return data && playing_.lock() == data;
+}
+
+}  // namespace player

@@ -1,0 +1,195 @@
+// The local save on a real folder: where it is read from, when it is written, what is folded into it, and
+// that a stopped write or a damaged settings file loses nothing.
+
+#include <gtest/gtest.h>
+
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
+#include "progress/LocalUserSettings.h"
+#include "progress/SaveDataStore.h"
+#include "storage/LocalStorage.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace player;
+
+class SaveDataStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Paths::SetPersistentDataPath(dir.path().string());
+        platform::Files::SetFaultHook([this](std::string_view step, const std::string& path) {
+            if (step == "temp-written" && path.ends_with("save.data")) ++writes;
+            return stopWrites;
+        });
+    }
+    void TearDown() override {
+        platform::Files::SetFaultHook(nullptr);
+        platform::Paths::Reset();
+    }
+
+    static std::shared_ptr<SaveData> Place(const std::string& chapter, const std::string& command = "c1") {
+        auto data = std::make_shared<SaveData>();
+        data->nickName = "Mia";
+        data->episodeId = "e1";
+        data->chapterId = chapter;
+        data->commandId = command;
+        data->variables = Variables{{"love", "1"}};
+        return data;
+    }
+    std::shared_ptr<SaveData> Stored(const std::string& name = "en/save.data") {
+        auto record = LocalStorage::ReadRecord<LocalSaveData>(name);
+        return record ? record->data : nullptr;
+    }
+
+    testsupport::TempDir dir;
+    int writes = 0;
+    bool stopWrites = false;
+    Variables engine{{"love", "9"}, {"player", "Mia"}};
+    SaveDataStore store{[this] { return &engine; }};
+};
+
+TEST_F(SaveDataStoreTest, TheRootSaveOfOlderInstallationsIsTakenOverAndWrittenUnderTheUserFolder) {
+    LocalSaveData old;
+    old.userId = "someone";
+    old.data = Place("c2", "old-command");
+    ASSERT_TRUE(LocalStorage::WriteRecord("save.data", old));
+
+    store.Load("u-1", "en");
+    ASSERT_TRUE(store.Get());
+    EXPECT_EQ(store.record->userId, "u-1");
+    EXPECT_EQ(store.Get()->commandId, "old-command");
+    store.Save();
+    ASSERT_TRUE(Stored());
+    EXPECT_EQ(Stored()->chapterId, "c2");
+
+    // With nothing anywhere the user starts with an empty record.
+    ASSERT_TRUE(platform::Files::Delete(LocalStorage::FullPath("save.data")));
+    ASSERT_TRUE(platform::Files::Delete(LocalStorage::FullPath("save.data.backup")));
+    store.Load("u-2", "de");
+    ASSERT_TRUE(store.record);
+    EXPECT_EQ(store.record->userId, "u-2");
+    EXPECT_FALSE(store.Get());
+}
+
+TEST_F(SaveDataStoreTest, QuickRequestsWriteOnceAfterTwoSecondsOfFrameTimeOrAtTheSixth) {
+    store.Load("u", "en");
+    store.SetData(Place("c1"));
+    writes = 0;
+    int done = 0;
+    for (int i = 0; i < 5; ++i) store.ScheduleSave([&] { ++done; });
+    EXPECT_EQ(writes, 0);
+    store.Tick(1.0f);  // a long frame counts 0.2 s
+    EXPECT_FLOAT_EQ(store.delay(), 1.8f);
+    for (int i = 0; i < 8; ++i) store.Tick(0.2f);
+    EXPECT_EQ(writes, 0);
+    store.Tick(0.25f);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(done, 1);  // only the last request's callback runs
+    store.Tick(5.0f);
+    EXPECT_EQ(writes, 1);
+
+    for (int i = 0; i < 5; ++i) store.ScheduleSave();
+    EXPECT_EQ(writes, 1);
+    store.ScheduleSave([&] { ++done; });
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(store.pendingCount(), 0);
+
+    // The same command twice, debounced, is one request.
+    store.SetCommand("c7", true);
+    store.SetCommand("c7", true);
+    EXPECT_EQ(store.pendingCount(), 1);
+    store.SetCommand("c8", false);
+    EXPECT_EQ(writes, 3);
+    EXPECT_EQ(Stored()->commandId, "c8");
+}
+
+TEST_F(SaveDataStoreTest, EngineVariablesAreFoldedInOnlyWhilePlaybackHoldsThatSave) {
+    store.Load("u", "en");
+    // A cold start restoring a server save: the engine still holds other variables.
+    auto restored = Place("c3");
+    restored->variables = Variables{{"love", "4"}, {"player", "Mia"}};
+    restored->variablesInit = Variables{{"love", "2"}, {"player", "Mia"}};
+    store.SetData(restored);
+    ASSERT_TRUE(Stored());
+    EXPECT_EQ(Stored()->variables, (Variables{{"love", "4"}}));
+    EXPECT_EQ(Stored()->variablesInit, (Variables{{"love", "2"}}));
+
+    // Once playback has taken the save's variables, the live ones are what is saved.
+    store.PlaybackTookVariables();
+    engine = Variables{{"love", "5"}, {"gold", "3"}, {"player", "Mia"}};
+    store.Save();
+    EXPECT_EQ(Stored()->variables, (Variables{{"love", "5"}, {"gold", "3"}}));
+
+    // A record put in directly (a chapter change) is not the one playing until told again.
+    auto next = Place("c4");
+    next->variables = Variables{{"love", "5"}};
+    store.record->data = next;
+    engine = Variables{{"love", "6"}};
+    store.Save();
+    EXPECT_EQ(Stored()->variables, (Variables{{"love", "5"}}));
+    EXPECT_FALSE(store.FoldsEngineVariables());
+}
+
+TEST_F(SaveDataStoreTest, SetDataKeepsTheSaveForTheSameChapter) {
+    store.Load("u", "en");
+    store.SetData(Place("c1", "first"));
+    store.SetData(Place("c1", "second"));
+    EXPECT_EQ(store.Get()->commandId, "first");
+    store.SetData(Place("c2", "third"));
+    EXPECT_EQ(store.Get()->commandId, "third");
+    EXPECT_TRUE(store.HasNickName());
+}
+
+TEST_F(SaveDataStoreTest, AWriteStoppedAfterItsTemporaryFileLeavesTheLastSaveReadable) {
+    store.Load("u", "en");
+    store.SetData(Place("c1", "good"));
+    stopWrites = true;
+    store.SetCommand("lost", false);
+    stopWrites = false;
+    ASSERT_TRUE(Stored());
+    EXPECT_EQ(Stored()->commandId, "good");
+    SaveDataStore reloaded{[] { return nullptr; }};
+    reloaded.Load("u", "en");
+    EXPECT_EQ(reloaded.Get()->commandId, "good");
+}
+
+TEST_F(SaveDataStoreTest, TitlesMapToOneSafeFolderEach) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"English", "English"},   {"中文/繁體", "中文%2F繁體"}, {"a\\b", "a%5Cb"},
+        {"100%", "100%25"},       {".", "%2E"},              {"..", "%2E%2E"},
+        {"", "%"},                {std::string("a\0b", 3), "a%00b"}, {"...", "..."},
+    };
+    for (const auto& [title, folder] : cases) {
+        EXPECT_EQ(SaveDataStore::FolderForTitle(title), folder) << title;
+        EXPECT_FALSE(LocalStorage::FullPath(SaveDataStore::FolderForTitle(title) + "/save.data").empty()) << title;
+    }
+    EXPECT_NE(SaveDataStore::FolderForTitle("中文/繁體"), SaveDataStore::FolderForTitle("中文"));
+}
+
+TEST_F(SaveDataStoreTest, SettingsReadBackAndAnUnreadableFileGivesTheDefaults) {
+    auto settings = LocalUserSettings::Read();
+    EXPECT_FALSE(settings->language);
+    EXPECT_FLOAT_EQ(settings->textBackgroundAlpha, 0.6f);
+    settings->language = "Deutsch";
+    settings->mainVolume = 0.25f;
+    settings->lastAskedForReviewTime = 1700000000;
+    ASSERT_TRUE(settings->Save());
+    auto back = LocalUserSettings::Read();
+    EXPECT_EQ(back->language, "Deutsch");
+    EXPECT_FLOAT_EQ(back->mainVolume, 0.25f);
+    EXPECT_EQ(back->lastAskedForReviewTime, 1700000000);
+
+    // Garbage in both the file and its backup.
+    for (const char* name : {"cfg.dat", "cfg.dat.backup"})
+        ASSERT_TRUE(platform::Files::WriteText(LocalStorage::FullPath(name), "not a settings file"));
+    auto fallback = LocalUserSettings::Read();
+    EXPECT_FALSE(fallback->language);
+    EXPECT_FLOAT_EQ(fallback->mainVolume, 1.0f);
+    EXPECT_FLOAT_EQ(fallback->autoModeSpeed, 0.5f);
+    EXPECT_TRUE(fallback->textAnimation);
+    EXPECT_EQ(fallback->fileName(), "cfg.dat");
+}
+
+}  // namespace
