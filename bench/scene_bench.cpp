@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <filesystem>
 #include <vector>
 
@@ -40,7 +42,9 @@ void WritePicture(const std::filesystem::path& path, int w, int h, int seed) {
 }
 
 struct SceneFrame {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "scene_bench_pictures";
+    // One folder per process: two runs at once must not remove each other's pictures.
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("scene_bench_pictures-" + std::to_string(::getpid()));
     Scene2D* scene = nullptr;
     platform::Camera* camera = nullptr;
     std::shared_ptr<ResourceSet> resources = std::make_shared<ResourceSet>();
