@@ -84,6 +84,8 @@ Imposter::Imposter(const std::string& objectId, SceneObject& object, const std::
         platform::Object* container = root->FindLayerObject(layer);
         SetLayers(container, captureLayer);
         auto texture = RenderTextureUtil::AcquireTarget(w, h, false, false, true);
+        // Sampled to its very edge: a repeating picture would bleed its bottom row into its top one.
+        texture->SetWrapMode(platform::TextureWrapMode::Clamp);
         renderTextures.push_back(texture);
 
         auto& cameraTransform = camera->transform();

@@ -116,6 +116,29 @@ TEST_F(ObjectTransitions, EachEffectDrawsTheObjectAsImageMagickDoesAtTheStartHal
         }
 }
 
+// Off the pixel grid the imposter's picture is sampled between its texels up to its very edge: its clear
+// top half must stay clear, not take on the colour of the bottom row beyond the opposite edge.
+TEST_F(ObjectTransitions, AnImposterOffThePixelGridKeepsItsEdgesToItself) {
+    MakePicture("images/bg.png", {"-size", "160x120", "gradient:rgb(20,120,200)-rgb(240,200,90)"});
+    MakePicture("images/half.png", {"-size", "40x30", "xc:none", "-fill", "rgb(255,0,0)", "-draw", "rectangle 0,15 39,29"});
+    Start({LayerOf("back"), LayerOf("front")},
+          {Image("bg", "images/bg.png", "back", 0, 0, kWidth, kHeight), Image("half", "images/half.png", "front", 0, 0, 40, 30)},
+          {Add("bg", "bg"), Add("o", "half"), Move("o", 50.5f, 39.7f), Transition("o", Type::Fade, false, 0, 1.0f)});
+    Frames(2);
+    Frames(5, kStep);
+    ASSERT_TRUE(Progress().has_value());
+    auto got = Screen("half-fade");
+    auto want = Background();
+    int most = 0, at = -1;
+    for (int y = 56; y < 74; ++y)  // the clear half and the rows just above the picture
+        for (int x = 48; x < 94; ++x) {
+            size_t i = static_cast<size_t>(y * kWidth + x);
+            int d = std::max({std::abs(got[i].r - want[i].r), std::abs(got[i].g - want[i].g), std::abs(got[i].b - want[i].b)});
+            if (d > most) most = d, at = y;
+        }
+    EXPECT_LE(most, 2) << "row " << at;
+}
+
 TEST_F(ObjectTransitions, FlipsAndPopsMoveTheRootNodeAndComeToRest) {
     // A canvas of 16000 × 12000 on a screen 120 high: 100 canvas units per world unit, so the 200 × 100
     // picture's bounds are 2 × 1 units.
