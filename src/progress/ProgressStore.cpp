@@ -52,7 +52,26 @@ std::shared_ptr<AnalyticsSource> Adapter(const std::shared_ptr<AnalyticsWriter>&
     return std::make_shared<AnalyticsSourceAdapter>(writer);
 }
 
-std::optional<Variables> Copy(const std::optional<Variables>& map) { return map; }
+// A chapter move the server took: the player's place at `chapterId` with `variables`, the chapter's
+// starting variables being the same, saved, then reported with the status the server answered.
+void SaveAtChapter(const std::shared_ptr<ProgressStore>& self, const SaveData& from, std::string chapterId,
+                   const std::optional<Variables>& variables, ProgressStore::StatusPtr status,
+                   ProgressStore::Done<std::shared_ptr<SaveData>, ProgressStore::StatusPtr> onFinished,
+                   ProgressStore::Failure onFailure) {
+    auto moved = std::make_shared<SaveData>();
+    moved->nickName = from.nickName;
+    moved->episodeId = from.episodeId;
+    moved->chapterId = std::move(chapterId);
+    moved->variables = variables;
+    moved->variablesInit = variables;
+    self->SaveGameProgress(
+        moved,
+        [self, status, onFinished](std::shared_ptr<SaveData> saved) {
+            self->ApplyMetricsContext(saved);
+            onFinished(saved, status);
+        },
+        std::move(onFailure));
+}
 
 }  // namespace
 
@@ -376,20 +395,8 @@ void ProgressStore::NextChapter(std::shared_ptr<SaveData> data, Done<std::shared
     api_->SendGameProgress(
         params,
         [self, data, nextId, onFinished, onFailure](std::shared_ptr<GameProgressResponse> response) {
-            auto moved = std::make_shared<SaveData>();
-            moved->nickName = data->nickName;
-            moved->episodeId = data->episodeId;
-            moved->chapterId = nextId;
-            moved->variablesInit = Copy(data->variables);
-            moved->variables = Copy(data->variables);
-            auto status = self->ConvertUserStatus(response->userStatus);
-            self->SaveGameProgress(
-                moved,
-                [self, status, onFinished](std::shared_ptr<SaveData> saved) {
-                    self->ApplyMetricsContext(saved);
-                    onFinished(saved, status);
-                },
-                onFailure);
+            SaveAtChapter(self, *data, nextId, data->variables, self->ConvertUserStatus(response->userStatus), onFinished,
+                          onFailure);
         },
         onFailure);
 }
@@ -404,20 +411,8 @@ void ProgressStore::JumpToChapter(const std::string& target, std::shared_ptr<Sav
     api_->SendJumpToChapter(
         params,
         [self, data, target, onFinished, onFailure](std::shared_ptr<JumpToChapterResult> response) {
-            auto moved = std::make_shared<SaveData>();
-            moved->nickName = data->nickName;
-            moved->episodeId = data->episodeId;
-            moved->chapterId = target;
-            moved->variables = Copy(data->variablesInit);
-            moved->variablesInit = Copy(data->variablesInit);
-            auto status = self->ConvertUserStatus(response->user_status);
-            self->SaveGameProgress(
-                moved,
-                [self, status, onFinished](std::shared_ptr<SaveData> saved) {
-                    self->ApplyMetricsContext(saved);
-                    onFinished(saved, status);
-                },
-                onFailure);
+            SaveAtChapter(self, *data, target, data->variablesInit, self->ConvertUserStatus(response->user_status),
+                          onFinished, onFailure);
         },
         onFailure);
 }
@@ -431,20 +426,8 @@ void ProgressStore::RestartChapter(std::shared_ptr<SaveData> data,
     api_->SendRestartChapter(
         params,
         [self, data, onFinished, onFailure](std::shared_ptr<RestartChapterResponse> response) {
-            auto again = std::make_shared<SaveData>();
-            again->nickName = data->nickName;
-            again->episodeId = data->episodeId;
-            again->chapterId = data->chapterId;
-            again->variables = Copy(data->variablesInit);
-            again->variablesInit = Copy(data->variablesInit);
-            auto status = self->ConvertUserStatus(response->userStatus);
-            self->SaveGameProgress(
-                again,
-                [self, status, onFinished](std::shared_ptr<SaveData> saved) {
-                    self->ApplyMetricsContext(saved);
-                    onFinished(saved, status);
-                },
-                onFailure);
+            SaveAtChapter(self, *data, data->chapterId, data->variablesInit,
+                          self->ConvertUserStatus(response->userStatus), onFinished, onFailure);
         },
         [self, data, onFinished, onFailure](const std::string& error) {
             const Drama* drama = self->Content();
