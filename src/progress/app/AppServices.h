@@ -1,21 +1,118 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "content/Drama.h"
 #include "engine/LifecycleHook.h"
+#include "net/ApiService.h"
+#include "platform/core/Routine.h"
+#include "progress/LocalUserSettings.h"
+#include "progress/ProgressStore.h"
+#include "progress/ProgressTypes.h"
+#include "progress/UserIdentity.h"
 
 namespace player {
 
-// The app controller. For now it only announces itself and keeps its lifecycle hook; content download,
-// menus and playback come with the progress and app-services subsystem.
+class AdsManager;
+class AnalyticsWriter;
+class EngineBridge;
+class MainMenuController;
+class SaveData;
+class SaveDataStore;
+class WebResourceProvider;
+
+// The app controller: owns the app's services and takes the app from a cold start to a playing story
+// (settings, texts and language, login, menu, shop offers, the web provider, the local save, seasons,
+// chapter downloads, play). Each step of the start sequence is a completion of the one before; a failing
+// step shows its dialog and its OK repeats only that step. Afterwards it uploads the save when the app is
+// paused and keeps the ticket countdown and reminders. Main thread only; one instance per process.
+//
+// The steps live in three files: the object and the sequence (AppServices.cpp), login, provider, saves,
+// seasons and downloads (AppServicesLoad.cpp), texts, menu and shop (AppServicesUI.cpp), play, pause,
+// upload and reminders (AppServicesPlay.cpp).
 class AppServices {
 public:
-    AppServices();
+    template <class... T>
+    using Done = std::function<void(T...)>;
+    using Action = std::function<void()>;
+    using StatusPtr = ProgressStore::StatusPtr;
 
+    // Where the app finds its server; set before the instance is made (the command line, tests). None:
+    // the build settings' server.
+    static std::optional<ServerSettings> server;
+
+    // Constructs the services in their order and runs the start sequence.
+    AppServices();
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    // ---- The object and the sequence
+    void StartSequence();
+    void ShowNetworkError(const std::string& message, Action retry);
+    void ServerNotAvailable(std::optional<std::string> title, const std::string& message, Action action);
+    static std::shared_ptr<Drama::Chapter> FindChapter(const Drama* drama, const std::optional<std::string>& episodeId,
+                                                       const std::optional<std::string>& chapterId);
+    static int64_t UnixNow();
+    void TickSaveStore();
+
+    // ---- Login, provider, local save, seasons, downloads
+    void Login(const std::string& packageName,
+               Done<std::shared_ptr<Drama>, ServerConstants, LoginData, StatusPtr> onFinished);
+    void SetupResourcesProvider(const std::string& package, Done<std::shared_ptr<WebResourceProvider>> onFinished);
+    void LoadSaveStore(const std::string& userId, const std::optional<std::string>& language);
+    void SetupSeasons(const std::shared_ptr<Drama>& drama, Done<std::shared_ptr<SaveData>> onFinished);
+    void LoadResources(const std::shared_ptr<WebResourceProvider>& provider,
+                       const std::shared_ptr<Drama::Chapter>& chapter, Action onFinished);
+
+    // ---- Texts and language, the menu, shop offers
+    void Localize(const std::string& packageName, const std::shared_ptr<LocalUserSettings>& settings,
+                  Done<std::vector<std::string>> onFinished);
+    void InitUI(const LoginData& loginData, const StatusPtr& status, const ServerConstants& constants,
+                const std::shared_ptr<LocalUserSettings>& settings, const std::vector<std::string>& languages,
+                Action onFinished);
+    void SetupShopOffers(Action onFinished);
+    static std::string ConvertCurrency(CurrencyKind kind);
+
+    // ---- Play, pause and resume, upload, refill, reminders
+    void Play(const std::shared_ptr<WebResourceProvider>& provider, const std::shared_ptr<Drama>& drama,
+              const std::optional<std::string>& language);
+    void UploadSave(Action finished, bool showNetworkErrors);
+    void ProcessApplicationPause(bool paused);
+    void ApplyStatus(const StatusPtr& status, Action done);
+    void UpdateRefillTimers(const PlayerStatus& status);
+    void ScheduleTicketRefillNotice(int64_t seconds);
+    void ScheduleWeekReminder();
+
+    // ---- For the command line and tests
     const LifecycleHook& hook() const { return *hook_; }
+    ProgressStore& progress() { return *progress_; }
+    SaveDataStore* saveStore() { return saveStore_.get(); }
+    EngineBridge& bridge() { return *bridge_; }
+    MainMenuController* menu() { return menu_.get(); }
+    bool hasPlayed() const { return hasPlayed_; }
+    bool uploadAllowed() const { return uploadAllowed_; }
     int framesSeen() const { return frames_; }
 
 private:
+    bool showAdBetweenChapters_ = false;  // nothing sets it
+    std::shared_ptr<SaveData> lastUploadedSave_;
+    int64_t lastUploadTime_ = INT64_MIN;  // Unix seconds of the last accepted upload; the minimum until then
+    std::unique_ptr<UserIdentity> identity_;
+    std::shared_ptr<EngineBridge> bridge_;
+    std::shared_ptr<MainMenuController> menu_;
+    std::shared_ptr<ProgressStore> progress_;
+    std::shared_ptr<AnalyticsWriter> analytics_;
+    std::shared_ptr<AdsManager> ads_;
+    std::shared_ptr<SaveDataStore> saveStore_;
+    bool hasPlayed_ = false;
+    bool uploadAllowed_ = false;
+    platform::RoutineHandle refillRoutine_;
     std::unique_ptr<LifecycleHook> hook_;
     int frames_ = 0;
 };
