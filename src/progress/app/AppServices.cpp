@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"
+#include "progress/bridge/EngineBridge.h"
 #include "progress/SaveDataStore.h"
 #include "progress/menu/MinigameRegistry.h"
 #include "storage/resources/WebResourceProvider.h"
@@ -18,9 +19,6 @@ namespace player {
 
 std::optional<ServerSettings> AppServices::server;
 std::string AppServices::defaultApplicationId = "org.storyplayer.app";
-
-// Defined with the engine bridge's steps until the bridge itself is built here.
-std::shared_ptr<EngineBridge> MakeEngineBridge(const std::shared_ptr<AnalyticsWriter>& analytics);
 
 AppServices::AppServices(Start start) {
     platform::Log::Info("AppServices: started");
@@ -41,7 +39,7 @@ AppServices::AppServices(Start start) {
     } else {
         progress_ = std::make_shared<ProgressStore>(applicationId_, identity_->uuid, identity_->guid, analytics_);
     }
-    bridge_ = MakeEngineBridge(analytics_);
+    bridge_ = std::make_shared<EngineBridge>(analytics_);
     hook_ = std::make_unique<LifecycleHook>(
         nullptr,
         [this] {

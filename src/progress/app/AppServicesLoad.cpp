@@ -13,12 +13,15 @@
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
+#include "platform/graphics/Texture.h"
 #include "progress/SaveDataStore.h"
+#include "progress/menu/MainMenuController.h"
 #include "progress/app/AppServices.h"
 #include "storage/resources/ResourceSet.h"
 #include "storage/resources/TextureLoader.h"
 #include "storage/resources/WebResourceProvider.h"
 #include "ui/LoadingUI.h"
+#include "ui/SeasonEntry.h"
 #include "util/Numbers.h"
 
 namespace player {
@@ -166,6 +169,7 @@ void AppServices::LoadSaveStore(const std::string& userId, const std::optional<s
 
 void AppServices::SetupSeasons(const std::shared_ptr<Drama>& drama, Done<std::shared_ptr<SaveData>> onFinished) {
     if (!drama || drama->episodes.size() <= 1) {
+        if (menu_) menu_->SetSeasons(std::nullopt);
         LoadSaveData(drama, std::move(onFinished));
         return;
     }
@@ -173,9 +177,29 @@ void AppServices::SetupSeasons(const std::shared_ptr<Drama>& drama, Done<std::sh
     thumbnails_ = std::make_shared<ResourceSet>();
     for (const auto& episode : drama->episodes)
         if (episode && !episode->thumbnail.empty()) thumbnails_->Add<TextureLoader>(episode->thumbnail, {});
-    std::weak_ptr<ResourceSet> set = thumbnails_;
-    thumbnails_->Load(Guard([this, drama, onFinished, set, previous] {
-        if (previous) previous->Release();  // the new list replaces the one that showed them
+    std::weak_ptr<ResourceSet> loaded = thumbnails_;
+    thumbnails_->Load(Guard([this, drama, onFinished, loaded, previous] {
+        auto set = loaded.lock();
+        if (!set || set != thumbnails_) return;  // a newer season list took over
+        std::vector<SeasonEntry> seasons;
+        int n = 0;
+        for (const auto& episode : drama->episodes) {
+            ++n;
+            if (!episode) continue;
+            SeasonEntry entry;
+            entry.id = episode->id;
+            entry.title = episode->name;
+            if (!episode->thumbnail.empty()) entry.thumbnail = set->Get<platform::Texture2D>(episode->thumbnail, {});
+            if (!entry.thumbnail && episode->name.empty()) entry.title = "Season " + std::to_string(n);
+            entry.onSelect = Guard([this, drama, id = episode->id, onFinished] { PickSeason(drama, id, onFinished); });
+            seasons.push_back(std::move(entry));
+        }
+        if (menu_) {
+            menu_->SetSeasons(seasons);
+            menu_->SetCurrentSeason(std::nullopt);
+        }
+        if (previous) previous->Release();  // the new list no longer shows the old pictures
+
         int32_t count = static_cast<int32_t>(drama->episodes.size());
         auto save = saveStore_ ? saveStore_->Get() : nullptr;
         if (platform::Preferences::GetInt(kEpisodeCountKey, -1) == count && save && !save->episodeId.empty()) {
@@ -183,9 +207,9 @@ void AppServices::SetupSeasons(const std::shared_ptr<Drama>& drama, Done<std::sh
             return;
         }
         LoadingUI::SetShown(false);
-        // The season screen is the menu's; until it offers one, the first season is taken.
-        platform::Log::Error("AppServices: no season screen; the first season is played");
-        PickSeason(drama, drama->episodes.front() ? drama->episodes.front()->id : std::string(), onFinished);
+        // At start the player has to pick: the selection cannot be closed without a season.
+        if (menu_) menu_->ShowSeasons(false);
+        else platform::Log::Error("AppServices: no menu to show the seasons on");
     }));
 }
 
@@ -195,6 +219,7 @@ void AppServices::PickSeason(const std::shared_ptr<Drama>& drama, const std::str
     // The save of the season left behind goes to the server first.
     UploadSave(Guard([this, drama, episodeId, onFinished] {
                    LoadingUI::SetBusy(false);
+                   if (menu_) menu_->ExitMenu();
                    if (Engine::instance()) Engine::Reset();
                    SelectEpisode(drama, episodeId, onFinished);
                }),

@@ -4,6 +4,7 @@
 #include "progress/app/AppServices.h"
 
 #include "platform/services/Log.h"
+#include "progress/menu/MainMenuController.h"
 
 namespace player {
 
@@ -11,21 +12,18 @@ namespace {
 void Pending(const char* step) { platform::Log::Info(std::string("AppServices: ") + step + " is not built yet"); }
 }  // namespace
 
-std::shared_ptr<EngineBridge> MakeEngineBridge(const std::shared_ptr<AnalyticsWriter>&) {
-    Pending("the engine bridge");
-    return nullptr;
-}
-
 void AppServices::Localize(const std::string&, const std::shared_ptr<LocalUserSettings>&,
                            Done<std::vector<std::string>> onFinished) {
     Pending("Localize");
-    onFinished({});
+    // Only a language settled beforehand (tests of the later steps) lets the sequence go on.
+    if (progress_->state().language) onFinished({});
 }
 
 void AppServices::InitUI(const LoginData&, const StatusPtr&, const ServerConstants&,
                          const std::shared_ptr<LocalUserSettings>&, const std::vector<std::string>&,
                          Action onFinished) {
     Pending("InitUI");
+    if (!menu_) menu_ = std::make_shared<MainMenuController>(analytics_);
     onFinished();
 }
 

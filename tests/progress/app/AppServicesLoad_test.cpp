@@ -3,7 +3,13 @@
 // downloads with their failures.
 #include "progress/app/AppServicesFixture.h"
 
+#include "app/MenuOverlay.h"
 #include "net/AnalyticsWriter.h"
+#include "platform/graphics/PngWriter.h"
+#include "platform/graphics/Sprite.h"
+#include "progress/menu/MainMenuController.h"
+#include "ui/MenuUI.h"
+#include "ui/SeasonSelectionUI.h"
 #include "progress/SaveDataStore.h"
 #include "storage/LocalStorage.h"
 #include "ui/LoadingScreenUI.h"
@@ -257,6 +263,75 @@ TEST_F(AppServicesLoadTest, OneEpisodeLoadsItsSaveWithoutAChoice) {
     EXPECT_EQ(save->chapterId, "c1");
     EXPECT_FALSE(platform::Preferences::HasKey(AppServices::kEpisodeCountKey));
     EXPECT_TRUE(platform::Files::Exists(player::LocalStorage::FullPath("English/save.data")));
+}
+
+// Three episodes: a picture for the first, a name but no picture for the second, neither for the third.
+TEST_F(AppServicesLoadTest, SeasonsAreChosenOnceAndChosenAgainWhenAnEpisodeIsAdded) {
+    std::vector<uint8_t> rgba(32 * 16 * 4, 220);
+    auto png = platform::PngWriter::Encode(rgba.data(), rgba.size(), 32, 16);
+    ASSERT_TRUE(png);
+    StartStory(ServerSettings("com.example.tale", 3), {{"drama.dat", PackDrama(R"({"package": "com.example.tale",
+        "episodes": [
+          {"id": "ep1", "name": "Spring", "thumbnail": "pictures/t1.png", "chapters": [{"id": "a1"}]},
+          {"id": "ep2", "name": "Summer", "chapters": [{"id": "b1"}]},
+          {"id": "ep3", "name": "", "chapters": [{"id": "c1"}]}]})")},
+                                                      {"pictures/t1.png", *png}});
+    auto* view = player::app::BuildMenuOverlay();
+    SignIn();
+    app->InitUI(player::LoginData{}, status, player::ServerConstants{}, std::make_shared<player::LocalUserSettings>(),
+                {"English"}, [] {});
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return app->menu() != nullptr; }));
+    player::ModalUI* modal = view->modal();
+    while (modal && modal->HasModal()) modal->CloseAllModals();  // a login bonus, say
+    ASSERT_TRUE(Provider());
+    app->LoadSaveStore(status->userId, std::string("English"));
+    auto* selection = view->_seasonSelection.get();
+    auto shown = [&] { return selection->shown() && selection->object()->activeInHierarchy(); };
+
+    auto seasons = [&](bool expectShown) -> std::shared_ptr<SaveData> {
+        auto save = std::make_shared<std::shared_ptr<SaveData>>();
+        app->SetupSeasons(drama, [save](std::shared_ptr<SaveData> s) { *save = s; });
+        EXPECT_TRUE(testsupport::PumpFramesUntil([&] { return *save || shown(); }));
+        EXPECT_EQ(shown(), expectShown);
+        if (!expectShown) return *save;
+        EXPECT_FALSE(player::LoadingUI::screenShown());
+        EXPECT_FALSE(selection->closable());
+        return nullptr;
+    };
+    ASSERT_EQ(seasons(true), nullptr);
+    const auto& items = selection->items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].view->_title->text(), "Spring");
+    EXPECT_EQ(items[1].view->_title->text(), "Summer");
+    EXPECT_EQ(items[2].view->_title->text(), "Season\u00A03");  // the tile keeps titles on one line
+    auto sprite = items[0].view->_image->sprite();
+    ASSERT_TRUE(sprite && sprite->texture());
+    EXPECT_EQ(sprite->texture()->width(), 32);
+
+    // The pick loads that episode's save and remembers how many episodes there were.
+    std::shared_ptr<SaveData> picked;
+    app->SetupSeasons(drama, [&](std::shared_ptr<SaveData> s) { picked = s; });
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return shown(); }));
+    selection->items()[1].view->OnClick();
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return picked != nullptr; }));
+    EXPECT_EQ(picked->episodeId, "ep2");
+    EXPECT_EQ(picked->chapterId, "b1");
+    EXPECT_EQ(app->saveStore()->Get(), picked);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(platform::Preferences::GetInt(AppServices::kEpisodeCountKey), 3);
+
+    // The same episodes again: the saved one resumes without a choice.
+    auto resumed = seasons(false);
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->episodeId, "ep2");
+
+    // A new episode is published: the choice is offered again.
+    auto added = std::make_shared<player::Drama::Episode>();
+    added->id = "ep4";
+    added->name = "Autumn";
+    drama->episodes.push_back(added);
+    ASSERT_EQ(seasons(true), nullptr);
+    EXPECT_EQ(selection->items().size(), 4u);
 }
 
 }  // namespace
