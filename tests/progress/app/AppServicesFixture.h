@@ -200,8 +200,9 @@ protected:
         auto* d = Dialog();
         return d ? d->_message->text() : std::string();
     }
+    // Long frames: the client's own retries wait seconds of frame time first.
     bool WaitForDialog(double seconds = 15) {
-        return testsupport::PumpFramesUntil([&] { return Dialog() != nullptr; }, 0.05f, seconds);
+        return testsupport::PumpFramesUntil([&] { return Dialog() != nullptr; }, 0.25f, seconds);
     }
     void PressOK() {
         auto* d = Dialog();

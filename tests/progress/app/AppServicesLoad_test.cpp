@@ -265,6 +265,47 @@ TEST_F(AppServicesLoadTest, OneEpisodeLoadsItsSaveWithoutAChoice) {
     EXPECT_TRUE(platform::Files::Exists(player::LocalStorage::FullPath("English/save.data")));
 }
 
+// A step that fails on the server shows the dialog; OK repeats that step's request and nothing before it.
+TEST_F(AppServicesLoadTest, AFailedSaveDownloadOrLoginRetriesOnlyThatRequest) {
+    StartStory();
+    SignIn();
+    app->LoadSaveStore(status->userId, std::string("English"));
+    struct Case {
+        const char* command;
+        bool garbage;      // a body that is no MessagePack value, else an HTTP error
+        const char* log;   // what the log must say
+        std::function<void(std::function<void()> done)> step;
+    } cases[] = {
+        {"050008", false, "", [&](auto done) { app->SetupSeasons(drama, [done](auto) { done(); }); }},
+        {"010001", true, "unable to decode server response",
+         [&](auto done) { app->Login(app->applicationId(), [done](auto, auto, auto, auto) { done(); }); }},
+    };
+    for (const Case& c : cases) {
+        server->ClearRequests();
+        storyserver::Fault fault;
+        fault.command = c.command;
+        fault.handle = false;
+        fault.count = 1000;
+        if (c.garbage) fault.garbage = true;
+        else fault.httpStatus = 500;
+        server->AddFault(fault);
+        platform::LogCapture log;
+        auto done = std::make_shared<bool>(false);
+        c.step([done] { *done = true; });
+        ASSERT_TRUE(WaitForDialog()) << c.command << ": " << Commands();
+        EXPECT_EQ(DialogText(), "Please try again.");
+        EXPECT_TRUE(log.Contains(c.log)) << c.command;
+        EXPECT_FALSE(*done);
+        size_t sent = server->Requests("/api").size();
+        server->ClearFaults();
+        PressOK();
+        ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return *done; })) << c.command;
+        auto commands = ApiCommands();
+        ASSERT_GT(commands.size(), sent);
+        EXPECT_EQ(commands[sent].substr(0, 6), c.command) << Commands();
+    }
+}
+
 // Three episodes: a picture for the first, a name but no picture for the second, neither for the third.
 TEST_F(AppServicesLoadTest, SeasonsAreChosenOnceAndChosenAgainWhenAnEpisodeIsAdded) {
     std::vector<uint8_t> rgba(32 * 16 * 4, 220);

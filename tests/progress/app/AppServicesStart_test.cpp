@@ -108,7 +108,7 @@ TEST_F(AppServicesTest, AFailedLoginRetriesOnlyItselfFromItsDialog) {
     server->ClearRequests();
     storyserver::Fault down;
     down.command = "010001";
-    down.httpStatus = 503;
+    down.httpStatus = 500;
     down.handle = false;
     down.count = 1000;
     server->AddFault(down);
@@ -117,7 +117,7 @@ TEST_F(AppServicesTest, AFailedLoginRetriesOnlyItselfFromItsDialog) {
     EXPECT_EQ(DialogText(), "Please try again.");
     size_t logins = CountCommand("010001");
     EXPECT_GE(logins, 1u);
-    testsupport::PumpFramesFor(3);
+    testsupport::PumpFramesFor(4, 0.5f);  // past the client's own retries
     EXPECT_EQ(CountCommand("010001"), logins);  // waits for the player
     size_t before = server->Requests("/api").size();
 
