@@ -99,6 +99,23 @@ TEST_F(AppServicesTest, TheSequenceRunsEveryStepOnceToTheDownloadedChapter) {
     EXPECT_EQ(save->episodeId, "ep1");
     EXPECT_EQ(save->chapterId, "c1");
     EXPECT_TRUE(std::dynamic_pointer_cast<player::WebResourceProvider>(player::ResourceProvider::provider));
+
+    // Run again (a new language): the same menu and save store, a new login, nothing fetched twice.
+    auto* store = app->saveStore();
+    auto* menu = app->menu();
+    auto provider = player::ResourceProvider::provider;
+    size_t fetched = server->files()->requestCount();
+    app->StartSequence();
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] {
+        return player::ResourceProvider::provider != provider && CountCommand("050008") >= 2;
+    })) << Commands();
+    testsupport::PumpFramesFor(0.5);
+    EXPECT_FALSE(Dialog()) << DialogText();
+    EXPECT_EQ(CountCommand("010001"), 2u);
+    EXPECT_EQ(app->saveStore(), store);
+    EXPECT_EQ(app->menu(), menu);
+    EXPECT_EQ(server->files()->requestCount(), fetched);
+    EXPECT_EQ(app->saveStore()->Get()->chapterId, "c1");
 }
 
 TEST_F(AppServicesTest, AFailedLoginRetriesOnlyItselfFromItsDialog) {
