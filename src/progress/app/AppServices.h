@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Drama.h"
@@ -134,7 +135,7 @@ private:
     void PickSeason(const std::shared_ptr<Drama>& drama, const std::string& episodeId,
                     Done<std::shared_ptr<SaveData>> onFinished);
     static void MoveLegacyFiles(const std::string& legacyFolder, const std::string& localCache);
-    std::optional<std::string> UsableCacheFolder(const std::string& package) const;
+    static std::optional<std::string> UsableCacheFolder(const std::string& package);
 
     std::string applicationId_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -90,7 +90,7 @@ bool NoLinkBelow(const std::string& root, const std::string& path) {
 
 // The provider deletes stale files in its cache folder, so the folder must be the app's own: a link on
 // the way there is removed (never what it points to) and a real folder made in its place.
-std::optional<std::string> AppServices::UsableCacheFolder(const std::string& package) const {
+std::optional<std::string> AppServices::UsableCacheFolder(const std::string& package) {
     std::string folder = LocalCachePath(package);
     bool ok = EachFolderBelow(platform::Paths::PersistentDataPath(), folder, [](const std::string& at) {
         if (!Files::IsSymbolicLink(at)) return true;
