@@ -163,6 +163,11 @@ void MainMenuController::SetSocialUrls(const std::optional<SocialUrls>& urls) {
 
 void MainMenuController::SetMinigames(int32_t badge, Action action) {
     minigameBadge_ = badge;
+    if (!action) {
+        minigameAction_ = nullptr;
+        UpdateMainMenu();
+        return;
+    }
     minigameAction_ = Guarded(alive_, [this, action = std::move(action)] {
         // Rebuilding the buttons replaces this very action: work from copies.
         MainMenuController* self = this;
