@@ -302,6 +302,11 @@ TEST_F(MainMenuTest, ASliderChangeIsWrittenIntoTheSettingsAndReported) {
     menu->_gameSettings->OnAnimationToggle(false);
     EXPECT_FALSE(controller->settings->textAnimation);
     EXPECT_EQ(settingsSaved, 2);
+    // Opened again, the screen takes the stored values without reporting them as changes.
+    OpenMainMenu();
+    Tap(MainButton(ID::Settings));
+    EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+    EXPECT_EQ(settingsSaved, 2);
 }
 
 TEST_F(MainMenuTest, TheMenuClosedReceiverTellsTheAppsClosingFromThePlayers) {
@@ -638,6 +643,31 @@ TEST_F(MainMenuTest, AnAppLinkFallsBackToItsPageUnlessTheAppWasSentToTheBackgrou
     controller->OpenApp(std::nullopt, std::nullopt);
     EXPECT_THAT(opened, ElementsAre("https://example.org/fb", "https://example.org/vk"));
     EXPECT_FALSE(controller->openAppPending());
+}
+
+// Before the app installs its receivers, and without a menu object, nothing fails and nothing waits.
+class NoMenuTest : public MenuTestBase {};
+
+TEST_F(NoMenuTest, WithoutAMenuObjectTheControllerSkipsTheViewsAndStillAnswers) {
+    platform::UrlOpener::Reset();
+    MainMenuController bare;
+    bare.onRestartGame();
+    bare.onNameChanged("Kai");
+    EXPECT_EQ(log.Lines(platform::LogLevel::Error), (std::vector<std::string>{"Not implemented", "Not implemented"}));
+    bare.SetSeasons(FixtureSeasons(2));
+    bare.SetSocialUrls(SocialUrls{});
+    bare.ShowShop(ShopTab::Rubies);
+    bare.HideMenuNotUser();
+    bare.ExitMenu();
+    std::vector<std::string> heard;
+    bare.UpdateUserStatus(PlayerStatus{}, [&] { heard.push_back("status"); });  // no menu: not run
+    bare.ShowLoginBonus(0, 5, [&] { heard.push_back("bonus"); });
+    bare.ShowConfirm(std::nullopt, "Sure?", [&](bool yes) { heard.push_back(yes ? "yes" : "no"); });
+    bare.ShowAd(BannerPosition::Menu, [&](bool v) { heard.push_back(v ? "ad" : "no ad"); });
+    bare.ShowReview([&](int32_t s) { heard.push_back("review " + std::to_string(s)); });
+    EXPECT_FALSE(bare.CheckRequiredAssets(1, 0, 0, std::nullopt));
+    EXPECT_TRUE(bare.CheckRequiredAssets(0, 0, 0, std::nullopt));
+    EXPECT_THAT(heard, ElementsAre("bonus", "no", "no ad", "review 0"));
 }
 
 }  // namespace
