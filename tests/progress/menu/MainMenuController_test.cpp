@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <limits>
 
 #include "data/AnalyticsData.h"
 #include "net/AnalyticsWriter.h"
