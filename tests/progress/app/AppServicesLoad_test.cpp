@@ -168,10 +168,16 @@ TEST_F(AppServicesLoadTest, TheLocalSaveIsTheLanguagesOwnAndTheStoreIsMadeOnce) 
     };
     put("English", "from-english");
     put("a%2Fb", "from-slashed");
+    // A damaged save: the backup of the write before it is read.
+    put("Damaged", "the-backup");
+    put("Damaged", "written-last");
+    std::string damaged = player::LocalStorage::FullPath("Damaged/save.data");
+    testsupport::WriteFile(damaged, "no longer a save");
     struct Case {
         std::optional<std::string> language;
         std::optional<std::string> episode;  // none: a fresh record
-    } cases[] = {{"English", "from-english"}, {"a/b", "from-slashed"}, {"Deutsch", std::nullopt}, {std::nullopt, std::nullopt}};
+    } cases[] = {{"English", "from-english"}, {"a/b", "from-slashed"}, {"Damaged", "the-backup"},
+                 {"Deutsch", std::nullopt}, {std::nullopt, std::nullopt}};
     player::SaveDataStore* first = nullptr;
     for (const Case& c : cases) {
         app->LoadSaveStore("u1", c.language);
