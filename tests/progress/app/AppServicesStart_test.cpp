@@ -118,6 +118,22 @@ TEST_F(AppServicesTest, TheSequenceRunsEveryStepOnceToTheDownloadedChapter) {
     EXPECT_EQ(app->saveStore()->Get()->chapterId, "c1");
 }
 
+// The sample story as the build makes it reaches its chapter on a fresh device without a dialog.
+TEST_F(AppServicesTest, TheSampleStoryReachesItsFirstChapter) {
+    StartSampleStory();
+    MakeApp(AppServices::Start::Manually);
+    SettleLanguage();
+    app->StartSequence();
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] {
+        return Dialog() || (app->saveStore() && app->saveStore()->Get() && player::ResourceProvider::provider);
+    })) << Commands();
+    testsupport::PumpFramesFor(0.3);
+    EXPECT_FALSE(Dialog()) << DialogText();
+    EXPECT_EQ(app->saveStore()->Get()->episodeId, "episode-1");
+    EXPECT_EQ(app->saveStore()->Get()->chapterId, "chapter-1");
+    EXPECT_TRUE(std::filesystem::is_directory(DataPath() / "data" / "sample"));
+}
+
 TEST_F(AppServicesTest, AFailedLoginRetriesOnlyItselfFromItsDialog) {
     StartStory();
     MakeApp(AppServices::Start::Manually);
