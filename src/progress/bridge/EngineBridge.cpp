@@ -209,6 +209,11 @@ void EngineBridge::ResetGame(const StatePtr& s) {
 }
 
 void EngineBridge::AdoptSave(const StatePtr& s, std::shared_ptr<SaveData> save) {
+    if (!save) {
+        // Nothing to play from: the player stays where the local save says.
+        platform::Log::Error("EngineBridge: the server gave no save to play from");
+        return;
+    }
     if (s->_save) {
         if (!s->_save->record) s->_save->record = std::make_shared<LocalSaveData>();
         s->_save->record->data = std::move(save);
