@@ -4,35 +4,12 @@
 #include "progress/app/AppServices.h"
 
 #include "platform/services/Log.h"
-#include "progress/menu/MainMenuController.h"
 
 namespace player {
 
 namespace {
 void Pending(const char* step) { platform::Log::Info(std::string("AppServices: ") + step + " is not built yet"); }
 }  // namespace
-
-void AppServices::Localize(const std::string&, const std::shared_ptr<LocalUserSettings>&,
-                           Done<std::vector<std::string>> onFinished) {
-    Pending("Localize");
-    // Only a language settled beforehand (tests of the later steps) lets the sequence go on.
-    if (progress_->state().language) onFinished({});
-}
-
-void AppServices::InitUI(const LoginData&, const StatusPtr&, const ServerConstants&,
-                         const std::shared_ptr<LocalUserSettings>&, const std::vector<std::string>&,
-                         Action onFinished) {
-    Pending("InitUI");
-    if (!menu_) menu_ = std::make_shared<MainMenuController>(analytics_);
-    onFinished();
-}
-
-void AppServices::SetupShopOffers(Action onFinished) {
-    Pending("SetupShopOffers");
-    onFinished();
-}
-
-std::string AppServices::ConvertCurrency(CurrencyKind) { return {}; }
 
 void AppServices::Play(const std::shared_ptr<WebResourceProvider>&, const std::shared_ptr<Drama>&,
                        const std::optional<std::string>&) {
