@@ -19,11 +19,14 @@
 #include "StoryServer.h"
 #include "StoryWorld.h"
 #include "app/LoadingViews.h"
+#include "app/StoryScreen.h"
 #include "content/Drama.h"
 #include "engine/Engine.h"
 #include "engine/I18N.h"
 #include "net/ApiService.h"
 #include "net/api/ApiClient.h"
+#include "platform/core/Object.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/services/Clock.h"
 #include "platform/services/CrashMetadata.h"
@@ -99,6 +102,10 @@ protected:
         platform::Preferences::Reload();
         player::LoadingUI::ResetForTests();
         player::LoadingModalUI::ResetForTests();
+        // The app's scenes as the steps find them: the engine, the story screen and the loading views.
+        platform::Screen::SetSize(540, 960);
+        platform::Object::Create("Engine")->AddComponent<player::Engine>();
+        player::app::BuildGameUI();
         loading = player::app::BuildLoadingViews();
         // What the language step leaves installed: the server's texts.
         player::I18N::SetI18N(player::I18N::Table{{"NETWORK_DEFAULT_ERROR", "Please try again."}});
@@ -110,6 +117,7 @@ protected:
         player::LoadingUI::ResetForTests();
         player::LoadingModalUI::ResetForTests();
         platform::World::Reset();
+        platform::Screen::Reset();
         platform::Preferences::Reload();
         platform::Paths::Reset();
         platform::Log::SetQuiet(false);

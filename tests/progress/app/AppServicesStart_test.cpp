@@ -99,6 +99,10 @@ TEST_F(AppServicesTest, TheSequenceRunsEveryStepOnceToTheDownloadedChapter) {
     EXPECT_EQ(save->episodeId, "ep1");
     EXPECT_EQ(save->chapterId, "c1");
     EXPECT_TRUE(std::dynamic_pointer_cast<player::WebResourceProvider>(player::ResourceProvider::provider));
+    // The fresh device's settings were written once the language was settled.
+    auto settings = player::LocalUserSettings::Read();
+    EXPECT_TRUE(platform::Files::Exists(player::LocalStorage::FullPath(player::LocalUserSettings::kFileName)));
+    EXPECT_EQ(settings->language, "English");
 
     // Run again (a new language): the same menu and save store, a new login, nothing fetched twice.
     auto* store = app->saveStore();
