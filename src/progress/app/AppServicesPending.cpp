@@ -1,0 +1,39 @@
+// Stand-ins for the steps whose bodies are written in AppServicesUI.cpp and AppServicesPlay.cpp, so that
+// the start sequence links and runs before they land: each completes at once or does nothing, and says so
+// in the log. Each goes when its real body arrives.
+#include "progress/app/AppServices.h"
+
+#include "platform/services/Log.h"
+
+namespace player {
+
+namespace {
+void Pending(const char* step) { platform::Log::Info(std::string("AppServices: ") + step + " is not built yet"); }
+}  // namespace
+
+std::shared_ptr<EngineBridge> MakeEngineBridge(const std::shared_ptr<AnalyticsWriter>&) {
+    Pending("the engine bridge");
+    return nullptr;
+}
+
+void AppServices::Play(const std::shared_ptr<WebResourceProvider>&, const std::shared_ptr<Drama>&,
+                       const std::optional<std::string>&) {
+    Pending("Play");
+}
+
+void AppServices::UploadSave(Action finished, bool) {
+    Pending("UploadSave");
+    if (finished) finished();
+}
+
+void AppServices::ProcessApplicationPause(bool) {}
+
+void AppServices::ApplyStatus(const StatusPtr&, Action) { Pending("ApplyStatus"); }
+
+void AppServices::UpdateRefillTimers(const PlayerStatus&) { Pending("UpdateRefillTimers"); }
+
+void AppServices::ScheduleTicketRefillNotice(int64_t) { Pending("ScheduleTicketRefillNotice"); }
+
+void AppServices::ScheduleWeekReminder() { Pending("ScheduleWeekReminder"); }
+
+}  // namespace player
