@@ -30,7 +30,10 @@ EngineBridge::~EngineBridge() {
 }
 
 GameUIAdapter& EngineBridge::gameUi() {
-    if (!gameUi_) gameUi_ = std::make_unique<GameUIAdapter>();
+    if (!gameUi_) {
+        gameUi_ = std::make_unique<GameUIAdapter>();
+        if (japanese_) gameUi_->SetJapanese(*japanese_);
+    }
     return *gameUi_;
 }
 
@@ -157,10 +160,15 @@ void EngineBridge::Init(std::shared_ptr<Drama> drama, Action uploadSave, Action 
 }
 
 void EngineBridge::SetLanguage(const std::optional<std::string>& title) {
-    gameUi().SetJapanese(title && *title == kJapaneseTitle);
+    // The language is settled at start-up, which may be before the story screen is loaded.
+    japanese_ = title && *title == kJapaneseTitle;
+    if (gameUi_ || GameUIView::instance()) gameUi().SetJapanese(*japanese_);
 }
 
-bool EngineBridge::IsJapaneseText() { return gameUi().IsJapanese(); }
+bool EngineBridge::IsJapaneseText() {
+    if (gameUi_ || GameUIView::instance()) return gameUi().IsJapanese();
+    return japanese_.value_or(false);
+}
 
 // ---- Play state ---------------------------------------------------------------------------------------
 

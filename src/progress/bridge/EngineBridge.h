@@ -87,7 +87,7 @@ public:
               std::shared_ptr<MainMenuController> ui, std::shared_ptr<SaveDataStore> save,
               std::shared_ptr<BacklogRecorder> backlog, StatusReceiver updateUserStatus, NetworkError showNetworkError);
 
-    // Japanese text mode exactly for the title "日本語".
+    // Japanese text mode exactly for the title "日本語"; kept for the story screen when it is not loaded yet.
     void SetLanguage(const std::optional<std::string>& title);
     bool IsJapaneseText();
 
@@ -162,7 +162,7 @@ private:
     void OnChatText(const StatePtr& s, const std::shared_ptr<Chat>& chat, const std::string& text);
     void ShowReply(const StatePtr& s, const std::shared_ptr<Chat>& chat, const ChatReply& reply);
     bool OnChatTap(const std::shared_ptr<Chat>& chat);
-    void EndChat();  // forgets the running conversation and its tap handler
+    void EndChat();  // forgets the running conversation, its tap handler and its text entry
 
     std::shared_ptr<AnalyticsWriter> analytics_;
     std::unique_ptr<GameUIAdapter> gameUi_;
@@ -170,6 +170,7 @@ private:
     std::unique_ptr<BridgeCallbacks> callbacks_;
     std::unique_ptr<BridgeCallbacks> retiredCallbacks_;  // the previous play's, kept while it may still run
     std::shared_ptr<Chat> chat_;  // the conversation running, if any
+    std::optional<bool> japanese_;  // the language's text mode, for an adapter made later
 };
 
 }  // namespace player

@@ -12,6 +12,7 @@
 #include "progress/bridge/EngineBridge.h"
 #include "progress/menu/MainMenuController.h"
 #include "ui/GameUIAdapter.h"
+#include "ui/GameUIView.h"
 #include "ui/LoadingUI.h"
 
 namespace player {
@@ -163,6 +164,8 @@ void EngineBridge::EndChat() {
     if (!chat_) return;
     Engine::UnregisterExtraInput(TapCallback(chat_.get()));
     chat_.reset();
+    // A new play (or the bridge's end) must not leave the text box taking text for a chat that is gone.
+    if (gameUi_ && GameUIView::instance()) gameUi_->SetTextInput(nullptr);
 }
 
 }  // namespace player

@@ -226,21 +226,28 @@ void EngineBridge::RestartEpisode(const StatePtr& s, std::shared_ptr<SaveData> s
         std::move(onFailure));
 }
 
-void EngineBridge::OnJumpToChapter(const StatePtr& s, const std::string&, const std::string& chapterId) {
+void EngineBridge::OnJumpToChapter(const StatePtr& s, const std::string& commandId, const std::string& chapterId) {
     if (!s->_client) return;
     std::weak_ptr<PlayState> weak = s;
-    RunRequest(s, [&](Failure onFailure) {
-        s->_client->JumpToChapter(
-            chapterId, CurrentSave(*s),
-            [this, weak](std::shared_ptr<SaveData> save, StatusPtr status) {
-                LoadingUI::SetBusy(false);
-                StatePtr cur = Current(weak);
-                if (!cur) return;
-                if (cur->_updateUserStatus) cur->_updateUserStatus(status);
-                AdoptSave(cur, std::move(save));
-            },
-            onFailure);
-    });
+    LoadingUI::SetBusy(true);
+    s->_client->JumpToChapter(
+        chapterId, CurrentSave(*s),
+        [this, weak](std::shared_ptr<SaveData> save, StatusPtr status) {
+            LoadingUI::SetBusy(false);
+            StatePtr cur = Current(weak);
+            if (!cur) return;
+            if (cur->_updateUserStatus) cur->_updateUserStatus(status);
+            AdoptSave(cur, std::move(save));
+        },
+        [this, weak, commandId, chapterId](const std::string& message) {
+            LoadingUI::SetBusy(false);
+            StatePtr cur = Current(weak);
+            if (!cur || !cur->_showNetworkError) return;
+            // The script waits at the jump and nothing else would move it on: the jump is offered again.
+            cur->_showNetworkError(message, [this, weak, commandId, chapterId] {
+                if (StatePtr c = Current(weak)) OnJumpToChapter(c, commandId, chapterId);
+            });
+        });
 }
 
 void EngineBridge::ShowChapterEnd(bool restartFree, Action restart, Action continueAction, Action dramaList) {

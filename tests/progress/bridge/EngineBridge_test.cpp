@@ -611,15 +611,40 @@ TEST_F(EngineBridgeTest, AFailedChapterEndRetriesTheWholeStep) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
-TEST_F(EngineBridgeTest, AJumpToAnotherChapterPlaysOnFromTheServersNewSave) {
+TEST_F(EngineBridgeTest, AJumpToAnotherChapterPlaysOnFromTheServersNewSaveAndAFailedOneIsOfferedAgain) {
+    storyserver::Fault fault;
+    fault.command = "050019";
+    fault.handle = false;
+    fault.xStatus = "NetworkError";
+    server->AddFault(fault);
     PlaceSave("e1", "e1c1", "jump");
     Play();
     Settle();
-    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(saveStore->Get()->chapterId, "e1c1");
+    retry();
+    Settle();
+    EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(plays, 2);  // the first play, then the jump's
     EXPECT_EQ(saveStore->Get()->episodeId, "e1");
     EXPECT_EQ(saveStore->Get()->chapterId, "e1c3");
     EXPECT_EQ(Shown(), "The shop bell rings.");  // the new save starts at the chapter's beginning
+}
+
+TEST_F(EngineBridgeTest, TheTextModeChosenBeforeTheStoryScreenLoadsIsAppliedToIt) {
+    bridge.reset();
+    platform::Destroy(GameUIView::instance()->object());
+    Frames(0.1);
+    ASSERT_EQ(GameUIView::instance(), nullptr);
+    bridge = std::make_unique<EngineBridge>(analytics);
+    bridge->SetLanguage(std::string(EngineBridge::kJapaneseTitle));
+    EXPECT_TRUE(bridge->IsJapaneseText());
+    app::BuildGameUI();
+    EXPECT_TRUE(bridge->gameUi().IsJapanese());
+    bridge->SetLanguage(std::string("English"));
+    EXPECT_FALSE(bridge->IsJapaneseText());
 }
 
 // ---- AI chats ---------------------------------------------------------------------------------------------
