@@ -169,11 +169,9 @@ int main(int argc, char** argv) {
 
     player::app::RegisterScenes();
     player::Init::Install();
-    // Once every scene is loaded: the app services, then the local story in their place.
-    player::Init::launcher = [] {
-        player::Init::StartAppServices();
-        player::app::LocalPlay::Start();
-    };
+    // Once every scene is loaded: the local story. The app services are not started here until the
+    // player plays against a server, since their start sequence would log in before anything else.
+    player::Init::launcher = [] { player::app::LocalPlay::Start(); };
     if (input)
         player::app::InputScript::Install(std::move(*input), [](int n) -> std::optional<platform::Vector2> {
             player::app::LocalPlay* play = player::app::LocalPlay::instance();

@@ -51,7 +51,7 @@ TEST(Storyplayer, HeadlessRunStartsTheAppAndWritesLogAndFrames) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string log = testsupport::ReadFile(out / "log.txt");
     EXPECT_TRUE(Has(log, "BuildInfo: ")) << log;
-    EXPECT_TRUE(Has(log, "AppServices: started")) << log;
+    EXPECT_TRUE(Has(log, "LocalPlay: playing chapter ")) << log;
     EXPECT_TRUE(Has(log, "storyplayer: 5 frames, 0.17 s of story time; output in " + out.string())) << log;
     for (const char* frame : {"frame-000002.png", "frame-000004.png", "frame-000005.png"})
         EXPECT_TRUE(fs::exists(out / frame)) << frame;
