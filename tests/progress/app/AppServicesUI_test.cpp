@@ -13,6 +13,7 @@
 #include "app/StoryScreen.h"
 #include "engine/Engine.h"
 #include "engine/I18N.h"
+#include "net/AdsManager.h"
 #include "platform/core/Screen.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/OpenUrl.h"
@@ -25,6 +26,7 @@
 #include "ui/MenuUI.h"
 #include "ui/ShopItemUI.h"
 #include "ui/ShopUI.h"
+#include "ui/VideoAdsBtnUI.h"
 #include "ui/ModalList.h"
 #include "ui/ModalMessage.h"
 #include "wire/records/AppApi.h"
@@ -143,7 +145,8 @@ protected:
         int id = 1;
         for (const auto& t : titles)
             out.push_back({{"id", id++}, {"title", t}, {"version", "1"}, {"iso", "xx"},
-                           {"texts", {{"GREETING", "Hello in " + t}, {"DEFAULT_FEMALE_NAME", "Mia"}}}});
+                           {"texts", {{"GREETING", "Hello in " + t}, {"DEFAULT_FEMALE_NAME", "Mia"},
+                                      {"NETWORK_DEFAULT_ERROR", "Please try again (" + t + ")."}}}});
         return out;
     }
     void UseLanguages(std::vector<std::string> titles) {
@@ -258,6 +261,13 @@ TEST_F(AppServicesUITest, AFailingOrEmptyLanguageListOrTextDownloadRetriesOnlyIt
     EXPECT_EQ(Requests("050007"), 1u);
     EXPECT_EQ(Requests("070002"), 3u);
     EXPECT_EQ(I18N::GetText(I18N(std::string("GREETING"))), "Hello in English");
+
+    // The next start speaks the stored texts from its first dialog on.
+    MakeApp();
+    I18N::ResetForTests();
+    server->AddFault(On("070001", "2"));
+    StartLocalize(settings);
+    EXPECT_EQ(Dialog(), " | Please try again (English).");
 }
 
 // Maintenance: without a time the short message; with one the title, the local "HH:mm" and the link the
@@ -514,6 +524,31 @@ TEST_F(AppServicesUITest, ALanguageChosenInTheMenuIsStoredAndRestartsTheSequence
     ASSERT_TRUE(testsupport::PumpFramesUntil([this] { return Requests("070001") == 1; }));
     ASSERT_TRUE(testsupport::PumpFramesUntil([this] { return Requests("050007") == 1; }));
     EXPECT_EQ(app->menu(), menu);
+}
+
+
+// The video bonus button does nothing while the story is paused, and says so when no advert is ready
+// (this build has no advert SDK switched on).
+TEST_F(AppServicesUITest, TheVideoBonusWithoutAReadyAdvertSaysSoAndLeavesTheStoryRunning) {
+    I18N::SetI18N(I18N::Table{{"NO_AD_ERROR", "No video right now"}});
+    MenuUI* view = app::BuildMenuOverlay();
+    testsupport::PumpFramesFor(0.1);
+    MakeApp();
+    ASSERT_TRUE(app->ads());
+    ASSERT_EQ(app->ads()->FirstReadyKind(), AdKind::None);
+    LoginData login;
+    login.videoBonusPoints = 5;
+    app->InitUI(login, PlayerStatus{}, ServerConstants{}, std::make_shared<LocalUserSettings>(), {"English"}, [] {});
+    MenuModalUI* modal = view->_modal.get();
+    Engine::SetPaused(true);
+    view->_videoBtn->OnPressed();
+    EXPECT_FALSE(modal->HasModal());
+    Engine::SetPaused(false);
+    view->_videoBtn->OnPressed();
+    ASSERT_TRUE(modal->messageView->shown());
+    EXPECT_EQ(modal->messageView->_message->text(), "No video right now");
+    EXPECT_FALSE(Engine::IsPaused());
+    EXPECT_FALSE(LoadingUI::busy());
 }
 
 }  // namespace
