@@ -527,7 +527,7 @@ public:
 
 private:
     // Where the untyped reading puts a value: each places a DataValue made from the arguments (none for
-    // null) and gives it, so every value is constructed once where it stays, never assigned or moved.
+    // null) and gives it, so every value is constructed once where it stays, never moved.
     struct IntoList {
         DataValue::List* list;
         template <class... A>
@@ -535,19 +535,32 @@ private:
             return list->emplace_back(std::forward<A>(a)...);
         }
     };
+    // A fresh (null) value given the alternative of the argument, or left null.
+    template <class... A>
+    static DataValue& Put(DataValue& v, A&&... a) {
+        if constexpr (sizeof...(A) > 0) v.value.emplace<std::decay_t<A>...>(std::forward<A>(a)...);
+        return v;
+    }
     struct IntoMember {
         DataValue::Map* map;
         const std::string* name;
         template <class... A>
         DataValue& operator()(A&&... a) const {
+#if defined(__cpp_aggregate_paren_init)
+            // Key and value are constructed from the arguments, with no null made first.
             return map->emplace_back(*name, std::forward<A>(a)...).value;
+#else
+            DataEntry& e = map->emplace_back();
+            e.key.value.emplace<std::string>(*name);
+            return Put(e.value, std::forward<A>(a)...);
+#endif
         }
     };
     struct IntoKey {
         DataValue::Map* map;
         template <class... A>
         DataValue& operator()(A&&... a) const {
-            return map->emplace_back(std::forward<A>(a)...).key;
+            return Put(map->emplace_back().key, std::forward<A>(a)...);
         }
     };
     struct IntoSlot {
@@ -569,7 +582,9 @@ private:
             budget_.ChargeText(entry.name.size());
             auto& map = *std::get_if<DataValue::Map>(&place(DataValue::Map{}).value);
             map.reserve(entry.members.size() + 1);
-            map.emplace_back(std::string("$type"), entry.name);
+            DataEntry& type = map.emplace_back();
+            type.key.value.emplace<std::string>("$type");
+            type.value.value.emplace<std::string>(entry.name);
             for (auto& name : entry.members) {
                 budget_.ChargeText(name.size());
                 ReadLooseWith(IntoMember{&map, &name}, depth + 1);
