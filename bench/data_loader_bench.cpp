@@ -213,6 +213,62 @@ void BM_PlainInflate(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainInflate)->Unit(benchmark::kMillisecond);
 
+// What any reader that makes these records pays on top of inflating: the same tree copied by hand from one
+// already in memory (every record and text allocated, then freed), with no decoding at all.
+std::shared_ptr<Command> CopyCommand(const Command& c) {
+    std::shared_ptr<Command> out;
+    if (auto* t = dynamic_cast<const TextCommand*>(&c)) {
+        out = std::make_shared<TextCommand>(*t);
+    } else if (auto* i = dynamic_cast<const ImageCommand*>(&c)) {
+        out = std::make_shared<ImageCommand>(*i);
+    } else if (auto* s = dynamic_cast<const SoundCommand*>(&c)) {
+        out = std::make_shared<SoundCommand>(*s);
+    } else {
+        out = std::make_shared<Command>(c);
+    }
+    return out;
+}
+
+std::shared_ptr<BenchDrama> CopyDrama(const BenchDrama& d) {
+    auto out = std::make_shared<BenchDrama>();
+    out->id = d.id, out->package = d.package, out->lang = d.lang, out->defaultPlayerName = d.defaultPlayerName;
+    out->orientation = d.orientation;
+    out->episodes.reserve(d.episodes.size());
+    for (auto& e : d.episodes) {
+        auto ep = std::make_shared<BenchEpisode>();
+        ep->id = e->id, ep->name = e->name, ep->thumbnail = e->thumbnail;
+        ep->chapters.reserve(e->chapters.size());
+        for (auto& c : e->chapters) {
+            auto ch = std::make_shared<BenchChapter>();
+            ch->id = c->id, ch->path = c->path, ch->modules = c->modules, ch->assets = c->assets;
+            ch->commands.reserve(c->commands.size());
+            for (auto& cmd : c->commands) ch->commands.push_back(CopyCommand(*cmd));
+            ep->chapters.push_back(std::move(ch));
+        }
+        out->episodes.push_back(std::move(ep));
+    }
+    return out;
+}
+
+void BM_CopyTreeByHand(benchmark::State& state) {
+    auto source = DataLoader::Deserialize<BenchDrama>(Data().file);
+    for (auto _ : state) {
+        auto copy = CopyDrama(*source);
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_CopyTreeByHand)->Unit(benchmark::kMillisecond);
+
+// The same for the untyped reading: its tree copied (every map, list and text made again, then freed).
+void BM_CopyUntypedTree(benchmark::State& state) {
+    DataValue source = DataLoader::Deserialize(Data().file);
+    for (auto _ : state) {
+        DataValue copy = source;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_CopyUntypedTree)->Unit(benchmark::kMillisecond);
+
 void BM_SerializeDeflate(benchmark::State& state) {
     auto drama = MakeDrama();
     WriteOptions o;

@@ -13,8 +13,6 @@
 
 namespace player {
 
-// ---- DataReader -----------------------------------------------------------------------------------------
-
 // ---- ReadBudget -----------------------------------------------------------------------------------------
 
 size_t ReadBudget::DefaultFor(size_t payloadSize) {
@@ -24,72 +22,34 @@ size_t ReadBudget::DefaultFor(size_t payloadSize) {
 
 void ReadBudget::Charge(size_t count, size_t size) {
     size_t left = limit_ - used_;
-    if (size != 0 && count > left / size)
-        throw Error("data too large: the read would make more than " + std::to_string(limit_) +
-                    " bytes of objects");
+    if (size != 0 && count > left / size) TooLarge();
     used_ += count * size;
 }
 
-void ReadBudget::ChargeText(size_t length) {
-    // A string keeps up to 15 bytes in itself; longer ones take a heap block of length + 1.
-    if (length > 15) Charge(length + 1 + kHeapOverhead);
-}
-
-void ReadBudget::ChargeRecord(size_t instanceSize) {
-    // make_shared puts the instance and its two counts in one block.
-    Charge(instanceSize + 2 * sizeof(long) + kHeapOverhead);
+void ReadBudget::TooLarge() const {
+    throw Error("data too large: the read would make more than " + std::to_string(limit_) + " bytes of objects");
 }
 
 // ---- DataReader -----------------------------------------------------------------------------------------
 
 DataReader::DataReader(DataReader&& other) noexcept
-    : owned_(std::move(other.owned_)), data_(other.data_), size_(other.size_), pos_(other.pos_),
-      budget_(other.budget_) {
-    // The moved vector keeps its buffer, so data_ still points into it (or into the borrowed bytes).
+    : owned_(std::move(other.owned_)), inflated_(std::move(other.inflated_)), data_(other.data_),
+      size_(other.size_), pos_(other.pos_), budget_(other.budget_) {
+    // The moved buffers keep their bytes, so data_ still points into it (or into the borrowed bytes).
     other.data_ = nullptr;
     other.size_ = 0;
     other.pos_ = 0;
 }
 
-namespace {
-[[noreturn, gnu::cold]] void EndsInsideAValue() { throw Error("packed data ends inside a value"); }
-}  // namespace
-
-void DataReader::Need(size_t n) const {
-    if (n > size_ - pos_) [[unlikely]]
-        EndsInsideAValue();
-}
-
-uint8_t DataReader::U8() {
-    Need(1);
-    return data_[pos_++];
-}
-
-uint16_t DataReader::U16() {
-    Need(2);
-    uint16_t v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
-    pos_ += 2;
-    return v;
-}
-
-uint32_t DataReader::U32() {
-    Need(4);
-    uint32_t v = static_cast<uint32_t>(data_[pos_]) | (static_cast<uint32_t>(data_[pos_ + 1]) << 8) |
-                 (static_cast<uint32_t>(data_[pos_ + 2]) << 16) | (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
-    pos_ += 4;
-    return v;
-}
-
-int32_t DataReader::I32() { return static_cast<int32_t>(U32()); }
-
-float DataReader::F32() {
-    uint32_t bits = U32();
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
+void DataReader::EndsInsideAValue() { throw Error("packed data ends inside a value"); }
 
 uint32_t DataReader::TextLength() {
+    // Nearly every text is shorter than 128 bytes: one length byte.
+    if (pos_ < size_ && data_[pos_] < 0x80) {
+        uint32_t length = data_[pos_++];
+        Need(length);
+        return length;
+    }
     uint32_t length = 0;
     for (int shift = 0;; shift += 7) {
         if (shift == 35) throw Error("packed data holds a malformed text length");
@@ -103,7 +63,7 @@ uint32_t DataReader::TextLength() {
     return length;
 }
 
-std::string DataReader::Text() {
+std::string_view DataReader::RawText(bool& wellFormed) {
     uint32_t length = TextLength();
     const uint8_t* p = data_ + pos_;
     pos_ += length;
@@ -117,7 +77,14 @@ std::string DataReader::Text() {
         high |= word;
     }
     for (; i < length; ++i) high |= p[i];
-    if ((high & 0x8080808080808080ull) == 0 || utf8::IsValid(raw)) {
+    wellFormed = (high & 0x8080808080808080ull) == 0 || utf8::IsValid(raw);
+    return raw;
+}
+
+std::string DataReader::Text() {
+    bool wellFormed;
+    std::string_view raw = RawText(wellFormed);
+    if (wellFormed) {
         budget_.ChargeText(raw.size());
         return std::string(raw);
     }
@@ -479,9 +446,35 @@ void* Target(const TypeDesc& t, void* slot) {
     return t.kind == ValueKind::Optional ? static_cast<const OptionalType&>(t).Emplace(slot) : slot;
 }
 
+// The pool as views into the payload, which outlives the read: a pooled text is copied only where a value
+// keeps it. A text that is not well-formed UTF-8 is kept, fixed, in `fixed`.
+struct PoolViews {
+    std::vector<std::string_view> texts;
+    std::deque<std::string> fixed;
+    size_t size() const { return texts.size(); }
+};
+
+PoolViews ReadPoolViews(DataReader& reader) {
+    int32_t count = reader.I32();
+    if (count < 0) throw Error("packed data holds a string pool of negative length");
+    if (static_cast<size_t>(count) > reader.Remaining()) throw Error("packed data ends inside the string pool");
+    // Counted as the texts a pool of strings would make, as the pool is read on its own.
+    reader.budget().Charge(static_cast<size_t>(count), sizeof(std::string));
+    PoolViews pool;
+    pool.texts.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        bool wellFormed;
+        std::string_view raw = reader.RawText(wellFormed);
+        if (!wellFormed) raw = pool.fixed.emplace_back(utf8::Sanitize(raw));
+        reader.budget().ChargeText(raw.size());
+        pool.texts.push_back(raw);
+    }
+    return pool;
+}
+
 class Reader {
 public:
-    Reader(DataReader& r, std::vector<TypeEntry> types, std::vector<std::string> pool, const ReadOptions& options)
+    Reader(DataReader& r, std::vector<TypeEntry> types, PoolViews pool, const ReadOptions& options)
         : r_(r), budget_(r.budget()), types_(std::move(types)), pool_(std::move(pool)), options_(options),
           resolved_(types_.size()) {}
 
@@ -489,9 +482,9 @@ public:
     Outcome ReadInto(const TypeDesc* t, void* slot, int depth) {
         uint8_t tag = r_.U8();
         if (tag < types_.size()) {
-            std::shared_ptr<Record> rec = ReadRecord(types_[tag], tag, depth);
-            if (!t) return {true, rec == nullptr, rec ? std::string_view(rec->recordInfo().shortName) : ""};
-            return rec ? FitRecord(std::move(rec), *t, slot) : FitNull(*t, slot);
+            Made made = ReadRecord(types_[tag], tag, depth);
+            if (!t) return {true, made.rec == nullptr, made.rec ? std::string_view(made.info->shortName) : ""};
+            return made.rec ? FitRecord(std::move(made), *t, slot) : FitNull(*t, slot);
         }
         switch (static_cast<ValueTag>(tag)) {
             case ValueTag::Int32: {
@@ -510,7 +503,7 @@ public:
                 return FitText(r_.Text(), *t, slot);
             }
             case ValueTag::StringRef: {
-                const std::string& s = PoolText();
+                std::string_view s = PoolText();
                 if (!t) return Fitted("String");
                 // Every use of a pooled text is a copy of its own: a two-byte reference can make a long text.
                 if (Unwrapped(*t).kind == ValueKind::String) budget_.ChargeText(s.size());
@@ -525,65 +518,94 @@ public:
         }
     }
 
-    // ReadLoose into a value in place (a fresh, null one): plain values are stored without a temporary.
-    void ReadLooseInto(DataValue& out, int depth) {
-        if (r_.Remaining() > 0) {
-            switch (static_cast<ValueTag>(r_.Rest()[0])) {
-                case ValueTag::Int32:
-                    r_.U8();
-                    out.value.emplace<int32_t>(r_.I32());
-                    return;
-                case ValueTag::Single:
-                    r_.U8();
-                    out.value.emplace<float>(r_.F32());
-                    return;
-                case ValueTag::StringRef: {
-                    r_.U8();
-                    const std::string& s = PoolText();
-                    budget_.ChargeText(s.size());
-                    out.value.emplace<std::string>(s);
-                    return;
-                }
-                default:
-                    break;
-            }
-        }
-        out = ReadLoose(depth);
+    // The untyped reading of the root.
+    DataValue ReadLoose() {
+        DataValue root;
+        ReadLooseWith(IntoSlot{&root}, 0);
+        return root;
     }
 
-    DataValue ReadLoose(int depth) {
+private:
+    // Where the untyped reading puts a value: each places a DataValue made from the arguments (none for
+    // null) and gives it, so every value is constructed once where it stays, never moved.
+    struct IntoList {
+        DataValue::List* list;
+        template <class... A>
+        DataValue& operator()(A&&... a) const {
+            return list->emplace_back(std::forward<A>(a)...);
+        }
+    };
+    // A fresh (null) value given the alternative of the argument, or left null.
+    template <class... A>
+    static DataValue& Put(DataValue& v, A&&... a) {
+        if constexpr (sizeof...(A) > 0) v.value.emplace<std::decay_t<A>...>(std::forward<A>(a)...);
+        return v;
+    }
+    struct IntoMember {
+        DataValue::Map* map;
+        const std::string* name;
+        template <class... A>
+        DataValue& operator()(A&&... a) const {
+#if defined(__cpp_aggregate_paren_init)
+            // Key and value are constructed from the arguments, with no null made first.
+            return map->emplace_back(*name, std::forward<A>(a)...).value;
+#else
+            DataEntry& e = map->emplace_back();
+            e.key.value.emplace<std::string>(*name);
+            return Put(e.value, std::forward<A>(a)...);
+#endif
+        }
+    };
+    struct IntoKey {
+        DataValue::Map* map;
+        template <class... A>
+        DataValue& operator()(A&&... a) const {
+            return Put(map->emplace_back().key, std::forward<A>(a)...);
+        }
+    };
+    struct IntoSlot {
+        DataValue* slot;
+        template <class... A>
+        DataValue& operator()(A&&... a) const {
+            *slot = DataValue(std::forward<A>(a)...);
+            return *slot;
+        }
+    };
+
+    template <class Place>
+    void ReadLooseWith(const Place& place, int depth) {
         uint8_t tag = r_.U8();
         if (tag < types_.size()) {
             Deeper(depth);
             auto& entry = types_[tag];
             budget_.Charge(entry.members.size() + 1, sizeof(DataEntry));
             budget_.ChargeText(entry.name.size());
-            // Entries are made in place: each key and value is constructed once, never moved.
-            DataValue out{DataValue::Map{}};
-            auto& map = std::get<DataValue::Map>(out.value);
+            auto& map = *std::get_if<DataValue::Map>(&place(DataValue::Map{}).value);
             map.reserve(entry.members.size() + 1);
             DataEntry& type = map.emplace_back();
             type.key.value.emplace<std::string>("$type");
             type.value.value.emplace<std::string>(entry.name);
             for (auto& name : entry.members) {
-                DataEntry& e = map.emplace_back();
-                ReadLooseInto(e.value, depth + 1);
                 budget_.ChargeText(name.size());
-                e.key.value.emplace<std::string>(name);
+                ReadLooseWith(IntoMember{&map, &name}, depth + 1);
             }
-            return out;
+            return;
         }
         switch (static_cast<ValueTag>(tag)) {
             case ValueTag::Int32:
-                return DataValue{r_.I32()};
+                place(r_.I32());
+                return;
             case ValueTag::Single:
-                return DataValue{r_.F32()};
+                place(r_.F32());
+                return;
             case ValueTag::String:
-                return DataValue{r_.Text()};
+                place(r_.Text());
+                return;
             case ValueTag::StringRef: {
-                const std::string& s = PoolText();
+                std::string_view s = PoolText();
                 budget_.ChargeText(s.size());
-                return DataValue{s};
+                place(std::string(s));
+                return;
             }
             case ValueTag::List: {
                 Deeper(depth);
@@ -591,11 +613,10 @@ public:
                 if (n < 0) throw Error("packed data holds a list of negative length");
                 CheckCount(n, 1);
                 budget_.Charge(static_cast<size_t>(n), sizeof(DataValue));
-                DataValue out{DataValue::List{}};
-                auto& list = std::get<DataValue::List>(out.value);
+                auto& list = *std::get_if<DataValue::List>(&place(DataValue::List{}).value);
                 list.reserve(static_cast<size_t>(n));
-                for (int32_t i = 0; i < n; ++i) ReadLooseInto(list.emplace_back(), depth + 1);
-                return out;
+                for (int32_t i = 0; i < n; ++i) ReadLooseWith(IntoList{&list}, depth + 1);
+                return;
             }
             case ValueTag::Map: {
                 Deeper(depth);
@@ -603,22 +624,21 @@ public:
                 if (n < 0) throw Error("packed data holds a map of negative length");
                 CheckCount(n, 2);
                 budget_.Charge(static_cast<size_t>(n), sizeof(DataEntry));
-                DataValue out{DataValue::Map{}};
-                auto& map = std::get<DataValue::Map>(out.value);
+                auto& map = *std::get_if<DataValue::Map>(&place(DataValue::Map{}).value);
                 map.reserve(static_cast<size_t>(n));
                 for (int32_t i = 0; i < n; ++i) {
-                    DataEntry& e = map.emplace_back();
-                    ReadLooseInto(e.key, depth + 1);
-                    ReadLooseInto(e.value, depth + 1);
+                    ReadLooseWith(IntoKey{&map}, depth + 1);
+                    // The map holds n entries without moving, so the entry just made stays put.
+                    ReadLooseWith(IntoSlot{&map.back().value}, depth + 1);
                 }
-                return out;
+                return;
             }
             default:
-                return DataValue{};
+                place();
+                return;
         }
     }
 
-private:
     static void Deeper(int depth) {
         if (depth >= DataLoader::kMaxDepth)
             throw Error("packed data nests deeper than " + std::to_string(DataLoader::kMaxDepth) + " levels");
@@ -630,7 +650,7 @@ private:
             throw Error("packed data ends inside a value");
     }
 
-    const std::string& PoolText() {
+    [[gnu::always_inline]] std::string_view PoolText() {
         uint32_t index;
         if (pool_.size() > 65535) {
             index = r_.U32();
@@ -641,7 +661,7 @@ private:
         }
         if (index >= pool_.size()) throw Error("packed data refers to pool text " + std::to_string(index) +
                                                " of " + std::to_string(pool_.size()));
-        return pool_[index];
+        return pool_.texts[index];
     }
 
     // A stored member bound to the record type's member: where it lies inside a record of the type (the
@@ -676,8 +696,7 @@ private:
         }
     }
 
-    const MemberList& MembersOf(uint8_t tag, Record& rec) {
-        const RecordInfo& info = rec.recordInfo();
+    const MemberList& MembersOf(uint8_t tag, Record& rec, const RecordInfo& info) {
         auto& cache = resolved_[tag];
         if (cache.lastInfo == &info) return *cache.last;
         auto [it, added] = cache.members.try_emplace(&info);
@@ -710,7 +729,8 @@ private:
     // A plain member straight from its tag, as ReadInto and the fitting would fill it; false leaves the
     // value unread for the general path.
     bool ReadPlain(Plain plain, void* slot) {
-        if (r_.Remaining() == 0) return false;
+        // The tag and a number after it are there, or the general path reads what there is.
+        if (r_.Remaining() < 5) return false;
         auto tag = static_cast<ValueTag>(r_.Rest()[0]);
         switch (plain) {
             case Plain::Int32:
@@ -745,14 +765,22 @@ private:
             case Plain::String:
                 if (tag == ValueTag::String) {
                     r_.U8();
-                    *static_cast<std::string*>(slot) = r_.Text();
+                    bool wellFormed;
+                    std::string_view raw = r_.RawText(wellFormed);
+                    auto* text = static_cast<std::string*>(slot);
+                    if (wellFormed) {
+                        *text = std::string(raw);
+                    } else {
+                        *text = utf8::Sanitize(raw);
+                    }
+                    budget_.ChargeText(text->size());
                     return true;
                 }
                 if (tag == ValueTag::StringRef) {
                     r_.U8();
-                    const std::string& text = PoolText();
+                    std::string_view text = PoolText();
                     budget_.ChargeText(text.size());
-                    *static_cast<std::string*>(slot) = text;
+                    *static_cast<std::string*>(slot) = std::string(text);
                     return true;
                 }
                 return false;
@@ -762,7 +790,13 @@ private:
         return false;
     }
 
-    std::shared_ptr<Record> ReadRecord(const TypeEntry& entry, uint8_t tag, int depth) {
+    // A record as the reader made it, with the info of its type (asked of the record once).
+    struct Made {
+        std::shared_ptr<Record> rec;
+        const RecordInfo* info = nullptr;
+    };
+
+    Made ReadRecord(const TypeEntry& entry, uint8_t tag, int depth) {
         Deeper(depth);
         std::shared_ptr<Record> rec;
         auto& cache = resolved_[tag];
@@ -783,24 +817,48 @@ private:
         }
         if (!rec) {
             for (size_t i = 0; i < entry.members.size(); ++i) ReadInto(nullptr, nullptr, depth + 1);
-            return nullptr;
+            return {};
         }
-        auto& members = MembersOf(tag, *rec);
+        const RecordInfo& info = rec->recordInfo();
+        const Bound* members = MembersOf(tag, *rec, info).data();
         char* base = reinterpret_cast<char*>(rec.get());
-        for (size_t i = 0; i < entry.members.size(); ++i) {
+        const size_t count = entry.members.size();
+        for (size_t i = 0; i < count; ++i) {
             const Bound& b = members[i];
-            if (!b.member) {
-                ReadInto(nullptr, nullptr, depth + 1);
-                continue;
-            }
             void* slot = base + b.offset;
             if (b.plain != Plain::No && ReadPlain(b.plain, slot)) continue;
             const MemberInfo* m = b.member;
+            if (!m) {
+                ReadInto(nullptr, nullptr, depth + 1);
+                continue;
+            }
             Outcome o = ReadInto(m->type, slot, depth + 1);
             if (!o.fitted)
                 Report(options_, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(*m->type) + " in " + m->name);
         }
-        return rec;
+        return {std::move(rec), &info};
+    }
+
+    // A list of records, each fitted into its element without the general fitting.
+    void ReadRecordElements(int32_t n, const ListType& lt, void* list, int depth) {
+        auto& rt = static_cast<const RecordType&>(lt.element);
+        const RecordInfo& declared = rt.Declared();
+        for (int32_t i = 0; i < n; ++i) {
+            void* element = lt.Append(list);
+            uint8_t tag = r_.Remaining() > 0 ? r_.Rest()[0] : 0;
+            if (tag < types_.size()) {
+                r_.U8();
+                Made made = ReadRecord(types_[tag], tag, depth + 1);
+                if (made.rec && made.info->IsA(declared) && rt.Set(element, std::move(made.rec))) continue;
+                if (!made.rec) continue;  // a null element stays null
+                Report(options_, "Invalid cast: " + Str(made.info->shortName) + " to " + SlotName(lt.element) +
+                                     " in list");
+                continue;
+            }
+            Outcome o = ReadInto(&lt.element, element, depth + 1);
+            if (!o.fitted)
+                Report(options_, "Invalid cast: " + Str(o.typeName) + " to " + SlotName(lt.element) + " in list");
+        }
     }
 
     Outcome ReadList(int32_t n, const TypeDesc* t, void* slot, int depth) {
@@ -821,6 +879,10 @@ private:
             void* list = Target(*t, slot);
             lt.Clear(list);
             lt.Reserve(list, static_cast<size_t>(n));
+            if (lt.element.kind == ValueKind::Record) {
+                ReadRecordElements(n, lt, list, depth);
+                return Fitted(target.name);
+            }
             for (int32_t i = 0; i < n; ++i) {
                 void* element = lt.Append(list);
                 Outcome o = ReadInto(&lt.element, element, depth + 1);
@@ -906,6 +968,14 @@ private:
         return Fitted("Single");
     }
 
+    Outcome FitText(std::string_view s, const TypeDesc& t, void* slot) {
+        if (Unwrapped(t).kind == ValueKind::String) {
+            *static_cast<std::string*>(Target(t, slot)) = std::string(s);
+            return Fitted("String");
+        }
+        return FitText(std::string(s), t, slot);
+    }
+
     Outcome FitText(std::string s, const TypeDesc& t, void* slot) {
         const TypeDesc& target = Unwrapped(t);
         if (target.kind == ValueKind::Enum) {
@@ -919,13 +989,13 @@ private:
         return Fitted("String");
     }
 
-    Outcome FitRecord(std::shared_ptr<Record> rec, const TypeDesc& t, void* slot) {
-        std::string_view name = rec->recordInfo().shortName;
+    Outcome FitRecord(Made made, const TypeDesc& t, void* slot) {
+        std::string_view name = made.info->shortName;
         const TypeDesc& target = Unwrapped(t);
         if (target.kind != ValueKind::Record) return Unfitted(name);
         auto& rt = static_cast<const RecordType&>(target);
-        if (!rec->recordInfo().IsA(rt.Declared())) return Unfitted(name);
-        rt.Set(Target(t, slot), std::move(rec));
+        if (!made.info->IsA(rt.Declared())) return Unfitted(name);
+        rt.Set(Target(t, slot), std::move(made.rec));
         return Fitted(name);
     }
 
@@ -945,7 +1015,7 @@ private:
     DataReader& r_;
     ReadBudget& budget_;
     std::vector<TypeEntry> types_;
-    std::vector<std::string> pool_;
+    PoolViews pool_;
     const ReadOptions& options_;
     std::vector<Resolved> resolved_;
 };
@@ -965,7 +1035,7 @@ std::optional<Bytes> DataLoader::Serialize(const void* value, const TypeDesc& ty
     writer.Write(payload, value, type);
     if (payload.bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
 
-    uint32_t crc = zlibcodec::Crc32(payload.bytes.data(), payload.bytes.size());
+    uint32_t crc = PayloadCrc32(0, payload.bytes.data(), payload.bytes.size());
     auto length = static_cast<int32_t>(payload.bytes.size());
 
     std::optional<Bytes> stored;
@@ -1032,23 +1102,24 @@ std::optional<DataReader> DataLoader::CreateReadStream(ByteView bytes, const Rea
     // The payload must be what the header declares: a cut or damaged download is refused here rather
     // than decoded into a wrong tree.
     auto rest = header.Rest();
-    std::optional<Bytes> inflated;
+    std::optional<PayloadBuffer> inflated;
     std::span<const uint8_t> payload;
     bool ok = declared >= 0;
     if (ok && compression == static_cast<uint8_t>(Compression::None)) {
         ok = static_cast<size_t>(declared) <= rest.size();
-        if (ok) payload = rest.first(static_cast<size_t>(declared));
+        if (ok) {
+            payload = rest.first(static_cast<size_t>(declared));
+            ok = PayloadCrc32(0, payload.data(), payload.size()) == crc;
+        }
     } else if (ok) {
         ok = static_cast<size_t>(declared) <= (options.maxPayloadSize ? options.maxPayloadSize : kMaxPayloadSize);
         if (ok) {
             auto framing = compression == static_cast<uint8_t>(Compression::Zlib) ? zlibcodec::Framing::Zlib
                                                                                   : zlibcodec::Framing::Raw;
-            inflated = zlibcodec::InflateExactly(rest.data(), rest.size(), framing, static_cast<size_t>(declared));
+            inflated = InflatePayload(rest.data(), rest.size(), framing, static_cast<size_t>(declared), crc);
             ok = inflated.has_value();
-            if (ok) payload = *inflated;
         }
     }
-    if (ok) ok = zlibcodec::Crc32(payload.data(), payload.size()) == crc;
     if (!ok) {
         Report(options, "unable to decompress data");
         return std::nullopt;
@@ -1111,7 +1182,7 @@ bool DataLoader::DeserializeInto(ByteView bytes, const TypeDesc& type, void* out
     if (!stream) return false;
     auto types = ReadTypes(*stream, &options);
     if (!types) return false;
-    auto pool = ReadStringPool(*stream);
+    auto pool = ReadPoolViews(*stream);
     Reader reader(*stream, std::move(*types), std::move(pool), options);
     Outcome o = reader.ReadInto(&type, out, 0);
     if (o.null) return false;
@@ -1130,9 +1201,9 @@ DataValue DataLoader::Deserialize(ByteView bytes, const ReadOptions& options) {
     // (248 and up) be taken for record indices.
     auto types = ReadTypes(*stream, &options);
     if (!types) return {};
-    auto pool = ReadStringPool(*stream);
+    auto pool = ReadPoolViews(*stream);
     Reader reader(*stream, std::move(*types), std::move(pool), options);
-    return reader.ReadLoose(0);
+    return reader.ReadLoose();
 }
 
 }  // namespace player

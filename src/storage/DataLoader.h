@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "platform/services/Files.h"
+#include "storage/PackedPayload.h"
 #include "util/Error.h"
 #include "util/Record.h"
 
@@ -82,16 +84,26 @@ public:
 
     // Counts `count` objects of `size` bytes each.
     void Charge(size_t count, size_t size);
-    void Charge(size_t bytes) { Charge(1, bytes); }
-    // What a text of `length` bytes holds on the heap (nothing when it fits in the string itself).
-    void ChargeText(size_t length);
-    // One record instance of `instanceSize` bytes, made with its shared control block.
-    void ChargeRecord(size_t instanceSize);
+    void Charge(size_t bytes) {
+        if (bytes > limit_ - used_) [[unlikely]]
+            TooLarge();
+        used_ += bytes;
+    }
+    // What a text of `length` bytes holds on the heap (nothing when it fits in the string itself: a string
+    // keeps up to 15 bytes in itself; longer ones take a heap block of length + 1).
+    void ChargeText(size_t length) {
+        if (length > 15) Charge(length + 1 + kHeapOverhead);
+    }
+    // One record instance of `instanceSize` bytes, made with its shared control block (make_shared puts the
+    // instance and its two counts in one block).
+    void ChargeRecord(size_t instanceSize) { Charge(instanceSize + 2 * sizeof(long) + kHeapOverhead); }
 
     size_t used() const { return used_; }
     size_t limit() const { return limit_; }
 
 private:
+    [[noreturn]] void TooLarge() const;
+
     size_t limit_;
     size_t used_ = 0;
 };
@@ -132,20 +144,45 @@ public:
     explicit DataReader(platform::Bytes owned)
         : owned_(std::move(owned)), data_(owned_.data()), size_(owned_.size()),
           budget_(ReadBudget::DefaultFor(size_)) {}
+    explicit DataReader(PayloadBuffer owned)
+        : inflated_(std::move(owned)), data_(inflated_.data.get()), size_(inflated_.size),
+          budget_(ReadBudget::DefaultFor(size_)) {}
     DataReader(DataReader&& other) noexcept;
     DataReader& operator=(DataReader&&) = delete;
     DataReader(const DataReader&) = delete;
 
-    uint8_t U8();
-    uint16_t U16();
-    uint32_t U32();
-    int32_t I32();
-    float F32();
+    [[gnu::always_inline]] uint8_t U8() {
+        Need(1);
+        return data_[pos_++];
+    }
+    [[gnu::always_inline]] uint16_t U16() {
+        Need(2);
+        uint16_t v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+        pos_ += 2;
+        return v;
+    }
+    [[gnu::always_inline]] uint32_t U32() {
+        Need(4);
+        const uint8_t* p = data_ + pos_;
+        pos_ += 4;
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+               (static_cast<uint32_t>(p[3]) << 24);
+    }
+    [[gnu::always_inline]] int32_t I32() { return static_cast<int32_t>(U32()); }
+    [[gnu::always_inline]] float F32() {
+        uint32_t bits = U32();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
     // A text: its UTF-8 byte count in 7-bit groups (at most 5 bytes), then the bytes. Ill-formed UTF-8 is
     // replaced by U+FFFD, as the platform's text decoder does. The text is charged to the budget.
     std::string Text();
     // Passes over a text without making it.
     void SkipText();
+    // A text's bytes where they lie, uncharged; `wellFormed` says whether they are UTF-8 (else the caller
+    // replaces what is ill-formed).
+    std::string_view RawText(bool& wellFormed);
     size_t Remaining() const { return size_ - pos_; }
     size_t Position() const { return pos_; }
     std::span<const uint8_t> Rest() const { return {data_ + pos_, size_ - pos_}; }
@@ -153,10 +190,15 @@ public:
     void SetBudget(size_t limit) { budget_ = ReadBudget(limit); }
 
 private:
-    void Need(size_t n) const;
+    [[noreturn, gnu::cold]] static void EndsInsideAValue();
+    [[gnu::always_inline]] void Need(size_t n) const {
+        if (n > size_ - pos_) [[unlikely]]
+            EndsInsideAValue();
+    }
     uint32_t TextLength();
 
     platform::Bytes owned_;
+    PayloadBuffer inflated_;
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;

@@ -49,12 +49,6 @@ const MemberInfo* RecordInfo::Find(std::string_view memberName) const {
     return nullptr;
 }
 
-bool RecordInfo::IsA(const RecordInfo& other) const {
-    for (const RecordInfo* i = this; i; i = i->base)
-        if (i == &other) return true;
-    return false;
-}
-
 namespace detail {
 
 void FinishRecordInfo(RecordInfo& info) {

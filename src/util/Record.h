@@ -183,6 +183,9 @@ struct RecordInfo {
     std::string shortName;   // the last component of the stored name (or the C++ name)
     const RecordInfo* base = nullptr;
     std::function<std::shared_ptr<Record>()> create;  // empty for records that cannot be created
+    // The same factory as a plain function, for readers that make many records (null where create is empty
+    // or was set by hand).
+    std::shared_ptr<Record> (*make)() = nullptr;
     size_t instanceSize = sizeof(Record);            // bytes of one instance, for readers' budgets
 
     std::vector<std::unique_ptr<MemberInfo>> own;  // declared here, in declaration order
@@ -191,8 +194,12 @@ struct RecordInfo {
     std::optional<WireLayout> wire;
 
     const MemberInfo* Find(std::string_view memberName) const;
-    bool IsA(const RecordInfo& other) const;
-    std::shared_ptr<Record> Create() const { return create ? create() : nullptr; }
+    bool IsA(const RecordInfo& other) const {
+        for (const RecordInfo* i = this; i; i = i->base)
+            if (i == &other) return true;
+        return false;
+    }
+    std::shared_ptr<Record> Create() const { return make ? make() : create ? create() : nullptr; }
 };
 
 // Creates registered records by their stored names; nothing else can be created from a file.
@@ -414,7 +421,9 @@ public:
             slot->reset();
             return true;
         }
-        if (&r->recordInfo() == &T::Info()) {  // exactly the declared type, as decoding makes them
+        // A record's info names its most derived declared type, and a declared base is a C++ base (the
+        // declaration checks it), so a chain that reaches T's info is a T.
+        if (r->recordInfo().IsA(T::Info())) {
             *slot = std::static_pointer_cast<T>(std::move(r));
             return true;
         }
@@ -607,7 +616,8 @@ RecordInfo* MakeRecordInfo(std::string_view storedName, std::string_view cppName
     info->base = &base;
     info->instanceSize = sizeof(T);
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-        info->create = [] { return std::static_pointer_cast<Record>(std::make_shared<T>()); };
+        info->make = [] { return std::static_pointer_cast<Record>(std::make_shared<T>()); };
+        info->create = info->make;
     }
     RecordBuilder<T> builder(*info);
     describe(builder);
@@ -629,6 +639,7 @@ public:                                                                         
 // Defines Type::Info() and registers the record by its stored name (when it has one). The braces that
 // follow are the body of the description, with `r` the builder.
 #define PLAYER_DEFINE_RECORD(Type, storedName, Base)                                                \
+    static_assert(std::is_base_of_v<Base, Type>, #Type " must derive from " #Base);                 \
     static void PLAYER_RECORD_CAT(player_describe_, __LINE__)(::player::RecordBuilder<Type>&);      \
     const ::player::RecordInfo& Type::Info() {                                                      \
         static const ::player::RecordInfo* info = ::player::detail::MakeRecordInfo<Type>(           \
