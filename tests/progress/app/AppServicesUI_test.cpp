@@ -15,10 +15,14 @@
 #include "engine/I18N.h"
 #include "net/AdsManager.h"
 #include "platform/core/Screen.h"
+#include "platform/services/CrashMetadata.h"
+#include "platform/ui/Selectable.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/OpenUrl.h"
 #include "progress/app/AppServices.h"
 #include "progress/menu/MainMenuController.h"
+#include "progress/menu/Minigame.h"
+#include "progress/menu/MinigameRegistry.h"
 #include "storage/LocalStorage.h"
 #include "ui/LoadingModalUI.h"
 #include "ui/LoadingUI.h"
@@ -66,6 +70,7 @@ protected:
     }
     void TearDown() override {
         app.reset();
+        MinigameRegistry::Reset();  // a test's own game goes with it
         platform::UrlOpener::Reset();
         LoadingUI::ResetForTests();
         LoadingModalUI::ResetForTests();
@@ -162,6 +167,37 @@ protected:
         f.xStatus = xStatus;
         f.count = count;
         return f;
+    }
+
+    // Signs the controller's store in as the start sequence would before InitUI.
+    void SignIn(LoginData& login, ProgressStore::StatusPtr& status) {
+        auto& progress = app->progress();
+        bool step = false;
+        auto fail = [](const std::string& m) { ADD_FAILURE() << m; };
+        progress.DownloadLanguageList([&](std::vector<std::string>) { step = true; }, fail);
+        ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return step; }));
+        step = false;
+        progress.SetLanguage("English", [&] { step = true; }, fail);
+        ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return step; }));
+        step = false;
+        progress.Login(
+            "acct", kPackage, std::nullopt,
+            [&](std::shared_ptr<Drama>, ServerConstants, LoginData data, ProgressStore::StatusPtr s) {
+                login = data;
+                status = s;
+                step = true;
+            },
+            fail);
+        ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return step; }));
+        login.loginBonusRubies = 0;  // no bonus dialog over the menu
+    }
+
+    static platform::Object* Named(const platform::Object* root, const std::string& name) {
+        for (platform::Object* child : root->children()) {
+            if (child->name() == name) return child;
+            if (platform::Object* found = Named(child, name)) return found;
+        }
+        return nullptr;
     }
 
     platform::LogCapture log;
@@ -423,26 +459,10 @@ TEST_F(AppServicesUITest, ExchangeOffersReachTheShopAndOnlyAffordableOnesAreSent
     MenuUI* view = app::BuildMenuOverlay();
     testsupport::PumpFramesFor(0.1);
     MakeApp();
-    std::optional<LoginData> login;
+    LoginData login;
     ProgressStore::StatusPtr status;
-    auto& progress = app->progress();
-    bool step = false;
-    auto fail = [](const std::string& m) { ADD_FAILURE() << m; };
-    progress.DownloadLanguageList([&](std::vector<std::string>) { step = true; }, fail);
-    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return step; }));
-    step = false;
-    progress.SetLanguage("English", [&] { step = true; }, fail);
-    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return step; }));
-    progress.Login(
-        "acct", kPackage, std::nullopt,
-        [&](std::shared_ptr<Drama>, ServerConstants, LoginData data, ProgressStore::StatusPtr s) {
-            login = data;
-            status = s;
-        },
-        fail);
-    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return login.has_value(); }));
-    login->loginBonusRubies = 0;  // no bonus dialog over the shop
-    app->InitUI(*login, status, ServerConstants{}, std::make_shared<LocalUserSettings>(), {"English"}, [] {});
+    ASSERT_NO_FATAL_FAILURE(SignIn(login, status));
+    app->InitUI(login, status, ServerConstants{}, std::make_shared<LocalUserSettings>(), {"English"}, [] {});
     bool shopDone = false;
     app->SetupShopOffers([&] { shopDone = true; });
     ASSERT_TRUE(shopDone);
@@ -549,6 +569,67 @@ TEST_F(AppServicesUITest, TheVideoBonusWithoutAReadyAdvertSaysSoAndLeavesTheStor
     EXPECT_EQ(modal->messageView->_message->text(), "No video right now");
     EXPECT_FALSE(Engine::IsPaused());
     EXPECT_FALSE(LoadingUI::busy());
+}
+
+
+// A minigame standing in for the slot machine: it records what the app tells it.
+class FakeMinigame : public Minigame {
+public:
+    std::string Name() const override { return "slot"; }
+    void StartGame(SpinRequester requestSpin, std::function<void()> onSpinDone, std::function<void()> onExit) override {
+        spin = std::move(requestSpin);
+        spinDone = std::move(onSpinDone);
+        exit = std::move(onExit);
+    }
+    void Exit() override {}
+    void SetAvailable(bool value) override { available.push_back(value); }
+    void SetPoints(int32_t) override {}
+
+    SpinRequester spin;
+    std::function<void()> spinDone, exit;
+    std::vector<bool> available;
+};
+
+// The minigame waits for its availability time, starts from the menu, asks the server for each round and
+// hands the round's status to the menu; leaving it lets the story run again.
+TEST_F(AppServicesUITest, TheMinigameWaitsForItsTimeAndItsRoundsGoThroughTheServer) {
+    MinigameRegistry::Reset();
+    FakeMinigame game;
+    MinigameRegistry::Register(game);
+    MenuUI* view = app::BuildMenuOverlay();
+    testsupport::PumpFramesFor(0.1);
+    MakeApp();
+    LoginData login;
+    ProgressStore::StatusPtr status;
+    ASSERT_NO_FATAL_FAILURE(SignIn(login, status));
+    ASSERT_EQ(login.minigameName, "slot");
+    login.minigameAvailable = false;
+    login.minigameAvailableAt = static_cast<int32_t>(AppServices::UnixNow() + 2);
+    app->InitUI(login, status, ServerConstants{}, std::make_shared<LocalUserSettings>(), {"English"}, [] {});
+    EXPECT_THAT(game.available, ElementsAre(false));
+    testsupport::PumpFramesFor(1.0);
+    EXPECT_THAT(game.available, ElementsAre(false));
+    testsupport::PumpFramesFor(1.5);
+    EXPECT_THAT(game.available, ElementsAre(false, true));
+
+    platform::Object* button = Named(view->object(), "BtnMinigame");
+    ASSERT_TRUE(button);
+    button->GetComponent<platform::ui::Button>()->onClick().Invoke();
+    ASSERT_TRUE(game.spin);
+    EXPECT_EQ(platform::CrashMetadata::GetMetadata("ui"), "mg");
+
+    std::optional<int32_t> won;
+    game.spin([&](int32_t points, const std::optional<std::string>&) { won = points; });
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return won.has_value(); }));
+    EXPECT_EQ(*won, 0);  // the server's round lost five points; a loss shows as none won
+    EXPECT_EQ(Requests("013001"), 1u);
+    game.spinDone();  // no advert is ready: no doubled-points offer
+    EXPECT_FALSE(view->_modal->HasModal());
+    EXPECT_FALSE(LoadingUI::busy());
+
+    game.exit();
+    EXPECT_EQ(platform::CrashMetadata::GetMetadata("ui"), "");
+    EXPECT_FALSE(Engine::IsPaused());  // no house advert to show, so the story runs on
 }
 
 }  // namespace
