@@ -7,9 +7,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -41,17 +45,29 @@ ProcessResult Run(const RunOptions& options) {
     std::optional<TempDir> errDir;
     if (options.captureErr) errDir.emplace();
     std::string errPath = errDir ? (errDir->path() / "stderr").string() : "";
+    // Everything the child needs is built before the fork: between fork and exec the child of a threaded
+    // process may not allocate (another thread can hold the allocator's lock, and the sanitizers' locks
+    // spin), so it only duplicates descriptors and execs.
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::map<std::string, std::optional<std::string>> changes;  // the last setting of a name holds
+    for (auto& [name, value] : options.env) changes[name] = value;
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (!changes.count(entry.substr(0, entry.find('=')))) envText.push_back(std::move(entry));
+    }
+    for (auto& [name, value] : changes)
+        if (value) envText.push_back(name + "=" + *value);
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
-        for (auto& [name, value] : options.env) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
         if (!errPath.empty()) {
             int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err >= 0) dup2(err, 2);
@@ -62,10 +78,7 @@ ProcessResult Run(const RunOptions& options) {
         close(in[1]);
         close(out[0]);
         close(out[1]);
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
+        execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
     close(in[0]);
