@@ -43,7 +43,7 @@ std::shared_ptr<platform::RenderTexture> HalfFrame(const fs::path& png) {
 TEST(SamplePlay, TheScriptedRiverBranchPlaysThroughAndLooksAsReviewed) {
     testsupport::TempDir dir;
     auto out = dir.path() / "out";
-    auto r = testsupport::Run({Player(), "--frames", "495", "--frame-every", "15", "--input",
+    auto r = testsupport::Run({Player(), "--story", "--frames", "495", "--frame-every", "15", "--input",
                                (testsupport::SourceDir() / "tools/sample-story/play.input").string(), "--seed", "1", "--out",
                                out.string(), "--data-dir", (dir.path() / "data").string()});
     ASSERT_EQ(r.exitCode, 0);
