@@ -12,6 +12,7 @@
 #include "platform/services/Log.h"
 #include "platform/core/Object.h"
 #include "platform/services/OnlineServices.h"
+#include "platform/services/Preferences.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -29,6 +30,10 @@ protected:
         platform::CrashMetadata::Reset();
         platform::OnlineServices::Reset();
         platform::Paths::SetBuiltinDataPath(dir.path().string());
+        // The app services keep the device's identity and settings there.
+        platform::Paths::SetPersistentDataPath((dir.path() / "data").string());
+        platform::Paths::SetTemporaryCachePath((dir.path() / "cache").string());
+        platform::Preferences::Reload();
         Init::Reset();
         Init::launcher = [this] {
             events.push_back("launch active=" + std::to_string(Scenes::activeScene()));
@@ -37,6 +42,7 @@ protected:
     void TearDown() override {
         Init::Reset();
         platform::World::Reset();
+        platform::Preferences::Reload();
         platform::Paths::Reset();
         platform::OnlineServices::Reset();
     }

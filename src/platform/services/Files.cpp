@@ -263,6 +263,17 @@ bool Files::DirectoryExists(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
+bool Files::IsSymbolicLink(const std::string& path) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
+bool Files::DeleteLink(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return false;
+    return fs::remove(path, ec) && !ec;
+}
+
 bool Files::CreateDirectories(const std::string& path) {
     std::error_code ec;
     fs::path base;

@@ -47,6 +47,8 @@ public:
 
     static bool Exists(const std::string& path);  // a regular file
     static bool DirectoryExists(const std::string& path);
+    static bool IsSymbolicLink(const std::string& path);  // the entry itself, whatever it points to
+    static bool DeleteLink(const std::string& path);      // a symbolic link itself, never its target
     static bool CreateDirectories(const std::string& path);
     static bool Delete(const std::string& path);           // a file; true when it is gone
     static bool DeleteDirectory(const std::string& path);  // with everything in it

@@ -22,6 +22,7 @@ class AdsManager;
 class AnalyticsWriter;
 class EngineBridge;
 class MainMenuController;
+class ResourceSet;
 class SaveData;
 class SaveDataStore;
 class WebResourceProvider;
@@ -43,11 +44,19 @@ public:
     using StatusPtr = ProgressStore::StatusPtr;
 
     // Where the app finds its server; set before the instance is made (the command line, tests). None:
-    // the build settings' server.
+    // the build settings' server. Empty user name and password are filled in from the device's identity;
+    // the package name, when set, is the application identifier.
     static std::optional<ServerSettings> server;
+    // The application identifier (the app's package name) when `server` names none.
+    static std::string defaultApplicationId;
 
-    // Constructs the services in their order and runs the start sequence.
-    AppServices();
+    // Sequence: the start sequence runs from the constructor, as at a cold start. Manually: only the
+    // services are made; the caller runs StartSequence or single steps itself (tests of the steps, which
+    // point `server` at a story server first).
+    enum class Start { Sequence, Manually };
+
+    // Constructs the services in their order and, unless told otherwise, runs the start sequence.
+    explicit AppServices(Start start = Start::Sequence);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -98,8 +107,39 @@ public:
     bool hasPlayed() const { return hasPlayed_; }
     bool uploadAllowed() const { return uploadAllowed_; }
     int framesSeen() const { return frames_; }
+    const std::string& applicationId() const { return applicationId_; }
+    AnalyticsWriter* analytics() { return analytics_.get(); }
+    AdsManager* ads() { return ads_.get(); }
+    const UserIdentity& identity() const { return *identity_; }
+    // The folders of a drama's downloads: persistent data / "data" / package, and the older cache
+    // folder whose files are moved there (temporary cache / "app/assets/" / package), the package as one
+    // safe path component.
+    static std::string LocalCachePath(const std::string& package);
+    static std::string LegacyLocalPath(const std::string& package);
+
+    static constexpr const char* kEpisodeCountKey = "ep_count";
 
 private:
+    // A callback that runs only while this object lives (server answers and downloads may come later).
+    template <class F>
+    auto Guard(F f) {
+        return [alive = std::weak_ptr<bool>(alive_), f = std::move(f)](auto&&... args) {
+            if (!alive.expired()) f(std::forward<decltype(args)>(args)...);
+        };
+    }
+    void ShowUnavailableDialog(std::optional<std::string> title, std::string message, Action action);
+    void LoadSaveData(const std::shared_ptr<Drama>& drama, Done<std::shared_ptr<SaveData>> onFinished);
+    void SelectEpisode(const std::shared_ptr<Drama>& drama, const std::string& episodeId,
+                       Done<std::shared_ptr<SaveData>> onFinished);
+    void PickSeason(const std::shared_ptr<Drama>& drama, const std::string& episodeId,
+                    Done<std::shared_ptr<SaveData>> onFinished);
+    static void MoveLegacyFiles(const std::string& legacyFolder, const std::string& localCache);
+    std::optional<std::string> UsableCacheFolder(const std::string& package) const;
+
+    std::string applicationId_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<ResourceSet> thumbnails_;  // the season list's pictures, kept while it shows them
+
     bool showAdBetweenChapters_ = false;  // nothing sets it
     std::shared_ptr<SaveData> lastUploadedSave_;
     int64_t lastUploadTime_ = INT64_MIN;  // Unix seconds of the last accepted upload; the minimum until then
@@ -115,6 +155,10 @@ private:
     platform::RoutineHandle refillRoutine_;
     std::unique_ptr<LifecycleHook> hook_;
     int frames_ = 0;
+
+    // ---- Members of the texts, menu and shop steps (AppServicesUI.cpp)
+
+    // ---- Members of the play, pause and upload steps (AppServicesPlay.cpp)
 };
 
 }  // namespace player
