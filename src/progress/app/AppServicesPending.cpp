@@ -36,24 +36,4 @@ void AppServices::SetupShopOffers(Action onFinished) {
 
 std::string AppServices::ConvertCurrency(CurrencyKind) { return {}; }
 
-void AppServices::Play(const std::shared_ptr<WebResourceProvider>&, const std::shared_ptr<Drama>&,
-                       const std::optional<std::string>&) {
-    Pending("Play");
-}
-
-void AppServices::UploadSave(Action finished, bool) {
-    Pending("UploadSave");
-    if (finished) finished();
-}
-
-void AppServices::ProcessApplicationPause(bool) {}
-
-void AppServices::ApplyStatus(const StatusPtr&, Action) { Pending("ApplyStatus"); }
-
-void AppServices::UpdateRefillTimers(const PlayerStatus&) { Pending("UpdateRefillTimers"); }
-
-void AppServices::ScheduleTicketRefillNotice(int64_t) { Pending("ScheduleTicketRefillNotice"); }
-
-void AppServices::ScheduleWeekReminder() { Pending("ScheduleWeekReminder"); }
-
 }  // namespace player
