@@ -158,6 +158,25 @@ private:
     int frames_ = 0;
 
     // ---- Members of the texts, menu and shop steps (AppServicesUI.cpp)
+    struct LocalizeRun;
+    struct MenuSession;
+    // Builds in which the player's name is fixed, and the maker's own package segment that enables the
+    // social links and cross-promotion banners; an empty value switches its feature off.
+    static constexpr const char* kFixedNameIdentifier = "com.example.fixedname";
+    static constexpr const char* kMakerPackageSegment = "com.example.";
+    void InstallTextsAndHandlers(const std::string& packageName, const std::shared_ptr<LocalUserSettings>& settings);
+    void DownloadLanguages(const std::shared_ptr<LocalizeRun>& run);
+    void ChooseLanguage(const std::shared_ptr<LocalizeRun>& run, const std::string& language);
+    void ShowLanguageSelect(const std::shared_ptr<LocalizeRun>& run);
+    void DownloadTexts(const std::shared_ptr<LocalizeRun>& run);
+    void ShowMaintenance(int32_t till, const std::optional<std::string>& link, const std::optional<std::string>& linkRu,
+                         const std::shared_ptr<LocalUserSettings>& settings);
+    void SetupMenuActions(const std::shared_ptr<MenuSession>& session);
+    void SetupMinigame(const std::shared_ptr<MenuSession>& session);
+    void StartAvailableTimer(const std::shared_ptr<MenuSession>& session, int64_t availableAt);
+    void ShowAnnouncements(const LoginData& loginData, Action onFinished);
+    void Exchange(const ExchangeItem& offer);
+    std::shared_ptr<MenuSession> menuSession_;
 
     // ---- Members of the play, pause and upload steps (AppServicesPlay.cpp)
     void OnChapterSet(const std::shared_ptr<WebResourceProvider>& provider, const std::shared_ptr<Drama>& drama,

@@ -16,24 +16,4 @@ std::shared_ptr<EngineBridge> MakeEngineBridge(const std::shared_ptr<AnalyticsWr
     return nullptr;
 }
 
-void AppServices::Localize(const std::string&, const std::shared_ptr<LocalUserSettings>&,
-                           Done<std::vector<std::string>> onFinished) {
-    Pending("Localize");
-    onFinished({});
-}
-
-void AppServices::InitUI(const LoginData&, const StatusPtr&, const ServerConstants&,
-                         const std::shared_ptr<LocalUserSettings>&, const std::vector<std::string>&,
-                         Action onFinished) {
-    Pending("InitUI");
-    onFinished();
-}
-
-void AppServices::SetupShopOffers(Action onFinished) {
-    Pending("SetupShopOffers");
-    onFinished();
-}
-
-std::string AppServices::ConvertCurrency(CurrencyKind) { return {}; }
-
 }  // namespace player

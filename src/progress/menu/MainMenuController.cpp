@@ -163,6 +163,11 @@ void MainMenuController::SetSocialUrls(const std::optional<SocialUrls>& urls) {
 
 void MainMenuController::SetMinigames(int32_t badge, Action action) {
     minigameBadge_ = badge;
+    if (!action) {
+        minigameAction_ = nullptr;
+        UpdateMainMenu();
+        return;
+    }
     minigameAction_ = Guarded(alive_, [this, action = std::move(action)] {
         // Rebuilding the buttons replaces this very action: work from copies.
         MainMenuController* self = this;
@@ -343,18 +348,22 @@ void MainMenuController::SetupSettings() {
     if (!m) return;
     using ID = GameSettingsUI::SliderID;
     m->SetSettingsSlider(ID::MainVolume, settings->mainVolume, Guarded(alive_, [this](float v) {
+                             if (settings->mainVolume == v) return;  // the screens echo a value set by code
                              settings->mainVolume = v;
                              SettingsChanged();
                          }));
     m->SetSettingsSlider(ID::TextBackgroundAlpha, settings->textBackgroundAlpha, Guarded(alive_, [this](float v) {
+                             if (settings->textBackgroundAlpha == v) return;  // the screens echo a value set by code
                              settings->textBackgroundAlpha = v;
                              SettingsChanged();
                          }));
     m->SetSettingsSlider(ID::AutoModeSpeed, settings->autoModeSpeed, Guarded(alive_, [this](float v) {
+                             if (settings->autoModeSpeed == v) return;  // the screens echo a value set by code
                              settings->autoModeSpeed = v;
                              SettingsChanged();
                          }));
     m->SetTextAnimation(settings->textAnimation, Guarded(alive_, [this](bool on) {
+                            if (settings->textAnimation == on) return;
                             settings->textAnimation = on;
                             SettingsChanged();
                         }));
