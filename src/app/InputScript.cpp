@@ -233,7 +233,7 @@ std::optional<std::function<void()>> InputScript::Stepper::Ready(const Step& ste
         case K::Name: return tap(screen_.nameInput ? screen_.nameInput(step.text) : std::nullopt);
         case K::Choice: return tap(at(screen_.choice ? screen_.choice(step.number) : std::nullopt));
         case K::List: return tap(screen_.listEntry ? screen_.listEntry(step.text) : std::nullopt);
-        case K::Line: return tap(at(screen_.lineWaiting ? screen_.lineWaiting() : std::nullopt));
+        case K::Line: return tap(screen_.lineWaiting ? screen_.lineWaiting() : std::nullopt);
         case K::End:
             if (!screen_.endShown || !screen_.endShown()) return std::nullopt;
             return [] {};
@@ -250,7 +250,8 @@ std::optional<std::function<void()>> InputScript::Stepper::Ready(const Step& ste
 }
 
 void InputScript::Stepper::Take(const std::function<void()>& action) {
-    platform::Log::Info("input: step " + std::to_string(next_ + 1) + " " + Describe(steps_[next_]));
+    platform::Log::Info("input: frame " + std::to_string(platform::Time::frameCount() + 1) + " step " +
+                        std::to_string(next_ + 1) + " " + Describe(steps_[next_]));
     action();
     ++next_;
     shownFor_ = laterFor_ = waited_ = 0;
@@ -268,15 +269,26 @@ void InputScript::Stepper::Poll() {
     std::optional<std::function<void()>> action = Ready(step);
     shownFor_ = action ? shownFor_ + 1 : 0;
     if (action && shownFor_ >= settle) return Take(*action);
-    // An optional step is passed over once the step after it could act instead.
-    if (!step.optional || action || next_ + 1 >= steps_.size() || !IsScreenStep(steps_[next_ + 1].kind)) {
+    // An optional step is passed over once a later one could act instead: the first ready screen step
+    // among the optional ones that follow it and the first one that is not optional.
+    if (!step.optional || action) {
         laterFor_ = 0;
         return;
     }
-    laterFor_ = Ready(steps_[next_ + 1]) ? laterFor_ + 1 : 0;
+    size_t later = next_;
+    for (size_t j = next_ + 1; j < steps_.size() && IsScreenStep(steps_[j].kind); ++j) {
+        if (Ready(steps_[j])) {
+            later = j;
+            break;
+        }
+        if (!steps_[j].optional) break;
+    }
+    laterFor_ = later != next_ && later == laterStep_ ? laterFor_ + 1 : (later != next_ ? 1 : 0);
+    laterStep_ = later;
     if (laterFor_ < kSettleFrames) return;
-    platform::Log::Info("input: step " + std::to_string(next_ + 1) + " " + Describe(step) + " passed over");
-    ++next_;
+    for (; next_ < later; ++next_)
+        platform::Log::Info("input: frame " + std::to_string(platform::Time::frameCount() + 1) + " step " +
+                            std::to_string(next_ + 1) + " " + Describe(steps_[next_]) + " passed over");
     shownFor_ = laterFor_;
     laterFor_ = 0;
 }

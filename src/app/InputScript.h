@@ -62,7 +62,7 @@ public:
         std::function<std::optional<Target>()> dialogOk;
         std::function<std::optional<Target>(const std::string& name)> nameInput;
         std::function<std::optional<Target>(const std::string& entry)> listEntry;
-        std::function<std::optional<platform::Vector2>()> lineWaiting;
+        std::function<std::optional<Target>()> lineWaiting;
         std::function<bool()> endShown;
         std::function<size_t()> openTransfers;
     };
@@ -99,7 +99,8 @@ public:
         Screen screen_;
         size_t next_ = 0;
         int shownFor_ = 0;    // frames the waited-for step's screen has been up
-        int laterFor_ = 0;    // the same for the step after an optional one
+        int laterFor_ = 0;    // the same for a later step that would pass over an optional one
+        size_t laterStep_ = 0;
         int waited_ = 0;      // frames of a wait step
         int quiet_ = 0;       // frames after an action in which nothing acts (the tap's release)
     };

@@ -2,6 +2,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/graphics/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -21,6 +22,7 @@
 #include "ui/ModalInput.h"
 #include "ui/ModalList.h"
 #include "ui/ModalMessage.h"
+#include "ui/ModalPrize.h"
 #include "ui/QuestionUI.h"
 
 namespace player::app {
@@ -54,13 +56,20 @@ std::vector<ModalUI*> Hosts() {
     return hosts;
 }
 
+// The OK of the message dialog in front, or of the menu's prize dialogs (a bonus, an announcement).
 std::optional<InputScript::Target> DialogOk() {
     for (ModalUI* host : Hosts()) {
         if (!host->HasModal() || !Showing(host)) continue;
-        ModalMessage* message = host->messageView.get();
-        if (!message || !message->shown() || !Showing(message)) continue;
-        auto at = ButtonOf(message->_buttonText.get());
-        if (at) return InputScript::Target{*at, nullptr};
+        std::vector<std::pair<bool, const platform::ui::Text*>> oks;
+        if (ModalMessage* m = host->messageView.get()) oks.push_back({m->shown() && Showing(m), m->_buttonText.get()});
+        if (auto* menu = dynamic_cast<MenuModalUI*>(host))
+            if (ModalPrize* p = menu->_prizeRuby.get()) oks.push_back({p->shown() && Showing(p), p->_buttonText.get()});
+        if (auto* loading = dynamic_cast<LoadingModalUI*>(host))
+            if (ModalPrize* p = loading->_announcement.get())
+                oks.push_back({p->shown() && Showing(p), p->_buttonText.get()});
+        for (auto [shown, label] : oks)
+            if (shown)
+                if (auto at = ButtonOf(label)) return InputScript::Target{*at, nullptr};
     }
     return std::nullopt;
 }
@@ -111,16 +120,37 @@ std::optional<platform::Vector2> ChoiceCentre(int n) {
     return platform::Vector2{screen.x, screen.y};
 }
 
-// A line shown whole, its marker up, and nothing over the story: a tap above the text box goes on.
-std::optional<platform::Vector2> LineWaiting() {
+constexpr int64_t kLineStillFrames = 6;
+
+// The line last tapped past: its marker may stay up a moment after the tap, and that is not a new line.
+std::string& LineTapped() {
+    static std::string text;
+    return text;
+}
+
+// A new line shown whole, its marker up, and nothing over the story: a tap above the text box goes on.
+std::optional<InputScript::Target> LineWaiting() {
     GameUIView* view = GameUIView::instance();
     GameTextUI* box = view ? view->_textBox.get() : nullptr;
     if (!Showing(box) || box->IsTyping() || !Showing(box->_readyIcon.get())) return std::nullopt;
     for (ModalUI* host : Hosts())
         if (host->HasModal()) return std::nullopt;
     if (LoadingUI::screenShown()) return std::nullopt;
-    return platform::Vector2{static_cast<float>(platform::Screen::width()) * 0.5f,
-                             static_cast<float>(platform::Screen::height()) * 0.64f};
+    platform::ui::Text* shown = box->activeText();
+    std::string text = shown ? shown->text() : std::string();
+    if (text == LineTapped()) return std::nullopt;
+    // The line must have stood still for a while: typing may be driven by the story's own timeline.
+    static std::string seen;
+    static int64_t seenSince = 0;
+    int64_t frame = platform::Time::frameCount();
+    if (text != seen) {
+        seen = text;
+        seenSince = frame;
+    }
+    if (frame - seenSince < kLineStillFrames) return std::nullopt;
+    platform::Vector2 at{static_cast<float>(platform::Screen::width()) * 0.5f,
+                         static_cast<float>(platform::Screen::height()) * 0.64f};
+    return InputScript::Target{at, [text] { LineTapped() = text; }};
 }
 
 }  // namespace

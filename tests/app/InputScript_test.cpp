@@ -92,10 +92,7 @@ struct FakeScreen {
             prepared.push_back("choice " + std::to_string(n));
             return platform::Vector2{5, 5};
         };
-        s.lineWaiting = [this]() -> std::optional<platform::Vector2> {
-            if (!shown["line"]) return std::nullopt;
-            return platform::Vector2{1, 1};
-        };
+        s.lineWaiting = [target] { return target("line"); };
         s.endShown = [this] { return shown["end"]; };
         s.openTransfers = [this] { return transfers; };
         return s;
@@ -177,6 +174,21 @@ TEST_F(InputScriptStepper, AnOptionalStepIsPassedOverWhenTheNextScreenComesFirst
     EXPECT_EQ(PollsUntilNext(stepper), 2 + InputScript::kSettleFrames);
     EXPECT_EQ(PollsUntilNext(stepper), 3);
     EXPECT_FALSE(platform::FrameLoop::paused());
+    EXPECT_TRUE(stepper.done());
+}
+
+TEST_F(InputScriptStepper, ARunOfOptionalStepsIsPassedOverForTheFirstLaterScreenThatShows) {
+    FakeScreen screen;
+    InputScript::Stepper stepper(Script("if line\nif line\nif dialog ok\nend\n").steps(), screen.Make());
+    screen.shown["dialog"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), InputScript::kSettleFrames);
+    EXPECT_EQ(stepper.next(), 2u);  // both lines passed over at once
+    EXPECT_EQ(PollsUntilNext(stepper), 1);
+    EXPECT_EQ(screen.prepared, (std::vector<std::string>{"dialog"}));
+    // The end shows: nothing to pass over, it is the step waited for.
+    screen.shown["dialog"] = false;
+    screen.shown["end"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), 2 + InputScript::kSettleFrames);
     EXPECT_TRUE(stepper.done());
 }
 

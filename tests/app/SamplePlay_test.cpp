@@ -50,7 +50,7 @@ TEST(SamplePlay, TheScriptedRiverBranchPlaysThroughAndLooksAsReviewed) {
     std::string log = testsupport::ReadFile(out / "log.txt");
     size_t at = 0;
     for (const char* line : {"LocalPlay: playing chapter chapter-1\n", "LocalPlay: choices shown\n",
-                             "LocalPlay: choice pick-river -> river\n", "LocalPlay: episode end\n"}) {
+                             "LocalPlay: choice pick-river -> river\n", "LocalPlay: chapter end\n"}) {
         size_t found = log.find(line, at);
         ASSERT_NE(found, std::string::npos) << "no \"" << line << "\" after the lines before it in\n" << log;
         at = found;
