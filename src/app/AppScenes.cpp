@@ -1,4 +1,6 @@
 #include "app/AppScenes.h"
+#include "app/LoadingViews.h"
+#include "app/MenuOverlay.h"
 #include "app/PictureCaches.h"
 
 #include "app/Scene2DSetup.h"
@@ -45,7 +47,14 @@ void BuildSpineNodeKinds() {
     kinds->AddComponent<AnimationNode>();
 }
 
-void BuildStartupScene() { platform::Object::Create("ServicesStartup")->AddComponent<ServicesStartup>(); }
+Scenes sceneMode = Scenes::App;
+
+// The start-up scene; for the app also its loading views, up from the first frame while the player scene
+// loads and the app signs in.
+void BuildStartupScene() {
+    platform::Object::Create("ServicesStartup")->AddComponent<ServicesStartup>();
+    if (sceneMode == Scenes::App) BuildLoadingViews();
+}
 
 // The playback scene: the engine and its flow modules. The 2D scene, audio and UI modules join it as
 // those subsystems arrive.
@@ -69,11 +78,15 @@ void BuildMainScene() {
     // The dialogue module and the story screen it shows its lines, choices and dialogs on.
     platform::Object::Create("Content")->AddComponent<ContentModule>();
     BuildGameUI();
+
+    // The app's menu, over the story screen.
+    if (sceneMode == Scenes::App) BuildMenuOverlay();
 }
 
 }  // namespace
 
-void RegisterScenes() {
+void RegisterScenes(Scenes mode) {
+    sceneMode = mode;
     // The loading dialog's announcement pictures come by address through a disk cache.
     PictureCaches::Install();
     platform::Scenes::Register(0, "Startup", BuildStartupScene);

@@ -4,8 +4,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace player::app {
@@ -14,6 +16,13 @@ namespace {
 
 const CLI::Validator kNotEmpty(
     [](const std::string& value) { return value.empty() ? std::string("the value is empty") : std::string(); }, "");
+
+const CLI::Validator kServerUrl(
+    [](const std::string& value) {
+        auto why = UnusableServerUrl(value);
+        return why ? value + ": " + *why : std::string();
+    },
+    "");
 
 void AddOptions(CLI::App& app, CommandLine& o) {
     const auto frames = CLI::Range(1, CommandLine::kMaxFrames).description("");
@@ -26,8 +35,12 @@ void AddOptions(CLI::App& app, CommandLine& o) {
         ->type_name("DIR")->check(kNotEmpty);
     app.add_option("--data-dir", o.dataDir, "the player's data folder: saves, settings, downloads (default the "
                                             "XDG one, ~/.local/share/storyplayer)")->type_name("DIR")->check(kNotEmpty);
-    app.add_option("--story", o.storyDir, "the story folder to play (default the sample story shipped with the "
-                                          "player)")->type_name("DIR")->check(kNotEmpty);
+    auto* story = app.add_option("--story", o.storyDir, "play this story folder offline, with no server (no DIR: "
+                                                        "the sample story shipped with the player)")
+                      ->type_name("[DIR]")->expected(0, 1)->check(kNotEmpty);
+    app.add_option("--server", o.serverUrl, "the story server at URL: its API at URL/api, its token at "
+                                            "URL/oauth/token (default: the build settings' server)")
+        ->type_name("URL")->check(kServerUrl)->excludes(story);
     app.add_flag("--window", o.window, "show the player in a window when a display exists");
     app.add_option("--ca-file", o.caFile, "trust the certificates in FILE for https (default: "
                                           "$STORYPLAYER_CA_FILE)")->type_name("FILE")->check(CLI::ExistingFile);
@@ -35,7 +48,10 @@ void AddOptions(CLI::App& app, CommandLine& o) {
         ->type_name("URL");
     app.add_option("--input", o.inputFile, "taps and keys at given frames, one a line: \"<frame> tap <x> <y>\" "
                                            "(pixels from the top-left), \"<frame> tap choice <n>\", \"<frame> key "
-                                           "Space|Escape\"")->type_name("FILE")->check(kNotEmpty);
+                                           "Space|Escape\"; and steps taken in turn once their screen shows: "
+                                           "\"dialog ok\", \"name <text>\", \"choice <n>\", \"list <text>\", "
+                                           "\"line\", \"end\", \"wait <n>\", \"pause\", \"resume\", \"quit\" (\"if\" before one: only "
+                                           "when it shows before the next)")->type_name("FILE")->check(kNotEmpty);
     app.add_option("--seed", o.seed, "seed the random draws (particles) with N, so a run with --input repeats "
                                       "frame for frame")->type_name("N");
 }
@@ -58,6 +74,18 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
         return std::nullopt;
     }
     o.framesGiven = app.count("--frames") > 0;
+    o.offline = app.count("--story") > 0;
+    // An optional value escapes the option's check, and an empty one looks like none: "--story ''" is a
+    // mistake, not the sample story.
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--story=" || (a == "--story" && i + 1 < argc && argv[i + 1][0] == '\0')) {
+            std::fprintf(stderr, "--story: the value is empty\nRun with --help for more information.\n");
+            exitCode = 2;
+            return std::nullopt;
+        }
+    }
+    while (o.serverUrl.size() > 1 && o.serverUrl.back() == '/') o.serverUrl.pop_back();
     return o;
 }
 
@@ -71,6 +99,25 @@ std::optional<std::string> UnusableFolder(const std::string& folder) {
         if (ec) return "cannot be created: " + ec.message();
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::string("cannot be written: ") + std::strerror(errno);
+    return std::nullopt;
+}
+
+ServerAddresses AddressesUnder(const std::string& base) { return {base + "/api", base + "/oauth/token"}; }
+
+std::optional<std::string> UnusableServerUrl(const std::string& url) {
+    std::string_view rest = url;
+    if (rest.starts_with("https://"))
+        rest.remove_prefix(8);
+    else if (rest.starts_with("http://"))
+        rest.remove_prefix(7);
+    else
+        return std::string("not an http:// or https:// address");
+    for (unsigned char c : url)
+        if (c <= ' ' || c == 0x7f) return std::string("holds a blank or control character");
+    if (rest.find_first_of("?#") != std::string_view::npos) return std::string("a server address has no query or fragment");
+    std::string_view host = rest.substr(0, rest.find('/'));
+    if (host.find('@') != std::string_view::npos) return std::string("a server address carries no user or password");
+    if (host.empty() || host.front() == ':') return std::string("names no host");
     return std::nullopt;
 }
 

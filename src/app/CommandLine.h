@@ -14,13 +14,15 @@ struct CommandLine {
     int frames = 90;
     bool framesGiven = false;
     std::string dataDir;
-    std::string storyDir;
+    bool offline = false;         // --story: play a story folder with no server (LocalPlay)
+    std::string storyDir;         // with --story: that folder; empty: the sample story shipped with the player
+    std::string serverUrl;        // --server: the story server's address, without a trailing "/"
     std::string outDir = "out";
     int frameEvery = 30;  // headless: write every n-th frame as PNG (0: only the last)
     bool window = false;
     std::string caFile;                   // extra trust for https: the certificates of this file
     std::optional<std::string> deepLink;  // a deferred app link, as the social SDK would hand it over
-    std::string inputFile;                // a script of taps and keys at given frames
+    std::string inputFile;                // a script of taps and keys at given frames, and steps on what is shown
     std::optional<uint32_t> seed;         // fixes the random draws (particles), so a scripted run repeats
 
     // Parses the arguments. Nothing to run gives the exit code: --help prints the usage on stdout (0); a
@@ -31,5 +33,17 @@ struct CommandLine {
 // Makes `folder` (and its parents) when missing; the text of what stands in the way otherwise ("is a file,
 // not a folder", "cannot be created: …"), or nothing when it is a folder that can be written.
 std::optional<std::string> UnusableFolder(const std::string& folder);
+
+// The story server's addresses under a base address (the story server's layout): the API at base + "/api",
+// the token at base + "/oauth/token".
+struct ServerAddresses {
+    std::string api;
+    std::string token;
+};
+ServerAddresses AddressesUnder(const std::string& base);
+
+// Why `url` cannot be a server's base address (it must be http or https with a host, and carry no query,
+// fragment, user or blank), or nothing. The base is `url` without trailing "/".
+std::optional<std::string> UnusableServerUrl(const std::string& url);
 
 }  // namespace player::app

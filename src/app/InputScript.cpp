@@ -41,6 +41,79 @@ std::string Describe(const InputScript::Event& e) {
 
 }  // namespace
 
+namespace {
+
+bool IsScreenStep(InputScript::Step::Kind kind) {
+    using K = InputScript::Step::Kind;
+    return kind == K::DialogOk || kind == K::Name || kind == K::Choice || kind == K::List || kind == K::Line ||
+           kind == K::End;
+}
+
+std::string Join(const std::vector<std::string_view>& words, size_t from) {
+    std::string text;
+    for (size_t i = from; i < words.size(); ++i) {
+        if (i > from) text += ' ';
+        text += words[i];
+    }
+    return text;
+}
+
+std::string Describe(const InputScript::Step& s) {
+    using K = InputScript::Step::Kind;
+    std::string what = s.optional ? "if " : "";
+    switch (s.kind) {
+        case K::DialogOk: return what + "dialog ok";
+        case K::Name: return what + "name " + s.text;
+        case K::Choice: return what + "choice " + std::to_string(s.number);
+        case K::List: return what + "list " + s.text;
+        case K::Line: return what + "line";
+        case K::End: return what + "end";
+        case K::Wait: return what + "wait " + std::to_string(s.number);
+        case K::Pause: return what + "pause";
+        case K::Resume: return what + "resume";
+        case K::Quit: break;
+    }
+    return what + "quit";
+}
+
+// A step line (its words, "if" taken off); the message of what is wrong otherwise.
+std::optional<std::string> ParseStep(const std::vector<std::string_view>& w, InputScript::Step& step) {
+    using K = InputScript::Step::Kind;
+    std::string_view word = w[0];
+    if (word == "dialog" && w.size() == 2 && w[1] == "ok") {
+        step.kind = K::DialogOk;
+    } else if (word == "name") {
+        step.kind = K::Name;
+        step.text = Join(w, 1);  // none: the empty answer
+    } else if (word == "choice" && w.size() == 2) {
+        std::optional<int32_t> n = ParseInt32(w[1]);
+        if (!n || *n < 1) return "the choice is counted from 1";
+        step.kind = K::Choice;
+        step.number = *n;
+    } else if (word == "list" && w.size() >= 2) {
+        step.kind = K::List;
+        step.text = Join(w, 1);
+    } else if (word == "line" && w.size() == 1) {
+        step.kind = K::Line;
+    } else if (word == "end" && w.size() == 1) {
+        step.kind = K::End;
+    } else if (word == "wait" && w.size() == 2) {
+        std::optional<int32_t> n = ParseInt32(w[1]);
+        if (!n || *n < 1) return "a wait takes a number of frames from 1";
+        step.kind = K::Wait;
+        step.number = *n;
+    } else if (w.size() == 1 && (word == "pause" || word == "resume" || word == "quit")) {
+        step.kind = word == "pause" ? K::Pause : word == "resume" ? K::Resume : K::Quit;
+    } else {
+        return "expected a frame number, or a step: \"dialog ok\", \"name TEXT\", \"choice N\", \"list TEXT\", "
+               "\"line\", \"end\", \"wait N\", \"pause\", \"resume\" or \"quit\"";
+    }
+    if (step.optional && !IsScreenStep(step.kind)) return "\"if\" goes before a step on what is shown";
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {
     InputScript script;
     int number = 0;
@@ -58,6 +131,19 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             error = "line " + std::to_string(number) + ": " + why;
             return std::nullopt;
         };
+        if (w[0].empty() || w[0][0] < '0' || w[0][0] > '9') {
+            if (w[0][0] == '-') return fail("a frame number from 1 comes first, not \"" + std::string(w[0]) + "\"");
+            Step step;
+            step.line = number;
+            if (w[0] == "if") {
+                step.optional = true;
+                w.erase(w.begin());
+                if (w.empty()) return fail("\"if\" goes before a step on what is shown");
+            }
+            if (auto why = ParseStep(w, step)) return fail(*why);
+            script.steps_.push_back(std::move(step));
+            continue;
+        }
         Event e;
         e.line = number;
         std::optional<int64_t> frame = ParseInt64(w[0]);
@@ -97,7 +183,7 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     return script;
 }
 
-void InputScript::Feed(int64_t frame, const ChoiceLocator& locator) const {
+void InputScript::Feed(int64_t frame, const Screen& screen) const {
     auto first = std::lower_bound(events_.begin(), events_.end(), frame,
                                   [](const Event& e, int64_t f) { return e.frame < f; });
     for (auto it = first; it != events_.end() && it->frame == frame; ++it) {
@@ -111,7 +197,7 @@ void InputScript::Feed(int64_t frame, const ChoiceLocator& locator) const {
                 break;
             }
             case Event::Kind::TapChoice: {
-                std::optional<platform::Vector2> at = locator ? locator(e.choice) : std::nullopt;
+                std::optional<platform::Vector2> at = screen.choice ? screen.choice(e.choice) : std::nullopt;
                 if (!at) {
                     platform::Log::Warning(what + ": no such choice is shown");
                     continue;
@@ -128,16 +214,97 @@ void InputScript::Feed(int64_t frame, const ChoiceLocator& locator) const {
     }
 }
 
-void InputScript::Install(InputScript script, ChoiceLocator locator) {
+std::optional<std::function<void()>> InputScript::Stepper::Ready(const Step& step) {
+    using K = Step::Kind;
+    auto tap = [](const std::optional<Target>& target) -> std::optional<std::function<void()>> {
+        if (!target) return std::nullopt;
+        return [t = *target] {
+            if (t.prepare) t.prepare();
+            platform::InputFeed::PointerMove(t.at);
+            platform::InputFeed::Tap(t.at);
+        };
+    };
+    auto at = [](std::optional<platform::Vector2> where) -> std::optional<Target> {
+        if (!where) return std::nullopt;
+        return Target{*where, nullptr};
+    };
+    switch (step.kind) {
+        case K::DialogOk: return tap(screen_.dialogOk ? screen_.dialogOk() : std::nullopt);
+        case K::Name: return tap(screen_.nameInput ? screen_.nameInput(step.text) : std::nullopt);
+        case K::Choice: return tap(at(screen_.choice ? screen_.choice(step.number) : std::nullopt));
+        case K::List: return tap(screen_.listEntry ? screen_.listEntry(step.text) : std::nullopt);
+        case K::Line: return tap(screen_.lineWaiting ? screen_.lineWaiting() : std::nullopt);
+        case K::End:
+            if (!screen_.endShown || !screen_.endShown()) return std::nullopt;
+            return [] {};
+        case K::Wait:
+            if (++waited_ < step.number) return std::nullopt;
+            return [] {};
+        case K::Pause: return [] { platform::FrameLoop::SetPaused(true); };
+        case K::Resume: return [] { platform::FrameLoop::SetPaused(false); };
+        case K::Quit:
+            if (screen_.openTransfers && screen_.openTransfers() > 0) return std::nullopt;
+            return [] { platform::FrameLoop::RequestQuit(); };
+    }
+    return std::nullopt;
+}
+
+void InputScript::Stepper::Take(const std::function<void()>& action) {
+    platform::Log::Info("input: frame " + std::to_string(platform::Time::frameCount() + 1) + " step " +
+                        std::to_string(next_ + 1) + " " + Describe(steps_[next_]));
+    action();
+    ++next_;
+    shownFor_ = laterFor_ = waited_ = 0;
+    quiet_ = 2;  // a tap's press and release, before the next step looks again
+}
+
+void InputScript::Stepper::Poll() {
+    if (done()) return;
+    if (quiet_ > 0) {
+        --quiet_;
+        return;
+    }
+    const Step& step = steps_[next_];
+    int settle = IsScreenStep(step.kind) ? kSettleFrames : 1;
+    std::optional<std::function<void()>> action = Ready(step);
+    shownFor_ = action ? shownFor_ + 1 : 0;
+    if (action && shownFor_ >= settle) return Take(*action);
+    // An optional step is passed over once a later one could act instead: the first ready screen step
+    // among the optional ones that follow it and the first one that is not optional.
+    if (!step.optional || action) {
+        laterFor_ = 0;
+        return;
+    }
+    size_t later = next_;
+    for (size_t j = next_ + 1; j < steps_.size() && IsScreenStep(steps_[j].kind); ++j) {
+        if (Ready(steps_[j])) {
+            later = j;
+            break;
+        }
+        if (!steps_[j].optional) break;
+    }
+    laterFor_ = later != next_ && later == laterStep_ ? laterFor_ + 1 : (later != next_ ? 1 : 0);
+    laterStep_ = later;
+    if (laterFor_ < kSettleFrames) return;
+    for (; next_ < later; ++next_)
+        platform::Log::Info("input: frame " + std::to_string(platform::Time::frameCount() + 1) + " step " +
+                            std::to_string(next_ + 1) + " " + Describe(steps_[next_]) + " passed over");
+    shownFor_ = laterFor_;
+    laterFor_ = 0;
+}
+
+void InputScript::Install(InputScript script, Screen screen) {
     auto shared = std::make_shared<const InputScript>(std::move(script));
     // What is fed between two frames is seen in the next one.
     int64_t now = platform::Time::frameCount();
-    for (int64_t f = 1; f <= now + 1; ++f) shared->Feed(f, locator);
-    // The loop may run a copy of the hook: the frames fed so far are kept outside it.
+    for (int64_t f = 1; f <= now + 1; ++f) shared->Feed(f, screen);
+    // The loop may run a copy of the hook: the frames fed so far and the steps are kept outside it.
     auto fed = std::make_shared<int64_t>(now + 1);
-    platform::FrameLoop::AddPollHook([shared, locator, fed] {
+    auto stepper = std::make_shared<Stepper>(shared->steps(), screen);
+    platform::FrameLoop::AddPollHook([shared, screen, fed, stepper] {
         int64_t next = platform::Time::frameCount() + 1;
-        while (*fed < next) shared->Feed(++*fed, locator);
+        while (*fed < next) shared->Feed(++*fed, screen);
+        stepper->Poll();
     });
 }
 

@@ -1,5 +1,6 @@
-// storyplayer: runs the app. Headless by default (a given number of frames; log, frames and sound written
-// to an output folder); in an SDL2 window with --window when a display exists.
+// storyplayer: runs the app against its story server, or a story folder offline (--story). Headless by
+// default (a given number of frames; log, frames and sound written to an output folder); in an SDL2 window
+// with --window when a display exists.
 
 #include <charconv>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
 #include "app/LocalPlay.h"
+#include "app/OnScreen.h"
 #include "app/OutputFolder.h"
 #include "engine/Init.h"
 #include "platform/audio/AudioOutput.h"
@@ -23,6 +25,9 @@
 #include "platform/services/OpenUrl.h"
 #include "platform/services/Random.h"
 #include "platform/web/WebRequest.h"
+#include "platform/web/WebTransport.h"
+#include "progress/app/AppServices.h"
+#include "progress/app/ScrambledConstants.h"
 
 namespace {
 
@@ -116,17 +121,42 @@ int RunHeadless(const CommandLine& options, HeadlessOutput& output) {
             if (options.frameEvery > 0 && n % options.frameEvery == 0) output.SaveFrame(frame, n);
         },
         1 << 20);
-    int frames = platform::HeadlessDriver::Run(options.frames);
+    int frames = 0;
+    if (options.offline) {
+        frames = platform::HeadlessDriver::Run(options.frames);
+    } else {
+        // Frames run as fast as they go; while the network has an exchange open, a frame waits a little
+        // for it, so a loopback answer takes a few frames rather than thousands.
+        while (frames < options.frames && !platform::FrameLoop::quitRequested()) {
+            platform::HeadlessDriver::Step();
+            ++frames;
+            auto transport = platform::WebTransport::Current();
+            if (transport->activeCount() > 0) transport->WaitForActivity(5);
+        }
+    }
     if (output.ok() && frames > 0 && (options.frameEvery == 0 || frames % options.frameEvery != 0))
         output.SaveFrame(platform::FrameLoop::frameBuffer(), frames);
     if (output.ok())
         platform::Log::Info("storyplayer: " + std::to_string(frames) + " frames, " + Seconds(platform::Time::time()) +
                             " s of story time; output in " + options.outDir);
+    // A run that ends at a start-up dialog (no server, a failed download) did not get to play: it fails.
+    std::optional<std::string> dialog = player::app::OpenStartupDialog();
+    if (dialog) platform::Log::Error("storyplayer: the run ended at the dialog \"" + *dialog + "\"");
     if (!output.Finish()) {
         std::fprintf(stderr, "storyplayer: unable to write the output in %s\n", options.outDir.c_str());
         return 1;
     }
+    if (dialog) {
+        std::fprintf(stderr, "storyplayer: the run ended at the dialog \"%s\"\n", dialog->c_str());
+        return 1;
+    }
     return 0;
+}
+
+// Ends what plays, while the world and the engine's lists are still there.
+void StopPlaying() {
+    player::app::LocalPlay::Stop();
+    player::Init::Reset();
 }
 
 }  // namespace
@@ -142,7 +172,17 @@ int main(int argc, char** argv) {
         platform::Paths::SetPersistentDataPath(options.dataDir);
         platform::Paths::SetTemporaryCachePath(platform::Files::Join(options.dataDir, "cache"));
     }
-    if (!options.storyDir.empty()) player::app::LocalPlay::storyDir = options.storyDir;
+    if (options.offline) player::app::LocalPlay::storyDir = options.storyDir;
+    if (!options.serverUrl.empty()) {
+        // The story server's layout under one address; the client's id and secret stay the build's.
+        player::ServerSettings server;
+        auto addresses = player::app::AddressesUnder(options.serverUrl);
+        server.apiUrl = addresses.api;
+        server.tokenUrl = addresses.token;
+        server.clientId = "2";
+        server.clientSecret = player::ScrambledConstants::ClientSecret().value_or("");
+        player::AppServices::server = server;
+    }
     std::optional<player::app::InputScript> input;
     if (!options.inputFile.empty()) {
         std::string error;
@@ -167,16 +207,12 @@ int main(int argc, char** argv) {
     if (!windowed)
         if (int code = StartHeadless(options, folder, output)) return code;
 
-    player::app::RegisterScenes();
+    player::app::RegisterScenes(options.offline ? player::app::Scenes::Offline : player::app::Scenes::App);
     player::Init::Install();
-    // Once every scene is loaded: the local story. The app services are not started here until the
-    // player plays against a server, since their start sequence would log in before anything else.
-    player::Init::launcher = [] { player::app::LocalPlay::Start(); };
-    if (input)
-        player::app::InputScript::Install(std::move(*input), [](int n) -> std::optional<platform::Vector2> {
-            player::app::LocalPlay* play = player::app::LocalPlay::instance();
-            return play ? play->ChoiceCentre(n) : std::nullopt;
-        });
+    // Once every scene is loaded: the app services, or the local story with no server.
+    if (options.offline)
+        player::Init::launcher = [] { player::app::LocalPlay::Start(); };
+    if (input) player::app::InputScript::Install(std::move(*input), player::app::PlayerScreen());
 
     if (windowed) {
         platform::AudioOutput::OpenDevice();  // without one, the sound goes to the null sink
@@ -185,7 +221,7 @@ int main(int argc, char** argv) {
         w.maxFrames = options.framesGiven ? options.frames : 0;
         int frames = 0;
         if (platform::WindowDriver::Run(w, &frames)) {
-            player::app::LocalPlay::Stop();  // while the world and the engine's lists are still there
+            StopPlaying();
             platform::AudioOutput::Close();
             return 0;
         }
@@ -197,6 +233,6 @@ int main(int argc, char** argv) {
     }
     if (options.window) platform::Log::Warning("No window: " + whyNoWindow + "; running headless");
     int code = RunHeadless(options, output);
-    player::app::LocalPlay::Stop();
+    StopPlaying();
     return code;
 }

@@ -43,14 +43,14 @@ std::shared_ptr<platform::RenderTexture> HalfFrame(const fs::path& png) {
 TEST(SamplePlay, TheScriptedRiverBranchPlaysThroughAndLooksAsReviewed) {
     testsupport::TempDir dir;
     auto out = dir.path() / "out";
-    auto r = testsupport::Run({Player(), "--frames", "495", "--frame-every", "15", "--input",
+    auto r = testsupport::Run({Player(), "--story", "--frames", "495", "--frame-every", "15", "--input",
                                (testsupport::SourceDir() / "tools/sample-story/play.input").string(), "--seed", "1", "--out",
                                out.string(), "--data-dir", (dir.path() / "data").string()});
     ASSERT_EQ(r.exitCode, 0);
     std::string log = testsupport::ReadFile(out / "log.txt");
     size_t at = 0;
     for (const char* line : {"LocalPlay: playing chapter chapter-1\n", "LocalPlay: choices shown\n",
-                             "LocalPlay: choice pick-river -> river\n", "LocalPlay: episode end\n"}) {
+                             "LocalPlay: choice pick-river -> river\n", "LocalPlay: chapter end\n"}) {
         size_t found = log.find(line, at);
         ASSERT_NE(found, std::string::npos) << "no \"" << line << "\" after the lines before it in\n" << log;
         at = found;

@@ -42,16 +42,17 @@ testsupport::ProcessResult RunPlayer(const std::string& player, std::vector<std:
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(Storyplayer, HeadlessRunStartsTheAppAndWritesLogAndFrames) {
+TEST(Storyplayer, HeadlessRunPlaysAndWritesLogAndFrames) {
     testsupport::TempDir dir;
     auto out = dir.path() / "out";
     testsupport::WriteFile(dir.path() / "stale", "");
-    auto r = RunPlayer(Player(), {"--frames", "5", "--frame-every", "2", "--out", out.string(), "--data-dir",
+    auto r = RunPlayer(Player(), {"--story", "--frames", "5", "--frame-every", "2", "--out", out.string(), "--data-dir",
                                   (dir.path() / "data").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string log = testsupport::ReadFile(out / "log.txt");
     EXPECT_TRUE(Has(log, "BuildInfo: ")) << log;
-    EXPECT_TRUE(Has(log, "LocalPlay: playing chapter ")) << log;
+    EXPECT_TRUE(Has(log, "LocalPlay: playing chapter chapter-1")) << log;
+    EXPECT_FALSE(Has(log, "AppServices")) << log;  // offline: no server, no app services
     EXPECT_TRUE(Has(log, "storyplayer: 5 frames, 0.17 s of story time; output in " + out.string())) << log;
     for (const char* frame : {"frame-000002.png", "frame-000004.png", "frame-000005.png"})
         EXPECT_TRUE(fs::exists(out / frame)) << frame;
@@ -94,6 +95,13 @@ TEST(Storyplayer, TheCommandLineSaysWhatIsWrong) {
         {{"--data-dir", ""}, 2, {"--data-dir", "empty"}},
         {{"--data-dir", file}, 2, {"--data-dir " + file + ": is a file, not a folder"}},
         {{"--data-dir", "/proc/storyplayer"}, 2, {"--data-dir /proc/storyplayer: cannot be created"}},
+        {{"--server", "ftp://127.0.0.1"}, 2, {"--server", "ftp://127.0.0.1", "not an http:// or https:// address"}},
+        {{"--server", "https://"}, 2, {"--server", "names no host"}},
+        {{"--server", "http://:80"}, 2, {"--server", "names no host"}},
+        {{"--server", "http://127.0.0.1/x?token=1"}, 2, {"--server", "no query or fragment"}},
+        {{"--server", "https://me:secret@127.0.0.1"}, 2, {"--server", "no user or password"}},
+        {{"--server", "http://127.0.0.1:8478", "--story"}, 2, {"--server", "--story", "excludes"}},
+        {{"--story", ""}, 2, {"--story", "empty"}},
     };
     for (auto& c : cases) {
         auto args = c.args;
@@ -131,9 +139,9 @@ TEST(Storyplayer, AnOutputFolderKeepsEveryFileThePlayerDidNotWrite) {
     const std::vector<std::string> foreign = {"notes.txt", "frame-999999.png", "log.txt.old", "audio.wav.mine"};
     for (auto& name : foreign) testsupport::WriteFile(out / name, "mine: " + name);
     auto data = (dir.path() / "data").string();
-    auto first = RunPlayer(Player(), {"--frames", "5", "--frame-every", "2", "--out", out.string(), "--data-dir", data});
+    auto first = RunPlayer(Player(), {"--story", "--frames", "5", "--frame-every", "2", "--out", out.string(), "--data-dir", data});
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    auto second = RunPlayer(Player(), {"--frames", "3", "--frame-every", "3", "--out", out.string(), "--data-dir", data});
+    auto second = RunPlayer(Player(), {"--story", "--frames", "3", "--frame-every", "3", "--out", out.string(), "--data-dir", data});
     ASSERT_EQ(second.exitCode, 0) << second.err;
     std::vector<std::string> expected = foreign;
     for (auto name : {"frame-000003.png", "log.txt", "audio.wav", "storyplayer-outputs.txt"}) expected.push_back(name);
@@ -147,7 +155,7 @@ TEST(Storyplayer, AnOutputFolderKeepsEveryFileThePlayerDidNotWrite) {
 
     // A file of another's where an output goes is not written over: the run fails and says why.
     testsupport::WriteFile(out / "frame-000002.png", "mine");
-    auto blocked = RunPlayer(Player(), {"--frames", "2", "--frame-every", "2", "--out", out.string(), "--data-dir", data});
+    auto blocked = RunPlayer(Player(), {"--story", "--frames", "2", "--frame-every", "2", "--out", out.string(), "--data-dir", data});
     EXPECT_EQ(blocked.exitCode, 1);
     EXPECT_TRUE(Has(blocked.err, "Unable to write " + (out / "frame-000002.png").string() +
                                      ": a file the player did not write is in the way"))
@@ -161,7 +169,7 @@ TEST(Storyplayer, AnOutputFolderKeepsEveryFileThePlayerDidNotWrite) {
 TEST(Storyplayer, AStaleDisplayFallsBackToHeadlessAndSaysWhy) {
     testsupport::TempDir dir;
     auto out = dir.path() / "out";
-    auto r = RunPlayer(Player(), {"--window", "--frames", "3", "--out", out.string(), "--data-dir",
+    auto r = RunPlayer(Player(), {"--story", "--window", "--frames", "3", "--out", out.string(), "--data-dir",
                                   (dir.path() / "data").string()},
                        {{"DISPLAY", ":97"}, {"XAUTHORITY", (dir.path() / "none").string()}});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -185,7 +193,7 @@ TEST(Storyplayer, AnInstalledCopyFindsItsData) {
     fs::rename(prefix, moved);
     auto out = dir.path() / "out";
     auto player = (moved / "bin/storyplayer").string();
-    auto r = RunPlayer(player, {"--frames", "2", "--out", out.string(), "--data-dir", (dir.path() / "data").string()});
+    auto r = RunPlayer(player, {"--story", "--frames", "2", "--out", out.string(), "--data-dir", (dir.path() / "data").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string log = testsupport::ReadFile(out / "log.txt");
     std::string buildInfo = testsupport::ReadFile(BuildDir() + "/builtin/build-info.json");
@@ -194,7 +202,7 @@ TEST(Storyplayer, AnInstalledCopyFindsItsData) {
     EXPECT_FALSE(Has(log, "error:")) << log;
     // Without its data the copy has none: it does not reach into the build tree.
     fs::remove_all(moved / "share");
-    auto bare = RunPlayer(player, {"--frames", "2", "--out", out.string(), "--data-dir", (dir.path() / "data").string()});
+    auto bare = RunPlayer(player, {"--story", "--frames", "2", "--out", out.string(), "--data-dir", (dir.path() / "data").string()});
     ASSERT_EQ(bare.exitCode, 0) << bare.err;
     log = testsupport::ReadFile(out / "log.txt");
     EXPECT_FALSE(Has(log, "BuildInfo: ")) << log;

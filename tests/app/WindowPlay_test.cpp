@@ -22,7 +22,7 @@ TEST(WindowPlay, SpaceAndAClickPlayUpToThePick) {
     // The display is as tall as the window needs to be shown at its size, so a click lands where the
     // headless run places the first choice (540, 1034 from the bottom-left: 886 from the top).
     const std::string script = R"(
-"$PLAYER" --window --data-dir "$DATA" >"$LOG" 2>&1 &
+"$PLAYER" --story --window --data-dir "$DATA" >"$LOG" 2>&1 &
 player=$!
 trap 'kill $player 2>/dev/null' EXIT
 wid=$(timeout 60 xdotool search --sync --name '^storyplayer$' | head -n 1)

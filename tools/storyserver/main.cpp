@@ -1,5 +1,5 @@
 // storyserver: the story server on 127.0.0.1 for `make play` and for tests that need a process.
-//   storyserver [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control] [--log FILE]
+//   storyserver [--listen ADDR] [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control] [--log FILE]
 //               [--story DIR [--story-settings FILE] [--state FILE]]
 
 #include <atomic>
@@ -24,9 +24,11 @@ void OnSignal(int) { stopRequested = true; }
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: storyserver [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control]"
+                 "usage: storyserver [--listen ADDR] [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control]"
                  " [--log FILE] [--story DIR]\n"
-                 "  --port N        port on 127.0.0.1 (0, the default: any free one)\n"
+                 "  --listen ADDR   listen on this address, HOST or HOST:PORT (default 127.0.0.1); /control\n"
+                 "                  answers loopback peers only, wherever the server listens\n"
+                 "  --port N        port (0, the default: any free one)\n"
                  "  --port-file F   write the port to F once listening\n"
                  "  --tls CERT KEY  serve https with this certificate and key (PEM)\n"
                  "  --settings FILE the build settings (client secret); default config/build-settings.json\n"
@@ -60,6 +62,26 @@ int main(int argc, char** argv) {
                 return 2;
             }
             if (options.port < 0 || options.port > 65535) {
+                Usage();
+                return 2;
+            }
+        } else if (a == "--listen" && next(v)) {
+            // HOST or HOST:PORT (an IPv4 address or a name).
+            size_t colon = v.find(':');
+            bool hasPort = colon != std::string::npos;
+            if (hasPort && v.find(':', colon + 1) != std::string::npos) {
+                Usage();
+                return 2;
+            }
+            options.host = v.substr(0, colon);
+            if (hasPort) {
+                try {
+                    options.port = std::stoi(v.substr(colon + 1));
+                } catch (...) {
+                    options.port = -1;
+                }
+            }
+            if (options.host.empty() || options.port < 0 || options.port > 65535) {
                 Usage();
                 return 2;
             }

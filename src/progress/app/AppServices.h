@@ -21,6 +21,7 @@ namespace player {
 
 class AdsManager;
 class AnalyticsWriter;
+class BacklogRecorder;
 class EngineBridge;
 class MainMenuController;
 class ResourceSet;
@@ -179,6 +180,23 @@ private:
     std::shared_ptr<MenuSession> menuSession_;
 
     // ---- Members of the play, pause and upload steps (AppServicesPlay.cpp)
+    void OnChapterSet(const std::shared_ptr<WebResourceProvider>& provider, const std::shared_ptr<Drama>& drama,
+                      const std::optional<std::string>& language);
+    void LoadGame();
+    void UpdatePlayerName(const std::string& name);
+    void SetupNickname(const std::shared_ptr<Drama>& drama, Action onFinished);
+    void OnNameChosen(const std::string& name, const std::shared_ptr<Drama>& drama, const std::shared_ptr<Action>& pending);
+    platform::Routine TicketUpdateRoutine(int64_t refillAt);
+    static std::shared_ptr<SaveData> DeepCopy(const SaveData& save);
+    std::shared_ptr<BacklogRecorder> backlog_;  // the episode's history, registered with the engine by Play
+    uint64_t plays_ = 0;                        // loads of an earlier Play that finish late are dropped
+
+public:
+    // Hears every wait of the ticket routine, in seconds (tests).
+    static std::function<void(double seconds)> refillWaitObserver;
+    // An episode's backlog file: the language's folder and "backlog" for the drama's first episode,
+    // "backlog<position>" (from 1; 0 for an episode the drama lacks) for the others.
+    static std::string BacklogFileName(const Drama& drama, const std::string& language, const std::string& episodeId);
 };
 
 }  // namespace player

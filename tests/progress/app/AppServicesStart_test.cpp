@@ -86,11 +86,11 @@ TEST_F(AppServicesTest, TheSequenceRunsEveryStepOnceToTheDownloadedChapter) {
         return n;
     };
     ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return cachedFiles() >= 2 || Dialog(); })) << Commands();
-    ASSERT_FALSE(Dialog()) << DialogText() << " after " << Commands();
+    ASSERT_EQ(cachedFiles(), 2u) << DialogText() << " after " << Commands();
     testsupport::PumpFramesFor(0.5);
     EXPECT_EQ(CountCommand("010001"), 1u);  // login
     EXPECT_EQ(CountCommand("020002"), 1u) << Commands();  // the resource list
-    EXPECT_FALSE(Dialog()) << DialogText();
+    // Play follows the download; this story has no scene file, so it stops at its own dialog.
     // The chapter's two pictures are in the drama's cache folder, and nothing else of the story.
     EXPECT_EQ(cachedFiles(), 2u);
     ASSERT_TRUE(app->saveStore());

@@ -1,0 +1,186 @@
+#include "app/OnScreen.h"
+
+#include "platform/core/Object.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/graphics/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/web/WebTransport.h"
+#include "ui/GameModalUI.h"
+#include "ui/GameTextUI.h"
+#include "ui/GameUIView.h"
+#include "ui/LoadingUI.h"
+#include "ui/MenuModalUI.h"
+#include "ui/MenuUI.h"
+#include "ui/ModalChapterEnd.h"
+#include "ui/ModalGameEnd.h"
+#include "ui/ModalInput.h"
+#include "ui/ModalList.h"
+#include "ui/ModalMessage.h"
+#include "ui/ModalPrize.h"
+#include "ui/QuestionUI.h"
+
+namespace player::app {
+
+namespace {
+
+bool Showing(const platform::Component* c) { return c && c->object() && c->object()->activeInHierarchy(); }
+
+// The centre of a control of a screen-space canvas, in pixels from the lower-left corner.
+platform::Vector2 Centre(const platform::Component* c) {
+    auto* rect = c->GetComponent<platform::ui::RectTransform>();
+    auto k = rect->GetWorldCorners();
+    return {(k[0].x + k[2].x) * 0.5f, (k[0].y + k[2].y) * 0.5f};
+}
+
+// A dialog's button is the parent of its label.
+std::optional<platform::Vector2> ButtonOf(const platform::ui::Text* label) {
+    if (!Showing(label)) return std::nullopt;
+    platform::Transform* parent = label->object()->transform().parent();
+    auto* button = parent ? parent->object()->GetComponent<platform::ui::RectTransform>() : nullptr;
+    if (!button) return Centre(label);
+    return Centre(button);
+}
+
+// The newest dialogs first: the menu's over the story's, the loading views' over both.
+std::vector<ModalUI*> Hosts() {
+    std::vector<ModalUI*> hosts;
+    if (LoadingUI* loading = LoadingUI::current(); loading && loading->_modal) hosts.push_back(loading->_modal.get());
+    if (MenuUI* menu = MenuUI::instance(); menu && menu->_modal) hosts.push_back(menu->_modal.get());
+    if (GameUIView* view = GameUIView::instance(); view && view->_modal) hosts.push_back(view->_modal.get());
+    return hosts;
+}
+
+// The OK of the message dialog in front, or of the menu's prize dialogs (a bonus, an announcement).
+std::optional<InputScript::Target> DialogOk() {
+    for (ModalUI* host : Hosts()) {
+        if (!host->HasModal() || !Showing(host)) continue;
+        std::vector<std::pair<bool, const platform::ui::Text*>> oks;
+        if (ModalMessage* m = host->messageView.get()) oks.push_back({m->shown() && Showing(m), m->_buttonText.get()});
+        if (auto* menu = dynamic_cast<MenuModalUI*>(host))
+            if (ModalPrize* p = menu->_prizeRuby.get()) oks.push_back({p->shown() && Showing(p), p->_buttonText.get()});
+        if (auto* loading = dynamic_cast<LoadingModalUI*>(host))
+            if (ModalPrize* p = loading->_announcement.get())
+                oks.push_back({p->shown() && Showing(p), p->_buttonText.get()});
+        for (auto [shown, label] : oks)
+            if (shown)
+                if (auto at = ButtonOf(label)) return InputScript::Target{*at, nullptr};
+    }
+    return std::nullopt;
+}
+
+std::optional<InputScript::Target> NameInput(const std::string& name) {
+    MenuUI* menu = MenuUI::instance();
+    ModalInput* input = menu && menu->_modal ? menu->_modal->_input.get() : nullptr;
+    if (!input || !input->shown() || !Showing(input) || !input->_inputField) return std::nullopt;
+    auto at = ButtonOf(input->_buttonText.get());
+    if (!at) return std::nullopt;
+    platform::Ref<ModalInput> held(input);
+    return InputScript::Target{*at, [held, name] {
+                                   if (held && held->_inputField) held->_inputField->SetText(name);
+                               }};
+}
+
+std::optional<InputScript::Target> ListEntry(const std::string& entry) {
+    std::vector<ModalList*> lists;
+    if (LoadingUI* loading = LoadingUI::current(); loading && loading->_modal) lists.push_back(loading->_modal->_list.get());
+    if (MenuUI* menu = MenuUI::instance(); menu && menu->_modal) lists.push_back(menu->_modal->_list.get());
+    for (ModalList* list : lists) {
+        if (!list || !list->shown() || !Showing(list) || !list->_dropDown) continue;
+        const auto& options = list->_dropDown->options();
+        for (size_t i = 0; i < options.size(); ++i) {
+            if (options[i].text != entry) continue;
+            auto at = ButtonOf(list->_buttonText.get());
+            if (!at) return std::nullopt;
+            platform::Ref<ModalList> held(list);
+            int index = static_cast<int>(i);
+            return InputScript::Target{*at, [held, index] {
+                                           if (held && held->_dropDown) held->_dropDown->SetValue(index);
+                                       }};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<platform::Vector2> ChoiceCentre(int n) {
+    GameUIView* view = GameUIView::instance();
+    QuestionUI* questions = view ? view->_questions.get() : nullptr;
+    platform::Camera* camera = view ? view->_camera.get() : nullptr;
+    if (!questions || !camera || !questions->shown() || n < 1) return std::nullopt;
+    std::vector<QuestionChoiceUI*> choices = questions->choices();
+    if (static_cast<size_t>(n) > choices.size()) return std::nullopt;
+    if (platform::ui::Canvas* canvas = view->_canvas.get()) canvas->UpdateLayout();
+    auto corners = choices[static_cast<size_t>(n - 1)]->GetComponent<platform::ui::RectTransform>()->GetWorldCorners();
+    platform::Vector3 screen = camera->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+    return platform::Vector2{screen.x, screen.y};
+}
+
+constexpr int64_t kLineStillFrames = 6;
+
+// The line last tapped past: its marker may stay up a moment after the tap, and that is not a new line.
+std::string& LineTapped() {
+    static std::string text;
+    return text;
+}
+
+// A new line shown whole, its marker up, and nothing over the story: a tap above the text box goes on.
+std::optional<InputScript::Target> LineWaiting() {
+    GameUIView* view = GameUIView::instance();
+    GameTextUI* box = view ? view->_textBox.get() : nullptr;
+    if (!Showing(box) || box->IsTyping() || !Showing(box->_readyIcon.get())) return std::nullopt;
+    for (ModalUI* host : Hosts())
+        if (host->HasModal()) return std::nullopt;
+    if (LoadingUI::screenShown()) return std::nullopt;
+    platform::ui::Text* shown = box->activeText();
+    std::string text = shown ? shown->text() : std::string();
+    if (text == LineTapped()) return std::nullopt;
+    // The line must have stood still for a while: typing may be driven by the story's own timeline.
+    static std::string seen;
+    static int64_t seenSince = 0;
+    int64_t frame = platform::Time::frameCount();
+    if (text != seen) {
+        seen = text;
+        seenSince = frame;
+    }
+    if (frame - seenSince < kLineStillFrames) return std::nullopt;
+    platform::Vector2 at{static_cast<float>(platform::Screen::width()) * 0.5f,
+                         static_cast<float>(platform::Screen::height()) * 0.64f};
+    return InputScript::Target{at, [text] { LineTapped() = text; }};
+}
+
+}  // namespace
+
+InputScript::Screen PlayerScreen() {
+    InputScript::Screen screen;
+    screen.choice = ChoiceCentre;
+    screen.dialogOk = DialogOk;
+    screen.nameInput = NameInput;
+    screen.listEntry = ListEntry;
+    screen.lineWaiting = LineWaiting;
+    screen.endShown = EndDialogShown;
+    screen.openTransfers = [] { return platform::WebTransport::Current()->activeCount(); };
+    return screen;
+}
+
+bool EndDialogShown() {
+    GameUIView* view = GameUIView::instance();
+    GameModalUI* modal = view ? view->_modal.get() : nullptr;
+    if (!modal) return false;
+    return (modal->_chapterEnd && modal->_chapterEnd->shown()) || (modal->_gameEnd && modal->_gameEnd->shown());
+}
+
+std::optional<std::string> OpenStartupDialog() {
+    LoadingUI* loading = LoadingUI::current();
+    LoadingModalUI* modal = loading ? loading->_modal.get() : nullptr;
+    if (!modal || !modal->HasModal()) return std::nullopt;
+    ModalMessage* message = modal->messageView.get();
+    if (!message || !message->shown() || !message->_message) return std::nullopt;
+    return message->_message->text();
+}
+
+}  // namespace player::app

@@ -1,0 +1,196 @@
+// The input script's steps: what they read as, and how they wait for their screen, act once, pass over an
+// optional step whose screen never comes, and end the run only once the network is quiet.
+#include "app/InputScript.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/WorldFixture.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/input/Input.h"
+
+namespace player::app {
+namespace {
+
+using Kind = InputScript::Step::Kind;
+
+TEST(InputScriptSteps, ReadAsWrittenAndRefuseWhatIsNot) {
+    std::string error;
+    auto script = InputScript::Parse("if list English   # asked on a first start only\n"
+                                     "name Robin\n"
+                                     "name\n"
+                                     "dialog ok\n"
+                                     "30 key Space\n"
+                                     "choice 2\n"
+                                     "line\n"
+                                     "end\n"
+                                     "wait 60\n"
+                                     "pause\n"
+                                     "resume\n"
+                                     "list Old Norse\n"
+                                     "quit\n",
+                                     error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->events().size(), 1u);
+    EXPECT_EQ(script->events()[0].frame, 30);
+    struct Want {
+        Kind kind;
+        std::string text;
+        int number;
+        bool optional;
+    };
+    const Want want[] = {{Kind::List, "English", 0, true}, {Kind::Name, "Robin", 0, false}, {Kind::Name, "", 0, false},
+                         {Kind::DialogOk, "", 0, false},   {Kind::Choice, "", 2, false},   {Kind::Line, "", 0, false},
+                         {Kind::End, "", 0, false},        {Kind::Wait, "", 60, false},    {Kind::Pause, "", 0, false},
+                         {Kind::Resume, "", 0, false},     {Kind::List, "Old Norse", 0, false},
+                         {Kind::Quit, "", 0, false}};
+    ASSERT_EQ(script->steps().size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const auto& s = script->steps()[i];
+        EXPECT_EQ(s.kind, want[i].kind) << i;
+        EXPECT_EQ(s.text, want[i].text) << i;
+        EXPECT_EQ(s.number, want[i].number) << i;
+        EXPECT_EQ(s.optional, want[i].optional) << i;
+    }
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"choice 0\n", "line 1: the choice is counted from 1"},
+        {"dialog\n", "line 1: expected a frame number, or a step"},
+        {"dialog cancel\n", "line 1: expected a frame number, or a step"},
+        {"list\n", "line 1: expected a frame number, or a step"},
+        {"wait 0\n", "line 1: a wait takes a number of frames from 1"},
+        {"\nif quit\n", "line 2: \"if\" goes before a step on what is shown"},
+        {"if\n", "line 1: \"if\" goes before a step on what is shown"},
+        {"line 3\n", "line 1: expected a frame number, or a step"},
+        {"-3 key Space\n", "line 1: a frame number from 1 comes first"},
+    };
+    for (auto [text, says] : bad) {
+        error.clear();
+        EXPECT_FALSE(InputScript::Parse(text, error)) << text;
+        EXPECT_EQ(error.rfind(says, 0), 0u) << text << " gave: " << error;
+    }
+}
+
+// A screen whose things are switched on by the test; each tap's target remembers it was prepared.
+struct FakeScreen {
+    std::map<std::string, bool> shown;
+    std::vector<std::string> prepared;
+    size_t transfers = 0;
+
+    InputScript::Screen Make() {
+        InputScript::Screen s;
+        auto target = [this](const std::string& what) -> std::optional<InputScript::Target> {
+            if (!shown[what]) return std::nullopt;
+            return InputScript::Target{{10, 20}, [this, what] { prepared.push_back(what); }};
+        };
+        s.dialogOk = [target] { return target("dialog"); };
+        s.nameInput = [target](const std::string& name) { return target("name " + name); };
+        s.listEntry = [target](const std::string& entry) { return target("list " + entry); };
+        s.choice = [this](int n) -> std::optional<platform::Vector2> {
+            if (!shown["choice " + std::to_string(n)]) return std::nullopt;
+            prepared.push_back("choice " + std::to_string(n));
+            return platform::Vector2{5, 5};
+        };
+        s.lineWaiting = [target] { return target("line"); };
+        s.endShown = [this] { return shown["end"]; };
+        s.openTransfers = [this] { return transfers; };
+        return s;
+    }
+};
+
+class InputScriptStepper : public WorldTest {
+protected:
+    void TearDown() override {
+        platform::FrameLoop::SetPaused(false);
+        platform::Input::Reset();
+        WorldTest::TearDown();
+    }
+    static InputScript Script(const char* text) {
+        std::string error;
+        auto script = InputScript::Parse(text, error);
+        EXPECT_TRUE(script) << error;
+        return *script;
+    }
+    // Polls as the installed feed does, once a frame, until the step waited for changes or `limit` polls.
+    static int PollsUntilNext(InputScript::Stepper& stepper, int limit = 100) {
+        size_t at = stepper.next();
+        for (int i = 1; i <= limit; ++i) {
+            stepper.Poll();
+            if (stepper.next() != at) return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(InputScriptStepper, EachStepWaitsForItsScreenThenActsOnce) {
+    FakeScreen screen;
+    InputScript::Stepper stepper(Script("if list English\nname Robin\ndialog ok\nquit\n").steps(), screen.Make());
+    // Nothing shown: nothing happens, however long.
+    EXPECT_EQ(PollsUntilNext(stepper, 50), -1);
+    // The language list shows: after it has been up long enough its entry is picked, then the name is entered.
+    screen.shown["list English"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), InputScript::kSettleFrames);
+    screen.shown["list English"] = false;
+    screen.shown["name Robin"] = true;
+    // Two quiet polls for the tap's release, then the settle frames.
+    EXPECT_EQ(PollsUntilNext(stepper), 2 + InputScript::kSettleFrames);
+    EXPECT_EQ(screen.prepared, (std::vector<std::string>{"list English", "name Robin"}));
+    // A dialog that comes later must be up for the settle frames too.
+    screen.shown["name Robin"] = false;
+    for (int i = 0; i < 2 + InputScript::kSettleFrames - 1; ++i) stepper.Poll();
+    screen.shown["dialog"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), InputScript::kSettleFrames);
+    // Quit waits for the open transfer (an upload) to finish.
+    screen.transfers = 1;
+    EXPECT_EQ(PollsUntilNext(stepper, 30), -1);
+    EXPECT_FALSE(platform::FrameLoop::quitRequested());
+    screen.transfers = 0;
+    EXPECT_EQ(PollsUntilNext(stepper), 1);
+    EXPECT_TRUE(platform::FrameLoop::quitRequested());
+    EXPECT_TRUE(stepper.done());
+    EXPECT_EQ(screen.prepared, (std::vector<std::string>{"list English", "name Robin", "dialog"}));
+}
+
+TEST_F(InputScriptStepper, AnOptionalStepIsPassedOverWhenTheNextScreenComesFirst) {
+    FakeScreen screen;
+    InputScript::Stepper stepper(Script("if list English\nname Robin\nwait 5\npause\nchoice 2\nend\nresume\n").steps(),
+                                 screen.Make());
+    screen.shown["name Robin"] = true;
+    // The list never comes: once the name input has been up for the settle frames the list step is passed
+    // over, and the name step acts at the next poll.
+    EXPECT_EQ(PollsUntilNext(stepper), InputScript::kSettleFrames);
+    EXPECT_EQ(PollsUntilNext(stepper), 1);
+    EXPECT_EQ(screen.prepared, (std::vector<std::string>{"name Robin"}));
+    EXPECT_EQ(PollsUntilNext(stepper), 2 + 5);  // the wait counts its frames after the quiet ones
+    EXPECT_EQ(PollsUntilNext(stepper), 3);
+    EXPECT_TRUE(platform::FrameLoop::paused());
+    // Only the second choice is waited for.
+    screen.shown["choice 1"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper, 30), -1);
+    screen.shown["choice 2"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), InputScript::kSettleFrames);
+    screen.shown["end"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), 2 + InputScript::kSettleFrames);
+    EXPECT_EQ(PollsUntilNext(stepper), 3);
+    EXPECT_FALSE(platform::FrameLoop::paused());
+    EXPECT_TRUE(stepper.done());
+}
+
+TEST_F(InputScriptStepper, ARunOfOptionalStepsIsPassedOverForTheFirstLaterScreenThatShows) {
+    FakeScreen screen;
+    InputScript::Stepper stepper(Script("if line\nif line\nif dialog ok\nend\n").steps(), screen.Make());
+    screen.shown["dialog"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), InputScript::kSettleFrames);
+    EXPECT_EQ(stepper.next(), 2u);  // both lines passed over at once
+    EXPECT_EQ(PollsUntilNext(stepper), 1);
+    EXPECT_EQ(screen.prepared, (std::vector<std::string>{"dialog"}));
+    // The end shows: nothing to pass over, it is the step waited for.
+    screen.shown["dialog"] = false;
+    screen.shown["end"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), 2 + InputScript::kSettleFrames);
+    EXPECT_TRUE(stepper.done());
+}
+
+}  // namespace
+}  // namespace player::app

@@ -1,0 +1,155 @@
+// The player's main job against the story server (in this process, on loopback): a cold start on a fresh
+// data folder logs in, downloads the chapter, asks for a name, plays to a choice, saves and uploads when
+// sent to the background; the next run resumes at the saved command without fetching a file. And a run
+// that cannot reach its server ends at the network dialog, and fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "StoryServer.h"
+#include "StoryWorld.h"
+#include "data/LocalSaveData.h"
+#include "platform/services/Files.h"
+#include "storage/LocalStorage.h"
+#include "support/TestSupport.h"
+
+namespace player {
+class AnalyticsWriter;
+class EngineBridge;
+// The app's maker of its engine bridge (none while the app runs without one).
+std::shared_ptr<EngineBridge> MakeEngineBridge(const std::shared_ptr<AnalyticsWriter>& analytics);
+}  // namespace player
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Player() { return (testsupport::BuildDir() / "storyplayer").string(); }
+fs::path Story() { return testsupport::BuildDir() / "sample-story"; }
+
+std::string ClientSecret() {
+    auto settings = nlohmann::json::parse(testsupport::ReadFile(testsupport::SourceDir() / "config/build-settings.json"));
+    return settings.at("client_secret").get<std::string>();
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The value after `before` in the last log line that has it, up to a blank.
+std::string Logged(const std::string& log, const std::string& before) {
+    size_t at = log.rfind(before);
+    if (at == std::string::npos) return {};
+    at += before.size();
+    return log.substr(at, log.find_first_of(" \n", at) - at);
+}
+
+class ServerPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        storyserver::StoryServer::Options o;
+        o.clientSecret = ClientSecret();
+        o.storyDir = Story().string();
+        server = std::make_unique<storyserver::StoryServer>(o);
+        server->Start();
+        world = storyserver::StoryWorld::FromFile((testsupport::SourceDir() / "tools/sample-story/server.json").string(),
+                                                 (dir.path() / "state.json").string());
+        world->Install(*server);
+    }
+    void TearDown() override { server->Stop(); }
+
+    size_t FilesFetched() const {
+        size_t n = 0;
+        for (const auto& r : server->Requests()) n += r.path.rfind("/files/", 0) == 0;
+        return n;
+    }
+
+    testsupport::ProcessResult Run(const std::string& input, const std::string& out, std::vector<std::string> more = {}) {
+        testsupport::RunOptions r;
+        r.argv = {Player(),  "--server", server->Url(""), "--data-dir", (dir.path() / "data").string(),
+                  "--input", (testsupport::SourceDir() / "tools/sample-story" / input).string(),
+                  "--frames", "20000", "--frame-every", "0", "--seed", "1", "--out", (dir.path() / out).string()};
+        r.argv.insert(r.argv.end(), more.begin(), more.end());
+        r.captureErr = true;
+        r.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+        return testsupport::Run(r);
+    }
+    std::string Log(const std::string& out) { return testsupport::ReadFile(dir.path() / out / "log.txt"); }
+
+    // The one local save of the data folder, read back as the player stores it.
+    std::shared_ptr<player::LocalSaveData> LocalSave() {
+        fs::path usrdata = dir.path() / "data" / "usrdata";
+        std::vector<std::string> found;
+        for (auto& entry : fs::recursive_directory_iterator(usrdata))
+            if (entry.path().filename() == "save.data") found.push_back(fs::relative(entry.path(), usrdata).string());
+        EXPECT_EQ(found.size(), 1u);
+        if (found.empty()) return nullptr;
+        platform::Paths::SetPersistentDataPath((dir.path() / "data").string());
+        auto save = player::LocalStorage::ReadRecord<player::LocalSaveData>(found[0]);
+        platform::Paths::Reset();
+        return save;
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<storyserver::StoryServer> server;
+    std::shared_ptr<storyserver::StoryWorld> world;
+};
+
+TEST_F(ServerPlay, AColdStartPlaysSavesAndUploadsAndTheNextRunResumesWithNothingToFetch) {
+    // Without the engine bridge no line is shown and nothing is saved: there is nothing to play yet.
+    if (!player::MakeEngineBridge(nullptr)) GTEST_SKIP() << "the app makes no engine bridge yet";
+    auto cold = Run("play-cold.input", "cold");
+    std::string log = Log("cold");
+    ASSERT_EQ(cold.exitCode, 0) << cold.err << log;
+    EXPECT_GT(FilesFetched(), 0u);
+    std::string saved = Logged(log, "AppServices: uploaded the save at command ");
+    ASSERT_FALSE(saved.empty()) << log;
+    EXPECT_TRUE(Has(log, " step 2 name Wren\n")) << log;
+
+    // The local save and the server's slot name the same place, with the same variables.
+    auto local = LocalSave();
+    ASSERT_TRUE(local && local->data);
+    EXPECT_EQ(local->data->commandId.value_or(""), saved);
+    EXPECT_EQ(local->data->nickName, "Wren");
+    auto state = nlohmann::json::parse(testsupport::ReadFile(dir.path() / "state.json"));
+    std::vector<nlohmann::json> slots;
+    for (auto& [user, player] : state.items())
+        for (auto& slot : player.at("slots")) slots.push_back(slot);
+    ASSERT_EQ(slots.size(), 1u) << state.dump();
+    auto uploaded = nlohmann::json::parse(slots[0].at("data").get<std::string>());
+    EXPECT_EQ(uploaded.value("commandId", ""), saved);
+    EXPECT_EQ(uploaded.value("episodeId", ""), local->data->episodeId);
+    EXPECT_EQ(uploaded.value("chapterId", ""), local->data->chapterId);
+    ASSERT_TRUE(local->data->variables);
+    nlohmann::json variables = nlohmann::json::object();
+    for (const auto& [key, value] : *local->data->variables) variables[key] = value;
+    EXPECT_EQ(uploaded.value("variables", nlohmann::json::object()), variables);
+
+    // The second run fetches nothing, starts at the saved command and shows the lines before it again.
+    size_t fetched = FilesFetched();
+    auto resume = Run("play-resume.input", "resume");
+    log = Log("resume");
+    ASSERT_EQ(resume.exitCode, 0) << resume.err << log;
+    EXPECT_EQ(FilesFetched(), fetched);
+    EXPECT_EQ(Logged(log, "AppServices: playing from command "), saved);
+    EXPECT_TRUE(Has(log, " end\n")) << log;
+    EXPECT_TRUE(Has(log, "passed over") || Has(log, " step 1 if line")) << log;
+}
+
+TEST_F(ServerPlay, ARunThatCannotReachItsServerEndsAtTheNetworkDialogAndFails) {
+    std::string url = server->Url("");
+    server->Stop();
+    testsupport::RunOptions r;
+    r.argv = {Player(), "--server", url, "--data-dir", (dir.path() / "data").string(), "--frames", "300",
+              "--frame-every", "0", "--out", (dir.path() / "out").string()};
+    r.captureErr = true;
+    auto run = testsupport::Run(r);
+    std::string log = Log("out");
+    EXPECT_EQ(run.exitCode, 1) << log;
+    EXPECT_TRUE(Has(log, "storyplayer: the run ended at the dialog \"")) << log;
+    EXPECT_TRUE(Has(run.err, "the run ended at the dialog")) << run.err;
+}
+
+}  // namespace
