@@ -17,13 +17,6 @@
 #include "storage/LocalStorage.h"
 #include "support/TestSupport.h"
 
-namespace player {
-class AnalyticsWriter;
-class EngineBridge;
-// The app's maker of its engine bridge (none while the app runs without one).
-std::shared_ptr<EngineBridge> MakeEngineBridge(const std::shared_ptr<AnalyticsWriter>& analytics);
-}  // namespace player
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,8 +91,6 @@ protected:
 };
 
 TEST_F(ServerPlay, AColdStartPlaysSavesAndUploadsAndTheNextRunResumesWithNothingToFetch) {
-    // Without the engine bridge no line is shown and nothing is saved: there is nothing to play yet.
-    if (!player::MakeEngineBridge(nullptr)) GTEST_SKIP() << "the app makes no engine bridge yet";
     auto cold = Run("play-cold.input", "cold");
     std::string log = Log("cold");
     ASSERT_EQ(cold.exitCode, 0) << cold.err << log;

@@ -105,6 +105,8 @@ TEST_F(AppServicesTest, TheSequenceRunsEveryStepOnceToTheDownloadedChapter) {
     EXPECT_EQ(settings->language, "English");
 
     // Run again (a new language): the same menu and save store, a new login, nothing fetched twice.
+    std::string playDialog = DialogText();  // Play's own dialog: this story has no scene file
+    EXPECT_FALSE(playDialog.empty());
     auto* store = app->saveStore();
     auto* menu = app->menu();
     auto provider = player::ResourceProvider::provider;
@@ -114,7 +116,7 @@ TEST_F(AppServicesTest, TheSequenceRunsEveryStepOnceToTheDownloadedChapter) {
         return player::ResourceProvider::provider != provider && CountCommand("050008") >= 2;
     })) << Commands();
     testsupport::PumpFramesFor(0.5);
-    EXPECT_FALSE(Dialog()) << DialogText();
+    EXPECT_EQ(DialogText(), playDialog);  // every step before Play went through without a dialog
     EXPECT_EQ(CountCommand("010001"), 2u);
     EXPECT_EQ(app->saveStore(), store);
     EXPECT_EQ(app->menu(), menu);
