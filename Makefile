@@ -20,8 +20,8 @@ $(BUILD)/fuzz/build.ninja: CMakeLists.txt | setup
 
 # Plays one branch of the bundled sample story headless, its taps from a script, and prints what happened.
 play: setup $(BUILD)/release/build.ninja
-	cmake --build $(BUILD)/release -j $(JOBS) --target storyplayer
-	$(BUILD)/release/storyplayer --story --frames $(FRAMES) --frame-every 15 --input tools/sample-story/play.input --seed 1 --out $(BUILD)/play
+	cmake --build $(BUILD)/release -j $(JOBS) --target storyplayer storyserver_bin sample_story
+	scripts/play $(BUILD)/release $(BUILD)/play
 
 # Builds everything with sanitizers and runs every test, then every fuzz target for a bounded time.
 test: setup $(BUILD)/test/build.ninja $(BUILD)/fuzz/build.ninja

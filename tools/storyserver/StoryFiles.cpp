@@ -179,7 +179,7 @@ void StoryFiles::Release() {
 }
 
 void StoryFiles::Install(httplib::Server& http, StoryServer& server) {
-    http.Get(R"(/files/([^/]*))", [this, &server](const httplib::Request& req, httplib::Response& res) {
+    http.Get(R"(/files/([^/.]*)(?:\.[^/]*)?)", [this, &server](const httplib::Request& req, httplib::Response& res) {
         const std::string hash = req.matches[1];
         Begin(hash);
         struct Leave {
@@ -257,6 +257,14 @@ void StoryFiles::Install(httplib::Server& http, StoryServer& server) {
     });
 }
 
-std::string FileUrl(const StoryServer& server, const StoryFile& file) { return server.Url("/files/" + file.hash); }
+// The file's extension follows its hash, as object stores keep it, so clients that tell a format by the
+// address (sounds) see what the file is.
+std::string FileUrl(const StoryServer& server, const StoryFile& file) {
+    std::string_view name = file.name;
+    size_t slash = name.rfind('/');
+    std::string_view base = name.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    size_t dot = base.rfind('.');
+    return server.Url("/files/" + file.hash + std::string(dot == std::string_view::npos ? "" : base.substr(dot)));
+}
 
 }  // namespace storyserver

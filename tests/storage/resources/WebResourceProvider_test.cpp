@@ -356,7 +356,7 @@ TEST_F(WebResourceTest, CustomerKeysAreSentAsTheObjectStoreExpects) {
 
     auto withKeys = Provider();
     EXPECT_EQ(Load(withKeys, keyed).bytes, Original(keyed));
-    auto requests = server->Requests("/files/" + Entry(keyed).hash);
+    auto requests = server->Requests("/files/" + Entry(keyed).hash + ".png");  // the address keeps the extension
     ASSERT_EQ(requests.size(), 6u);
     const auto& sent = requests.back();
     EXPECT_EQ(sent.status, 200);
@@ -375,7 +375,7 @@ TEST_F(WebResourceTest, CustomerKeysAreSentAsTheObjectStoreExpects) {
 
     std::string plain = entries[0].name == keyed ? entries[1].name : entries[0].name;
     EXPECT_EQ(Load(withKeys, plain).bytes, Original(plain));
-    auto unkeyed = server->Requests("/files/" + Entry(plain).hash);
+    auto unkeyed = server->Requests("/files/" + Entry(plain).hash + fs::path(plain).extension().string());
     ASSERT_EQ(unkeyed.size(), 1u);
     for (const char* header : {"x-amz-server-side-encryption-customer-algorithm",
                                "x-amz-server-side-encryption-customer-key",
