@@ -222,7 +222,7 @@ TEST_F(AppServicesLoadTest, DownloadFailuresShowTheirDialogAndOKFetchesOnlyWhatI
 
     // A file cut short once is fetched again by the provider; play goes on.
     storyserver::Fault cut;
-    cut.path = "/files/" + Hash("pictures/a.png");
+    cut.path = "/files/" + Hash("pictures/a.png") + ".png";  // file addresses keep their extension
     cut.cutAfter = 3;
     server->AddFault(cut);
     ASSERT_TRUE(Download(provider)) << DialogText();
@@ -231,7 +231,7 @@ TEST_F(AppServicesLoadTest, DownloadFailuresShowTheirDialogAndOKFetchesOnlyWhatI
     // Every attempt at b fails: the download dialog; OK fetches only b.
     fs::remove(Cache() / Hash("pictures/b.png"));
     storyserver::Fault broken;
-    broken.path = "/files/" + Hash("pictures/b.png");
+    broken.path = "/files/" + Hash("pictures/b.png") + ".png";
     broken.httpStatus = 500;
     broken.count = 1000;
     server->AddFault(broken);
