@@ -25,7 +25,7 @@ class BacklogRecorder;
 class EngineBridge;
 class MainMenuController;
 class ResourceSet;
-class SaveData;
+struct SaveData;
 class SaveDataStore;
 class WebResourceProvider;
 

@@ -133,7 +133,7 @@ void AppServices::SetupResourcesProvider(const std::string& package,
     std::optional<std::string> localCache = UsableCacheFolder(package);
     if (localCache) MoveLegacyFiles(LegacyLocalPath(package), *localCache);
     progress_->DownloadResourcesList(
-        Guard([this, localCache, onFinished](std::vector<ResourceEntry> resources) {
+        Guard([localCache, onFinished](std::vector<ResourceEntry> resources) {
             std::vector<WebResourceEntry> entries;
             entries.reserve(resources.size());
             for (auto& r : resources) {
