@@ -151,20 +151,6 @@ void LocalPlay::Update() {
     }
 }
 
-std::optional<platform::Vector2> LocalPlay::ChoiceCentre(int n) const {
-    GameUIView* view = GameUIView::instance();
-    QuestionUI* questions = view ? view->_questions.get() : nullptr;
-    platform::Camera* camera = view ? view->_camera.get() : nullptr;
-    if (!questions || !camera || !questions->shown() || n < 1) return std::nullopt;
-    std::vector<QuestionChoiceUI*> choices = questions->choices();
-    if (static_cast<size_t>(n) > choices.size()) return std::nullopt;
-    if (platform::ui::Canvas* canvas = view->_canvas.get()) canvas->UpdateLayout();
-    auto corners = choices[static_cast<size_t>(n - 1)]->GetComponent<platform::ui::RectTransform>()->GetWorldCorners();
-    platform::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-    platform::Vector3 screen = camera->WorldToScreenPoint(centre);
-    return platform::Vector2{screen.x, screen.y};
-}
-
 void LocalPlay::OnInput(const std::string&) {
     if (recorder_) recorder_->Save();
 }

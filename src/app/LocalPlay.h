@@ -41,8 +41,6 @@ public:
     GameUIAdapter& adapter() { return *adapter_; }
     const std::shared_ptr<BacklogRecorder>& recorder() const { return recorder_; }
     const std::shared_ptr<Drama>& drama() const { return drama_; }
-    // Where the n-th choice button (from 1) is on the screen, while it is shown.
-    std::optional<platform::Vector2> ChoiceCentre(int n) const;
     // Plays the chapter with this id from its beginning; false when the drama has none.
     bool PlayChapter(const std::string& chapterId);
 
