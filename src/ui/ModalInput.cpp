@@ -8,6 +8,7 @@ namespace player {
 bool ModalInput::IsNameCharacter(char32_t c) { return platform::IsLetterOrDigit(c); }
 
 void ModalInput::SetShown(bool shown) {
+    if (shown) Localize();
     shown_ = shown;
     object()->SetActive(shown);
 }
@@ -31,8 +32,14 @@ void ModalInput::OnClose() {
     handler(std::nullopt);
 }
 
-void ModalInput::Start() {
+void ModalInput::Localize() {
+    if (localized_) return;
+    localized_ = true;
     I18N::Register(_buttonText.get());
+}
+
+void ModalInput::Start() {
+    Localize();
     SetShown(shown_);
     if (platform::ui::InputField* field = _inputField.get())
         field->SetOnValidateInput([](const std::string&, int, char32_t added) -> char32_t {

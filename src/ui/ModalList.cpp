@@ -5,6 +5,7 @@
 namespace player {
 
 void ModalList::SetShown(bool shown) {
+    if (shown) Localize();
     shown_ = shown;
     object()->SetActive(shown);
 }
@@ -43,9 +44,15 @@ void ModalList::OnClose() {
     handler(std::nullopt);
 }
 
-void ModalList::Start() {
-    SetShown(shown_);
+void ModalList::Localize() {
+    if (localized_) return;
+    localized_ = true;
     I18N::Register(_buttonText.get());
+}
+
+void ModalList::Start() {
+    Localize();
+    SetShown(shown_);
 }
 
 void ListContent::Show() {

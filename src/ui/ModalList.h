@@ -39,7 +39,10 @@ protected:
     void Start() override;
 
 private:
+    // Registers the labels with I18N once: at the first show (so its first frame is in the language) or at Start.
+    void Localize();
     bool shown_ = false;
+    bool localized_ = false;
     bool closable_ = true;
     std::vector<std::string> options_;
 };

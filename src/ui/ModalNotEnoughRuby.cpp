@@ -5,6 +5,7 @@
 namespace player {
 
 void ModalNotEnoughRuby::SetShown(bool shown) {
+    if (shown) Localize();
     shown_ = shown;
     object()->SetActive(shown);
 }
@@ -21,9 +22,15 @@ void ModalNotEnoughRuby::OnClose() {
     if (auto handler = resultHandler) handler(false);
 }
 
-void ModalNotEnoughRuby::Start() {
-    SetShown(shown_);
+void ModalNotEnoughRuby::Localize() {
+    if (localized_) return;
+    localized_ = true;
     I18N::Register(_buttonText.get());
+}
+
+void ModalNotEnoughRuby::Start() {
+    Localize();
+    SetShown(shown_);
     // Once only: the message is replaced by each showing, which a later table must not undo.
     if (platform::ui::Text* m = _message.get())
         if (I18N::Has(m->text())) m->SetText(I18N::GetText(I18N(m->text())));

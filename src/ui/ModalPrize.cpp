@@ -24,6 +24,7 @@ void FitInParent(platform::ui::RectTransform* rect, int width, int height) {
 }  // namespace
 
 void ModalPrize::SetShown(bool shown) {
+    if (shown) Localize();
     shown_ = shown;
     object()->SetActive(shown);
 }
@@ -53,9 +54,15 @@ void ModalPrize::OnOK() {
     if (auto handler = okHandler) handler();
 }
 
-void ModalPrize::Start() {
-    SetShown(shown_);
+void ModalPrize::Localize() {
+    if (localized_) return;
+    localized_ = true;
     I18N::Register(_buttonText.get());
+}
+
+void ModalPrize::Start() {
+    Localize();
+    SetShown(shown_);
 }
 
 void PrizeContent::Show() {

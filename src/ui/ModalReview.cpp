@@ -5,6 +5,7 @@
 namespace player {
 
 void ModalReview::SetShown(bool shown) {
+    if (shown) Localize();
     if (!shown) OnStar(-1);
     shown_ = shown;
     object()->SetActive(shown);
@@ -38,13 +39,19 @@ void ModalReview::OnClose() {
     if (auto handler = resultHandler) handler(0);
 }
 
-void ModalReview::Start() {
-    OnStar(-1);
-    SetShown(shown_);
+void ModalReview::Localize() {
+    if (localized_) return;
+    localized_ = true;
     I18N::Register(_caption.get());
     I18N::Register(_message.get());
     I18N::Register(_submitText.get());
     I18N::Register(_cancelText.get());
+}
+
+void ModalReview::Start() {
+    OnStar(-1);
+    Localize();
+    SetShown(shown_);
 }
 
 void ReviewContent::Show() {

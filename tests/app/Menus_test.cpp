@@ -329,6 +329,33 @@ TEST_F(MenuTest, TheNameDialogTakesLettersAndDigitsOnlyWithinItsLimit) {
     EXPECT_THAT(names, ElementsAre("é1Zoëx", "", "(none)"));
 }
 
+// A dialog's labels are translated when it is shown, not at its first frame update, so the frame that first
+// draws it never shows a key; a later table relabels them.
+TEST_F(MenuTest, DialogsShowTheirLabelsInTheLanguageFromTheirFirstFrameAndFollowALaterTable) {
+    auto shows = [](const platform::Ref<platform::ui::Text>& label) {
+        return !I18N::Has(label->text()) ? ::testing::AssertionSuccess()
+                                          : ::testing::AssertionFailure() << "shows the key " << label->text();
+    };
+    modal->ShowNameInput("Your name", "Kai", 10, true, [](std::optional<std::string>) {});
+    EXPECT_EQ(modal->_input->_buttonText->text(), "OK");
+    modal->ShowList("Pick one", {"a"}, [](std::optional<std::string>) {});
+    EXPECT_EQ(modal->_list->_buttonText->text(), "OK");
+    modal->ShowLoginBonus(5, [] {});
+    EXPECT_TRUE(shows(modal->_prizeRuby->_buttonText));
+    modal->ShowNotEnoughRuby(std::nullopt, [](bool) {});
+    EXPECT_TRUE(shows(modal->_notEnoughRuby->_buttonText));
+    modal->ShowReview([](int) {});
+    for (auto* label : {&modal->_review->_caption, &modal->_review->_submitText, &modal->_review->_cancelText})
+        EXPECT_TRUE(shows(*label));
+
+    Frames(2);
+    I18N::Table later = FixtureTexts();
+    later["BUTTON_OK"] = "Okay";
+    I18N::SetI18N(later);
+    EXPECT_EQ(modal->_input->_buttonText->text(), "Okay");
+    EXPECT_EQ(modal->_list->_buttonText->text(), "Okay");
+}
+
 TEST_F(MenuTest, AListConfirmedWithNoOptionsReportsNone) {
     std::vector<std::string> heard;
     modal->ShowList("Nothing to pick", {}, [&](std::optional<std::string> v) { heard.push_back(v.value_or("(none)")); });
