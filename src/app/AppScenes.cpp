@@ -52,27 +52,38 @@ void BuildSpineNodeKinds() {
 
 // While the slot machine shows, the menu overlay's corner buttons step aside: the overlay draws over every
 // camera, and its menu button would sit on the machine's exit button. Its dialogs stay, so the
-// doubled-points offer of a round still shows over the machine.
+// doubled-points offer of a round still shows over the machine. The back key is the machine's own then (it
+// leaves once no animation runs): the menu's back handler would end the registry's run at once while an
+// effect plays on, and a second press would ask to leave the app over the machine.
 class MenuButtonsAside : public platform::Behaviour {
 protected:
     void OnEnable() override {
         MenuUI* menu = MenuUI::instance();
+        menu_ = menu;
         buttons_ = menu ? menu->_buttons.get() : nullptr;
         video_ = menu ? menu->_videoBtn.get() : nullptr;
         buttonsShown_ = buttons_ && buttons_->activeSelf();
         videoShown_ = video_ && video_->object()->activeSelf();
         if (buttons_) buttons_->SetActive(false);
         if (video_) video_->SetVisible(false);
+        if (menu) {
+            back_ = std::move(menu->backOverride);
+            menu->backOverride = [] { return true; };
+        }
     }
     void OnDisable() override {
         if (buttons_ && buttonsShown_) buttons_->SetActive(true);
         if (video_ && videoShown_) video_->SetVisible(true);
+        if (MenuUI* menu = menu_.get()) menu->backOverride = std::move(back_);
+        back_ = nullptr;
     }
 
 private:
+    platform::Ref<MenuUI> menu_;
     platform::Ref<platform::Object> buttons_;
     platform::Ref<VideoAdsBtnUI> video_;
     bool buttonsShown_ = false, videoShown_ = false;
+    std::function<bool()> back_;
 };
 
 // The app's minigames: the slot machine, started from the main menu's minigame button. It registers as it

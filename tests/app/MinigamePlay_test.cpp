@@ -177,14 +177,25 @@ TEST_F(MinigamePlay, TheMenuOpensTheSlotMachineWhoseRoundTheServerDecidesAndLeav
     // Signed in and named, the story plays; the menu's minigame button opens the machine over it.
     Play("if list English\nname Wren\nif dialog ok\nmenu\nminigame\n", [] {
         Jackpot* jackpot = player::app::BuiltJackpot();
-        return jackpot && jackpot->object()->activeInHierarchy() && jackpot->timeline().GetRemainingTime() == 0;
+        return jackpot && jackpot->object()->activeInHierarchy();
     });
     Jackpot* jackpot = player::app::BuiltJackpot();
+    player::MenuUI* menu = player::MenuUI::instance();
+    ASSERT_TRUE(menu);
+    // The back key during the fade in is the machine's, which ignores it while it animates: the game runs
+    // on, and nothing asks to leave the app over it.
+    ASSERT_GT(jackpot->timeline().GetRemainingTime(), 0.2f);
+    for (int press = 0; press < 2; ++press) {
+        platform::InputFeed::KeyTap(platform::Key::Escape);
+        for (int i = 0; i < 2; ++i) platform::FrameLoop::Step(kDt);
+    }
+    EXPECT_TRUE(player::MinigameRegistry::IsRunning());
+    EXPECT_FALSE(menu->_modal->HasModal());
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return jackpot->timeline().GetRemainingTime() == 0; }, kDt));
+    ASSERT_TRUE(jackpot->object()->activeInHierarchy());
     ASSERT_TRUE(player::MinigameRegistry::IsRunning());
     EXPECT_TRUE(Shown(jackpot->_camera.get()));
     EXPECT_FALSE(player::Engine::instance()->enabled());
-    player::MenuUI* menu = player::MenuUI::instance();
-    ASSERT_TRUE(menu);
     EXPECT_FALSE(menu->IsMenuOpen());
     EXPECT_FALSE(menu->_buttons->activeInHierarchy());  // the menu button steps aside for the exit button
     EXPECT_EQ(jackpot->phase(), JackpotPhase::Idle);
@@ -220,6 +231,7 @@ TEST_F(MinigamePlay, TheMenuOpensTheSlotMachineWhoseRoundTheServerDecidesAndLeav
     EXPECT_TRUE(player::Engine::instance()->enabled());
     EXPECT_FALSE(player::Engine::modulesFrozen());
     EXPECT_TRUE(menu->_buttons->activeInHierarchy());
+    EXPECT_TRUE(menu->backOverride);  // the story's back handler again
     EXPECT_EQ(platform::CrashMetadata::GetMetadata("ui"), "");
 }
 
