@@ -102,7 +102,10 @@ std::optional<std::string> ParseStep(const std::vector<std::string_view>& w, Inp
     } else if (word == "end" && w.size() == 1) {
         step.kind = K::End;
     } else if (w.size() == 1 && (word == "menu" || word == "minigame" || word == "spin" || word == "exit")) {
-        step.kind = word == "menu" ? K::Menu : word == "minigame" ? K::Minigame : word == "spin" ? K::Spin : K::Exit;
+        step.kind = word == "menu"       ? K::Menu
+                    : word == "minigame" ? K::Minigame
+                    : word == "spin"     ? K::Spin
+                                         : K::Exit;
     } else if (word == "wait" && w.size() == 2) {
         std::optional<int32_t> n = ParseInt32(w[1]);
         if (!n || *n < 1) return "a wait takes a number of frames from 1";
@@ -112,11 +115,12 @@ std::optional<std::string> ParseStep(const std::vector<std::string_view>& w, Inp
         step.kind = word == "pause" ? K::Pause : word == "resume" ? K::Resume : K::Quit;
     } else {
         return "expected a frame number, or a step: \"dialog ok\", \"name TEXT\", \"choice N\", \"list TEXT\", "
-               "\"line\", \"end\", \"menu\", \"minigame\", \"spin\", \"exit\", \"wait N\", \"pause\", \"resume\" or "
-               "\"quit\"";
+               "\"line\", \"end\", \"menu\", \"minigame\", \"spin\", \"exit\", \"wait N\", \"pause\", "
+               "\"resume\" or \"quit\"";
     }
     if (step.optional && !IsScreenStep(step.kind)) return "\"if\" goes before a step on what is shown";
-    if (step.optional && step.kind == K::Spin) return "a spin is not passed over: it is a round of several taps";
+    if (step.optional && step.kind == K::Spin)
+        return "a spin is not passed over: it is a round of several taps";
     return std::nullopt;
 }
 

@@ -47,7 +47,9 @@ public:
         int line = 0;
     };
     struct Step {
-        enum class Kind { DialogOk, Name, Choice, List, Line, End, Menu, Minigame, Spin, Exit, Wait, Pause, Resume, Quit };
+        enum class Kind {
+            DialogOk, Name, Choice, List, Line, End, Menu, Minigame, Spin, Exit, Wait, Pause, Resume, Quit
+        };
         Kind kind = Kind::DialogOk;
         std::string text;  // Name, List
         int number = 0;    // Choice: from 1; Wait: frames

@@ -159,7 +159,8 @@ std::optional<InputScript::Target> LineWaiting() {
 std::optional<InputScript::Target> MenuButton() {
     MenuUI* menu = MenuUI::instance();
     platform::Object* buttons = menu ? menu->_buttons.get() : nullptr;
-    if (!buttons || !buttons->activeInHierarchy() || buttons->children().empty() || menu->IsMenuOpen()) return std::nullopt;
+    if (!buttons || !buttons->activeInHierarchy() || buttons->children().empty() || menu->IsMenuOpen())
+        return std::nullopt;
     for (ModalUI* host : Hosts())
         if (host->HasModal()) return std::nullopt;
     if (LoadingUI::screenShown() || LoadingUI::busy()) return std::nullopt;
@@ -175,9 +176,12 @@ std::optional<InputScript::Target> MinigameButton() {
     MainMenuUI* main = menu ? menu->_mainMenu.get() : nullptr;
     platform::ui::RectTransform* content = main ? main->_content.get() : nullptr;
     if (!content || !Showing(main) || (menu->_modal && menu->_modal->HasModal())) return std::nullopt;
-    for (platform::Object* child : content->object()->children())
-        if (child->name() == "Btn" + MainMenuUI::ButtonName(MainMenuUI::ButtonID::Minigame) && child->activeInHierarchy())
-            if (auto* rect = child->GetComponent<platform::ui::RectTransform>()) return InputScript::Target{Centre(rect), nullptr};
+    const std::string name = "Btn" + MainMenuUI::ButtonName(MainMenuUI::ButtonID::Minigame);
+    for (platform::Object* child : content->object()->children()) {
+        auto* rect = child->GetComponent<platform::ui::RectTransform>();
+        if (child->name() == name && rect && child->activeInHierarchy())
+            return InputScript::Target{Centre(rect), nullptr};
+    }
     return std::nullopt;
 }
 
@@ -208,7 +212,8 @@ std::optional<InputScript::Target> MachineTap() {
                  phase == JackpotPhase::StopReel3 || phase == JackpotPhase::ShowingResult ||
                  (phase == JackpotPhase::Idle && jackpot->available());
     if (!takes) return std::nullopt;
-    const platform::Transform* body = jackpot->_slotRects.front()->transform().parent();  // the reels sit on it
+    // The reels sit on the machine's body.
+    const platform::Transform* body = jackpot->_slotRects.front()->transform().parent();
     if (!body) return std::nullopt;
     InputScript::Target target{OnMachine(jackpot, body), nullptr};
     target.more = phase != JackpotPhase::ShowingResult;

@@ -70,7 +70,8 @@ protected:
         platform::Paths::SetTemporaryCachePath((dir.path() / "cache").string());
         platform::Paths::SetBuiltinDataPath((testsupport::BuildDir() / "builtin").string());
         platform::Preferences::Reload();
-        platform::Preferences::SetInt(Jackpot::kMuteKey, 1);  // silent: nothing for the mixer through the round
+        // Silent: nothing for the mixer to render through the round.
+        platform::Preferences::SetInt(Jackpot::kMuteKey, 1);
         platform::Random::SeedGlobal(1);
         platform::Screen::SetSize(540, 960);
 
@@ -191,7 +192,8 @@ TEST_F(MinigamePlay, TheMenuOpensTheSlotMachineWhoseRoundTheServerDecidesAndLeav
     }
     EXPECT_TRUE(player::MinigameRegistry::IsRunning());
     EXPECT_FALSE(menu->_modal->HasModal());
-    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return jackpot->timeline().GetRemainingTime() == 0; }, kDt));
+    ASSERT_TRUE(
+        testsupport::PumpFramesUntil([&] { return jackpot->timeline().GetRemainingTime() == 0; }, kDt));
     ASSERT_TRUE(jackpot->object()->activeInHierarchy());
     ASSERT_TRUE(player::MinigameRegistry::IsRunning());
     EXPECT_TRUE(Shown(jackpot->_camera.get()));
