@@ -1,4 +1,5 @@
 #include "app/AppScenes.h"
+#include "app/JackpotScreen.h"
 #include "app/LoadingViews.h"
 #include "app/MenuOverlay.h"
 #include "app/PictureCaches.h"
@@ -16,9 +17,11 @@
 #include "ui/RoundedCorners.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scenes.h"
 #include "platform/spine/SpineShader.h"
+#include "progress/menu/MinigameRegistry.h"
 #include "scene/nodes/AnimationNode.h"
 #include "scene/nodes/SpineNode.h"
 #include "scene/nodes/SpineSkinNode.h"
@@ -45,6 +48,49 @@ void BuildSpineNodeKinds() {
     kinds->AddComponent<SpineNode>()->_shader = platform::spine::RegisterSpineShader();
     kinds->AddComponent<SpineSkinNode>();
     kinds->AddComponent<AnimationNode>();
+}
+
+// While the slot machine shows, the menu overlay's corner buttons step aside: the overlay draws over every
+// camera, and its menu button would sit on the machine's exit button. Its dialogs stay, so the
+// doubled-points offer of a round still shows over the machine. The back key is the machine's own then (it
+// leaves once no animation runs): the menu's back handler would end the registry's run at once while an
+// effect plays on, and a second press would ask to leave the app over the machine.
+class MenuButtonsAside : public platform::Behaviour {
+protected:
+    void OnEnable() override {
+        MenuUI* menu = MenuUI::instance();
+        menu_ = menu;
+        buttons_ = menu ? menu->_buttons.get() : nullptr;
+        video_ = menu ? menu->_videoBtn.get() : nullptr;
+        buttonsShown_ = buttons_ && buttons_->activeSelf();
+        videoShown_ = video_ && video_->object()->activeSelf();
+        if (buttons_) buttons_->SetActive(false);
+        if (video_) video_->SetVisible(false);
+        if (menu) {
+            back_ = std::move(menu->backOverride);
+            menu->backOverride = [] { return true; };
+        }
+    }
+    void OnDisable() override {
+        if (buttons_ && buttonsShown_) buttons_->SetActive(true);
+        if (video_ && videoShown_) video_->SetVisible(true);
+        if (MenuUI* menu = menu_.get()) menu->backOverride = std::move(back_);
+        back_ = nullptr;
+    }
+
+private:
+    platform::Ref<MenuUI> menu_;
+    platform::Ref<platform::Object> buttons_;
+    platform::Ref<VideoAdsBtnUI> video_;
+    bool buttonsShown_ = false, videoShown_ = false;
+    std::function<bool()> back_;
+};
+
+// The app's minigames: the slot machine, started from the main menu's minigame button. It registers as it
+// wakes, before the app services exist, so the registry takes registrations from here on.
+void BuildMinigames() {
+    MinigameRegistry::Install();
+    BuildJackpotScreen()->object()->AddComponent<MenuButtonsAside>();
 }
 
 Scenes sceneMode = Scenes::App;
@@ -81,6 +127,9 @@ void BuildMainScene() {
 
     // The app's menu, over the story screen.
     if (sceneMode == Scenes::App) BuildMenuOverlay();
+
+    // The minigames, each over the story and the menu while it runs, hidden until then.
+    if (sceneMode == Scenes::App) BuildMinigames();
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ void AddOptions(CLI::App& app, CommandLine& o) {
                                            "(pixels from the top-left), \"<frame> tap choice <n>\", \"<frame> key "
                                            "Space|Escape\"; and steps taken in turn once their screen shows: "
                                            "\"dialog ok\", \"name <text>\", \"choice <n>\", \"list <text>\", "
-                                           "\"line\", \"end\", \"wait <n>\", \"pause\", \"resume\", \"quit\" (\"if\" before one: only "
-                                           "when it shows before the next)")->type_name("FILE")->check(kNotEmpty);
+                                           "\"line\", \"end\", \"menu\", \"minigame\", \"spin\", \"exit\", "
+                                           "\"wait <n>\", \"pause\", \"resume\", \"quit\" (\"if\" before one: "
+                                           "only when it shows before the next)")->type_name("FILE")->check(kNotEmpty);
     app.add_option("--seed", o.seed, "seed the random draws (particles) with N, so a run with --input repeats "
                                       "frame for frame")->type_name("N");
 }

@@ -46,7 +46,7 @@ namespace {
 bool IsScreenStep(InputScript::Step::Kind kind) {
     using K = InputScript::Step::Kind;
     return kind == K::DialogOk || kind == K::Name || kind == K::Choice || kind == K::List || kind == K::Line ||
-           kind == K::End;
+           kind == K::End || kind == K::Menu || kind == K::Minigame || kind == K::Spin || kind == K::Exit;
 }
 
 std::string Join(const std::vector<std::string_view>& words, size_t from) {
@@ -68,6 +68,10 @@ std::string Describe(const InputScript::Step& s) {
         case K::List: return what + "list " + s.text;
         case K::Line: return what + "line";
         case K::End: return what + "end";
+        case K::Menu: return what + "menu";
+        case K::Minigame: return what + "minigame";
+        case K::Spin: return what + "spin";
+        case K::Exit: return what + "exit";
         case K::Wait: return what + "wait " + std::to_string(s.number);
         case K::Pause: return what + "pause";
         case K::Resume: return what + "resume";
@@ -97,6 +101,11 @@ std::optional<std::string> ParseStep(const std::vector<std::string_view>& w, Inp
         step.kind = K::Line;
     } else if (word == "end" && w.size() == 1) {
         step.kind = K::End;
+    } else if (w.size() == 1 && (word == "menu" || word == "minigame" || word == "spin" || word == "exit")) {
+        step.kind = word == "menu"       ? K::Menu
+                    : word == "minigame" ? K::Minigame
+                    : word == "spin"     ? K::Spin
+                                         : K::Exit;
     } else if (word == "wait" && w.size() == 2) {
         std::optional<int32_t> n = ParseInt32(w[1]);
         if (!n || *n < 1) return "a wait takes a number of frames from 1";
@@ -106,9 +115,12 @@ std::optional<std::string> ParseStep(const std::vector<std::string_view>& w, Inp
         step.kind = word == "pause" ? K::Pause : word == "resume" ? K::Resume : K::Quit;
     } else {
         return "expected a frame number, or a step: \"dialog ok\", \"name TEXT\", \"choice N\", \"list TEXT\", "
-               "\"line\", \"end\", \"wait N\", \"pause\", \"resume\" or \"quit\"";
+               "\"line\", \"end\", \"menu\", \"minigame\", \"spin\", \"exit\", \"wait N\", \"pause\", "
+               "\"resume\" or \"quit\"";
     }
     if (step.optional && !IsScreenStep(step.kind)) return "\"if\" goes before a step on what is shown";
+    if (step.optional && step.kind == K::Spin)
+        return "a spin is not passed over: it is a round of several taps";
     return std::nullopt;
 }
 
@@ -214,46 +226,54 @@ void InputScript::Feed(int64_t frame, const Screen& screen) const {
     }
 }
 
-std::optional<std::function<void()>> InputScript::Stepper::Ready(const Step& step) {
+std::optional<InputScript::Stepper::Action> InputScript::Stepper::Ready(const Step& step) {
     using K = Step::Kind;
-    auto tap = [](const std::optional<Target>& target) -> std::optional<std::function<void()>> {
+    auto tap = [](const std::optional<Target>& target) -> std::optional<Action> {
         if (!target) return std::nullopt;
-        return [t = *target] {
-            if (t.prepare) t.prepare();
-            platform::InputFeed::PointerMove(t.at);
-            platform::InputFeed::Tap(t.at);
-        };
+        return Action{[t = *target] {
+                          if (t.prepare) t.prepare();
+                          platform::InputFeed::PointerMove(t.at);
+                          platform::InputFeed::Tap(t.at);
+                      },
+                      target->more};
     };
     auto at = [](std::optional<platform::Vector2> where) -> std::optional<Target> {
         if (!where) return std::nullopt;
         return Target{*where, nullptr};
     };
+    auto ask = [](const std::function<std::optional<Target>()>& screen) {
+        return screen ? screen() : std::nullopt;
+    };
     switch (step.kind) {
-        case K::DialogOk: return tap(screen_.dialogOk ? screen_.dialogOk() : std::nullopt);
+        case K::DialogOk: return tap(ask(screen_.dialogOk));
         case K::Name: return tap(screen_.nameInput ? screen_.nameInput(step.text) : std::nullopt);
         case K::Choice: return tap(at(screen_.choice ? screen_.choice(step.number) : std::nullopt));
         case K::List: return tap(screen_.listEntry ? screen_.listEntry(step.text) : std::nullopt);
-        case K::Line: return tap(screen_.lineWaiting ? screen_.lineWaiting() : std::nullopt);
+        case K::Line: return tap(ask(screen_.lineWaiting));
         case K::End:
             if (!screen_.endShown || !screen_.endShown()) return std::nullopt;
-            return [] {};
+            return Action{[] {}};
+        case K::Menu: return tap(ask(screen_.menuButton));
+        case K::Minigame: return tap(ask(screen_.minigameButton));
+        case K::Spin: return tap(ask(screen_.machineTap));
+        case K::Exit: return tap(ask(screen_.minigameExit));
         case K::Wait:
             if (++waited_ < step.number) return std::nullopt;
-            return [] {};
-        case K::Pause: return [] { platform::FrameLoop::SetPaused(true); };
-        case K::Resume: return [] { platform::FrameLoop::SetPaused(false); };
+            return Action{[] {}};
+        case K::Pause: return Action{[] { platform::FrameLoop::SetPaused(true); }};
+        case K::Resume: return Action{[] { platform::FrameLoop::SetPaused(false); }};
         case K::Quit:
             if (screen_.openTransfers && screen_.openTransfers() > 0) return std::nullopt;
-            return [] { platform::FrameLoop::RequestQuit(); };
+            return Action{[] { platform::FrameLoop::RequestQuit(); }};
     }
     return std::nullopt;
 }
 
-void InputScript::Stepper::Take(const std::function<void()>& action) {
+void InputScript::Stepper::Take(const Action& action) {
     platform::Log::Info("input: frame " + std::to_string(platform::Time::frameCount() + 1) + " step " +
                         std::to_string(next_ + 1) + " " + Describe(steps_[next_]));
-    action();
-    ++next_;
+    action.run();
+    if (!action.more) ++next_;
     shownFor_ = laterFor_ = waited_ = 0;
     quiet_ = 2;  // a tap's press and release, before the next step looks again
 }
@@ -266,7 +286,7 @@ void InputScript::Stepper::Poll() {
     }
     const Step& step = steps_[next_];
     int settle = IsScreenStep(step.kind) ? kSettleFrames : 1;
-    std::optional<std::function<void()>> action = Ready(step);
+    std::optional<Action> action = Ready(step);
     shownFor_ = action ? shownFor_ + 1 : 0;
     if (action && shownFor_ >= settle) return Take(*action);
     // An optional step is passed over once a later one could act instead: the first ready screen step

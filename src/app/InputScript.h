@@ -26,6 +26,11 @@ namespace player::app {
 //   list <text>    the list dialog (the language list): the entry with this text, then its OK
 //   line           a tap on the story once its line is shown whole and waits
 //   end            nothing, once the end dialog of a chapter or of the story shows
+//   menu           the menu button over the story (the main menu opens)
+//   minigame       the main menu's minigame button (the slot machine opens)
+//   spin           one round of the slot machine: a tap on it each time it takes one (the spin, the three
+//                  reels' stops, the end of the outcome), until it waits for the next spin
+//   exit           the slot machine's exit button (back to the story)
 //   wait <n>       n frames
 //   pause, resume  the app sent to the background and brought back
 //   quit           the run ends, once no web transfer is open
@@ -42,7 +47,9 @@ public:
         int line = 0;
     };
     struct Step {
-        enum class Kind { DialogOk, Name, Choice, List, Line, End, Wait, Pause, Resume, Quit };
+        enum class Kind {
+            DialogOk, Name, Choice, List, Line, End, Menu, Minigame, Spin, Exit, Wait, Pause, Resume, Quit
+        };
         Kind kind = Kind::DialogOk;
         std::string text;  // Name, List
         int number = 0;    // Choice: from 1; Wait: frames
@@ -55,6 +62,7 @@ public:
     struct Target {
         platform::Vector2 at;
         std::function<void()> prepare;
+        bool more = false;  // the step goes on after this tap (a spin's round takes several)
     };
     // What is on screen, asked each frame; each answers nothing while its thing is not shown.
     struct Screen {
@@ -64,6 +72,10 @@ public:
         std::function<std::optional<Target>(const std::string& entry)> listEntry;
         std::function<std::optional<Target>()> lineWaiting;
         std::function<bool()> endShown;
+        std::function<std::optional<Target>()> menuButton;
+        std::function<std::optional<Target>()> minigameButton;
+        std::function<std::optional<Target>()> machineTap;  // the slot machine, while it takes a tap
+        std::function<std::optional<Target>()> minigameExit;
         std::function<size_t()> openTransfers;
     };
     // Frames a step's screen must have been shown before it acts (dialogs open and lay out first).
@@ -91,9 +103,13 @@ public:
         bool done() const { return next_ >= steps_.size(); }
 
     private:
+        struct Action {
+            std::function<void()> run;
+            bool more = false;  // the step is not over after it
+        };
         // The step's action when its screen is up now, else nothing.
-        std::optional<std::function<void()>> Ready(const Step& step);
-        void Take(const std::function<void()>& action);
+        std::optional<Action> Ready(const Step& step);
+        void Take(const Action& action);
 
         std::vector<Step> steps_;
         Screen screen_;

@@ -386,7 +386,14 @@ std::shared_ptr<platform::AudioClip> LoadClip(const std::string& folder, const s
     return platform::AudioDecoder::Decode(stream, format, name, false, false, true);
 }
 
+platform::Ref<Jackpot>& LastBuilt() {
+    static platform::Ref<Jackpot> built;
+    return built;
+}
+
 }  // namespace
+
+Jackpot* BuiltJackpot() { return LastBuilt().get(); }
 
 const std::vector<std::string>& JackpotSymbolNames() {
     static const std::vector<std::string> names{"seven", "cherry", "bell", "star", "diamond"};
@@ -522,6 +529,7 @@ Jackpot* BuildJackpotScreen(const std::string& soundFolder) {
         if (auto clip = LoadClip(folder, name, ".wav", platform::AudioFormat::Wav)) jackpot->_sfx.push_back(clip);
 
     machine->object()->SetActive(true);  // wakes: registers, hides itself and shows the canvas
+    LastBuilt() = jackpot;
     return jackpot;
 }
 

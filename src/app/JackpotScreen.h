@@ -27,4 +27,7 @@ std::shared_ptr<const ParticleEffect> JackpotParticles();
 // folder); a missing clip stays silent. Returns the machine, awake, registered and hidden.
 Jackpot* BuildJackpotScreen(const std::string& soundFolder = {});
 
+// The machine built last, while it lives; none before.
+Jackpot* BuiltJackpot();
+
 }  // namespace player::app

@@ -1,5 +1,7 @@
 #include "app/OnScreen.h"
 
+#include "app/JackpotScreen.h"
+
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -153,6 +155,78 @@ std::optional<InputScript::Target> LineWaiting() {
     return InputScript::Target{at, [text] { LineTapped() = text; }};
 }
 
+// The menu button over the story, while the menu is closed and nothing is in front of the story.
+std::optional<InputScript::Target> MenuButton() {
+    MenuUI* menu = MenuUI::instance();
+    platform::Object* buttons = menu ? menu->_buttons.get() : nullptr;
+    if (!buttons || !buttons->activeInHierarchy() || buttons->children().empty() || menu->IsMenuOpen())
+        return std::nullopt;
+    for (ModalUI* host : Hosts())
+        if (host->HasModal()) return std::nullopt;
+    if (LoadingUI::screenShown() || LoadingUI::busy()) return std::nullopt;
+    platform::Object* button = buttons->children().front();
+    auto* rect = button->GetComponent<platform::ui::RectTransform>();
+    if (!rect || !button->activeInHierarchy()) return std::nullopt;
+    return InputScript::Target{Centre(rect), nullptr};
+}
+
+// The main menu's minigame button, while the main menu shows it and no dialog is over it.
+std::optional<InputScript::Target> MinigameButton() {
+    MenuUI* menu = MenuUI::instance();
+    MainMenuUI* main = menu ? menu->_mainMenu.get() : nullptr;
+    platform::ui::RectTransform* content = main ? main->_content.get() : nullptr;
+    if (!content || !Showing(main) || (menu->_modal && menu->_modal->HasModal())) return std::nullopt;
+    const std::string name = "Btn" + MainMenuUI::ButtonName(MainMenuUI::ButtonID::Minigame);
+    for (platform::Object* child : content->object()->children()) {
+        auto* rect = child->GetComponent<platform::ui::RectTransform>();
+        if (child->name() == name && rect && child->activeInHierarchy())
+            return InputScript::Target{Centre(rect), nullptr};
+    }
+    return std::nullopt;
+}
+
+// The slot machine shown, with no animation of its own running and no dialog over it.
+Jackpot* IdleMachine() {
+    Jackpot* jackpot = BuiltJackpot();
+    if (!Showing(jackpot) || !jackpot->_camera || jackpot->timeline().GetRemainingTime() > 0) return nullptr;
+    for (ModalUI* host : Hosts())
+        if (host->HasModal()) return nullptr;
+    if (LoadingUI::busy()) return nullptr;
+    return jackpot;
+}
+
+// Where a control of the machine's canvas is on the screen.
+platform::Vector2 OnMachine(Jackpot* jackpot, const platform::Transform* control) {
+    auto* rect = control->object()->GetComponent<platform::ui::RectTransform>();
+    auto k = rect->GetWorldCorners();
+    platform::Vector3 at = jackpot->_camera->WorldToScreenPoint((k[0] + k[2]) * 0.5f);
+    return {at.x, at.y};
+}
+
+// The machine's body, when a tap moves the round on: a spin to start, a reel to stop, the outcome to end.
+std::optional<InputScript::Target> MachineTap() {
+    Jackpot* jackpot = IdleMachine();
+    if (!jackpot || jackpot->_slotRects.empty() || !jackpot->_slotRects.front()) return std::nullopt;
+    JackpotPhase phase = jackpot->phase();
+    bool takes = phase == JackpotPhase::StopReel1 || phase == JackpotPhase::StopReel2 ||
+                 phase == JackpotPhase::StopReel3 || phase == JackpotPhase::ShowingResult ||
+                 (phase == JackpotPhase::Idle && jackpot->available());
+    if (!takes) return std::nullopt;
+    // The reels sit on the machine's body.
+    const platform::Transform* body = jackpot->_slotRects.front()->transform().parent();
+    if (!body) return std::nullopt;
+    InputScript::Target target{OnMachine(jackpot, body), nullptr};
+    target.more = phase != JackpotPhase::ShowingResult;
+    return target;
+}
+
+std::optional<InputScript::Target> MinigameExit() {
+    Jackpot* jackpot = IdleMachine();
+    platform::Transform* exit = jackpot ? jackpot->_exitBtn.get() : nullptr;
+    if (!exit || !exit->object()->activeInHierarchy()) return std::nullopt;
+    return InputScript::Target{OnMachine(jackpot, exit), nullptr};
+}
+
 }  // namespace
 
 InputScript::Screen PlayerScreen() {
@@ -163,6 +237,10 @@ InputScript::Screen PlayerScreen() {
     screen.listEntry = ListEntry;
     screen.lineWaiting = LineWaiting;
     screen.endShown = EndDialogShown;
+    screen.menuButton = MenuButton;
+    screen.minigameButton = MinigameButton;
+    screen.machineTap = MachineTap;
+    screen.minigameExit = MinigameExit;
     screen.openTransfers = [] { return platform::WebTransport::Current()->activeCount(); };
     return screen;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/WorldFixture.h"
@@ -29,6 +30,10 @@ TEST(InputScriptSteps, ReadAsWrittenAndRefuseWhatIsNot) {
                                      "pause\n"
                                      "resume\n"
                                      "list Old Norse\n"
+                                     "menu\n"
+                                     "if minigame\n"
+                                     "spin\n"
+                                     "exit\n"
                                      "quit\n",
                                      error);
     ASSERT_TRUE(script) << error;
@@ -44,7 +49,8 @@ TEST(InputScriptSteps, ReadAsWrittenAndRefuseWhatIsNot) {
                          {Kind::DialogOk, "", 0, false},   {Kind::Choice, "", 2, false},   {Kind::Line, "", 0, false},
                          {Kind::End, "", 0, false},        {Kind::Wait, "", 60, false},    {Kind::Pause, "", 0, false},
                          {Kind::Resume, "", 0, false},     {Kind::List, "Old Norse", 0, false},
-                         {Kind::Quit, "", 0, false}};
+                         {Kind::Menu, "", 0, false},       {Kind::Minigame, "", 0, true},  {Kind::Spin, "", 0, false},
+                         {Kind::Exit, "", 0, false},       {Kind::Quit, "", 0, false}};
     ASSERT_EQ(script->steps().size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
         const auto& s = script->steps()[i];
@@ -64,6 +70,8 @@ TEST(InputScriptSteps, ReadAsWrittenAndRefuseWhatIsNot) {
         {"if\n", "line 1: \"if\" goes before a step on what is shown"},
         {"line 3\n", "line 1: expected a frame number, or a step"},
         {"-3 key Space\n", "line 1: a frame number from 1 comes first"},
+        {"spin 3\n", "line 1: expected a frame number, or a step"},
+        {"menu\nif spin\n", "line 2: a spin is not passed over"},
     };
     for (auto [text, says] : bad) {
         error.clear();
@@ -95,6 +103,15 @@ struct FakeScreen {
         s.lineWaiting = [target] { return target("line"); };
         s.endShown = [this] { return shown["end"]; };
         s.openTransfers = [this] { return transfers; };
+        s.menuButton = [target] { return target("menu"); };
+        s.minigameButton = [target] { return target("minigame"); };
+        s.minigameExit = [target] { return target("exit"); };
+        // The machine says whether the round goes on after the tap.
+        s.machineTap = [this, target]() -> std::optional<InputScript::Target> {
+            auto t = target("machine");
+            if (t) t->more = !shown["machine ends the round"];
+            return t;
+        };
         return s;
     }
 };
@@ -190,6 +207,37 @@ TEST_F(InputScriptStepper, ARunOfOptionalStepsIsPassedOverForTheFirstLaterScreen
     screen.shown["end"] = true;
     EXPECT_EQ(PollsUntilNext(stepper), 2 + InputScript::kSettleFrames);
     EXPECT_TRUE(stepper.done());
+}
+
+// A spin is one round of the slot machine: it taps each time the machine takes a tap, and ends with the
+// tap that ends the round.
+TEST_F(InputScriptStepper, ASpinTapsTheMachineUntilTheRoundEndsAndTheMinigameStepsTapTheirButtons) {
+    FakeScreen screen;
+    InputScript::Stepper stepper(Script("menu\nminigame\nspin\nexit\n").steps(), screen.Make());
+    screen.shown["menu"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), InputScript::kSettleFrames);
+    screen.shown["menu"] = false;
+    screen.shown["minigame"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), 2 + InputScript::kSettleFrames);
+    screen.shown["minigame"] = false;
+    screen.shown["machine"] = true;
+    // The spin and the three reels' stops: four taps, the step still waited for.
+    for (int tap = 0; tap < 4; ++tap)
+        for (int i = 0; i < 2 + InputScript::kSettleFrames; ++i) stepper.Poll();
+    EXPECT_EQ(stepper.next(), 2u);
+    EXPECT_EQ(std::count(screen.prepared.begin(), screen.prepared.end(), "machine"), 4);
+    // While the outcome shows the machine takes no tap; the tap after it ends the round.
+    screen.shown["machine"] = false;
+    EXPECT_EQ(PollsUntilNext(stepper, 40), -1);
+    screen.shown["machine"] = true;
+    screen.shown["machine ends the round"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), InputScript::kSettleFrames);
+    EXPECT_EQ(std::count(screen.prepared.begin(), screen.prepared.end(), "machine"), 5);
+    screen.shown["machine"] = false;
+    screen.shown["exit"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), 2 + InputScript::kSettleFrames);
+    EXPECT_TRUE(stepper.done());
+    EXPECT_EQ(screen.prepared.back(), "exit");
 }
 
 }  // namespace
