@@ -31,7 +31,10 @@ void LocalizeRows(platform::ui::Text* title, platform::ui::RectTransform* conten
         if (platform::Object* label = DirectChild(row, "Label")) I18N::Register(label->GetComponent<platform::ui::Text>());
 }
 
-void GameSettingsUI::SetShown(bool shown) { object()->SetActive(shown); }
+void GameSettingsUI::SetShown(bool shown) {
+    if (shown) Localize();
+    object()->SetActive(shown);
+}
 
 void GameSettingsUI::SetSlider(SliderID id, float value, std::function<void(float)> onChange) {
     platform::ui::RectTransform* content = _content.get();
@@ -61,6 +64,12 @@ void GameSettingsUI::OnAnimationToggle(bool value) {
     handler(value);
 }
 
-void GameSettingsUI::Start() { LocalizeRows(_title.get(), _content.get()); }
+void GameSettingsUI::Localize() {
+    if (localized_) return;
+    localized_ = true;
+    LocalizeRows(_title.get(), _content.get());
+}
+
+void GameSettingsUI::Start() { Localize(); }
 
 }  // namespace player

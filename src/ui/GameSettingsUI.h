@@ -25,6 +25,8 @@ public:
     platform::Ref<platform::ui::Toggle> _textAnimation;
 
     void SetShown(bool shown);
+    // Registers the labels with I18N once: at the first show (so its first frame is in the language) or at Start.
+    void Localize();
     // Every slider of that name takes the value (its previous handler hears of it), then only onChange.
     void SetSlider(SliderID id, float value, std::function<void(float)> onChange);
     // Sets the toggle without reporting it, then keeps onChange for the player's changes.
@@ -35,6 +37,7 @@ protected:
     void Start() override;
 
 private:
+    bool localized_ = false;
     std::function<void(bool)> onTextAnimation_;
 };
 

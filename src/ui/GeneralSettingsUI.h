@@ -13,6 +13,12 @@ class GeneralSettingsUI : public UserSettingsUI {
 public:
     platform::Ref<GameSettingsUI> _gameSettings;
 
+    // The embedded game settings show with this screen, not through their own SetShown.
+    void SetShown(bool shown) {
+        if (GameSettingsUI* game = _gameSettings.get(); game && shown) game->Localize();
+        UserSettingsUI::SetShown(shown);
+    }
+
     void SetSlider(GameSettingsUI::SliderID id, float value, std::function<void(float)> onChange) {
         if (GameSettingsUI* game = _gameSettings.get()) game->SetSlider(id, value, std::move(onChange));
     }

@@ -17,7 +17,10 @@ std::string MainMenuUI::ButtonName(ButtonID id) {
     return index < kNames.size() ? kNames[index] : std::to_string(static_cast<int32_t>(id));
 }
 
-void MainMenuUI::SetShown(bool shown) { object()->SetActive(shown); }
+void MainMenuUI::SetShown(bool shown) {
+    if (shown) Localize();
+    object()->SetActive(shown);
+}
 
 bool MainMenuUI::IsShown() const { return object()->activeSelf(); }
 
@@ -51,7 +54,11 @@ void MainMenuUI::SetButton(ButtonID id, std::function<void()> onClick, bool badg
         }
 }
 
-void MainMenuUI::Start() {
+void MainMenuUI::Start() { Localize(); }
+
+void MainMenuUI::Localize() {
+    if (localized_) return;
+    localized_ = true;
     // Labels holding a key (keys have an underscore) are translated; others stay as laid out.
     platform::ui::RectTransform* content = _content.get();
     if (!content) return;

@@ -40,6 +40,11 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    // Registers the labels with I18N once: at the first show (so its first frame is in the language) or at Start.
+    void Localize();
+    bool localized_ = false;
 };
 
 }  // namespace player

@@ -62,6 +62,7 @@ void SeasonSelectionUI::SetSelected(std::optional<std::string> id) {
 }
 
 void SeasonSelectionUI::SetShown(bool shown) {
+    if (shown) Localize();
     shown_ = shown;
     object()->SetActive(shown);
 }
@@ -88,6 +89,12 @@ platform::Routine SeasonSelectionUI::ScrollAtEndOfFrame() {
 
 void SeasonSelectionUI::Start() {
     EnsurePrototypes();
+    Localize();
+}
+
+void SeasonSelectionUI::Localize() {
+    if (localized_) return;
+    localized_ = true;
     I18N::Register(_title.get());
 }
 

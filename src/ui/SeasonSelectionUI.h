@@ -48,6 +48,9 @@ protected:
 
 private:
     void EnsurePrototypes();
+    // Registers the labels with I18N once: at the first show (so its first frame is in the language) or at Start.
+    void Localize();
+    bool localized_ = false;
     platform::Routine ScrollAtEndOfFrame();
 
     platform::Ref<platform::Object> prototypeRoot_;

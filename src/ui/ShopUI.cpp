@@ -9,6 +9,7 @@
 namespace player {
 
 void ShopUI::SetShown(bool shown) {
+    if (shown) Localize();
     object()->SetActive(shown);
     if (!shown) return;
     if (labels_)
@@ -151,6 +152,12 @@ void ShopUI::Start() {
         if (toggle) toggle->SetIsOn(true);
     started_ = true;
     if (currentTab_ != remembered) SelectTab(remembered);
+    Localize();
+}
+
+void ShopUI::Localize() {
+    if (localized_) return;
+    localized_ = true;
     I18N::Register(_title.get());
 }
 

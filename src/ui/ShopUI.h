@@ -68,6 +68,9 @@ protected:
 
 private:
     void EnsurePrototypes();
+    // Registers the labels with I18N once: at the first show (so its first frame is in the language) or at Start.
+    void Localize();
+    bool localized_ = false;
     void CollectLabels();
     platform::ui::Toggle* TabToggle(ShopTab tab) const;
 

@@ -18,7 +18,10 @@ std::string UserSettingsUI::ButtonName(ButtonID id) {
     return index < kNames.size() ? kNames[index] : std::to_string(static_cast<int32_t>(id));
 }
 
-void UserSettingsUI::SetShown(bool shown) { object()->SetActive(shown); }
+void UserSettingsUI::SetShown(bool shown) {
+    if (shown) Localize();
+    object()->SetActive(shown);
+}
 
 void UserSettingsUI::SetUserID(const std::string& id) {
     userId_ = id;
@@ -80,6 +83,12 @@ void UserSettingsUI::SetNoticeAlpha(float alpha) {
     fade(popup->GetComponentInChildren<platform::ui::Text>(true));
 }
 
-void UserSettingsUI::Start() { LocalizeRows(_title.get(), _content.get()); }
+void UserSettingsUI::Localize() {
+    if (localized_) return;
+    localized_ = true;
+    LocalizeRows(_title.get(), _content.get());
+}
+
+void UserSettingsUI::Start() { Localize(); }
 
 }  // namespace player

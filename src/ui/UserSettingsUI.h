@@ -25,6 +25,8 @@ public:
     platform::Ref<platform::Object> _popup;  // the copy notice: an image and a label
 
     void SetShown(bool shown);
+    // Registers the labels with I18N once: at the first show (so its first frame is in the language) or at Start.
+    void Localize();
     void SetUserID(const std::string& id);
     const std::string& userID() const { return userId_; }
     // With an action the button shows and runs only it; without, the button is hidden.
@@ -37,6 +39,7 @@ protected:
     void Update() override;
 
 private:
+    bool localized_ = false;
     void SetNoticeAlpha(float alpha);
 
     std::string userId_;

@@ -356,6 +356,31 @@ TEST_F(MenuTest, DialogsShowTheirLabelsInTheLanguageFromTheirFirstFrameAndFollow
     EXPECT_EQ(modal->_list->_buttonText->text(), "Okay");
 }
 
+// The same for the menu's screens, each opened for the first time: no label shown holds a key.
+TEST_F(MenuTest, ScreensShowTheirLabelsInTheLanguageFromTheirFirstFrame) {
+    menu->SetSeasons(FixtureSeasons(2));
+    menu->SetProducts(FixtureProducts(), nullptr);
+    auto keysShown = [&] {
+        std::string keys;
+        for (auto* text : menu->_menuRoot->GetComponentsInChildren<platform::ui::Text>())
+            if (I18N::Has(text->text())) keys += " " + text->text();
+        return keys;
+    };
+    const std::pair<const char*, std::function<void()>> screens[] = {
+        {"main menu", [&] { menu->ShowMainMenu(); }},
+        {"game settings", [&] { menu->ShowGameSettings(); }},
+        {"user settings", [&] { menu->ShowUserSettings(); }},
+        {"general settings", [&] { menu->ShowGeneralSettings(); }},
+        {"seasons", [&] { menu->ShowSeasons(true); }},
+        {"shop", [&] { menu->ShowShop(ShopTab::Rubies); }},
+    };
+    for (auto& [name, show] : screens) {
+        show();
+        EXPECT_EQ(keysShown(), "") << name;
+        Frames(1);
+    }
+}
+
 TEST_F(MenuTest, AListConfirmedWithNoOptionsReportsNone) {
     std::vector<std::string> heard;
     modal->ShowList("Nothing to pick", {}, [&](std::optional<std::string> v) { heard.push_back(v.value_or("(none)")); });
