@@ -664,10 +664,14 @@ private:
         size_t charge = 0;
     };
 
-    const LastingNames& LastingNamesOf(uint8_t tag) {
+    [[gnu::always_inline]] const LastingNames& LastingNamesOf(uint8_t tag) {
         auto& names = lasting_[tag];
-        if (names.looked) return names;
-        auto& entry = types_[tag];
+        if (!names.looked) [[unlikely]]
+            LookUpNames(names, types_[tag]);
+        return names;
+    }
+
+    [[gnu::noinline]] static void LookUpNames(LastingNames& names, const TypeEntry& entry) {
         names.members.assign(entry.members.size(), nullptr);
         if (const RecordInfo* info = RecordRegistry::Find(entry.name)) {
             if (info->storedName == entry.name) names.type = &info->storedName;
@@ -686,7 +690,6 @@ private:
         for (auto& name : entry.members) charge += text(name.size());
         names.charge = charge;
         names.looked = true;
-        return names;
     }
 
     static void Deeper(int depth) {
