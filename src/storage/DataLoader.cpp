@@ -101,6 +101,7 @@ DataValue::DataValue(float v) : value(v) {}
 DataValue::DataValue(std::string v) : value(std::move(v)) {}
 DataValue::DataValue(List v) : value(std::move(v)) {}
 DataValue::DataValue(Map v) : value(std::move(v)) {}
+DataValue::DataValue(LastingText t) : value(std::in_place_type<const std::string*>, t.text) {}
 DataValue::DataValue(const DataValue&) = default;
 DataValue::DataValue(DataValue&&) noexcept = default;
 DataValue& DataValue::operator=(const DataValue&) = default;

@@ -235,7 +235,7 @@ public:
     struct LastingText {
         const std::string* text;
     };
-    DataValue(LastingText t) : value(std::in_place_type<const std::string*>, t.text) {}
+    DataValue(LastingText t);
 
     bool IsNull() const { return std::holds_alternative<std::monostate>(value); }
     const int32_t* AsInt() const { return std::get_if<int32_t>(&value); }
