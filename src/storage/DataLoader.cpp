@@ -101,6 +101,7 @@ DataValue::DataValue(float v) : value(v) {}
 DataValue::DataValue(std::string v) : value(std::move(v)) {}
 DataValue::DataValue(List v) : value(std::move(v)) {}
 DataValue::DataValue(Map v) : value(std::move(v)) {}
+DataValue::DataValue(LastingText t) : value(std::in_place_type<const std::string*>, t.text) {}
 DataValue::DataValue(const DataValue&) = default;
 DataValue::DataValue(DataValue&&) noexcept = default;
 DataValue& DataValue::operator=(const DataValue&) = default;
@@ -476,7 +477,7 @@ class Reader {
 public:
     Reader(DataReader& r, std::vector<TypeEntry> types, PoolViews pool, const ReadOptions& options)
         : r_(r), budget_(r.budget()), types_(std::move(types)), pool_(std::move(pool)), options_(options),
-          resolved_(types_.size()) {}
+          resolved_(types_.size()), lasting_(types_.size()) {}
 
     // Reads one value and fits it into `slot` of type `t`; with no type the value is read and dropped.
     Outcome ReadInto(const TypeDesc* t, void* slot, int depth) {
@@ -541,17 +542,24 @@ private:
         if constexpr (sizeof...(A) > 0) v.value.emplace<std::decay_t<A>...>(std::forward<A>(a)...);
         return v;
     }
+    // A member under its name: the lasting one of the registered record when there is one, else a copy.
     struct IntoMember {
         DataValue::Map* map;
         const std::string* name;
+        const std::string* lasting;
         template <class... A>
         DataValue& operator()(A&&... a) const {
 #if defined(__cpp_aggregate_paren_init)
             // Key and value are constructed from the arguments, with no null made first.
+            if (lasting) return map->emplace_back(DataValue::LastingText{lasting}, std::forward<A>(a)...).value;
             return map->emplace_back(*name, std::forward<A>(a)...).value;
 #else
             DataEntry& e = map->emplace_back();
-            e.key.value.emplace<std::string>(*name);
+            if (lasting) {
+                e.key.value.emplace<const std::string*>(lasting);
+            } else {
+                e.key.value.emplace<std::string>(*name);
+            }
             return Put(e.value, std::forward<A>(a)...);
 #endif
         }
@@ -578,17 +586,19 @@ private:
         if (tag < types_.size()) {
             Deeper(depth);
             auto& entry = types_[tag];
-            budget_.Charge(entry.members.size() + 1, sizeof(DataEntry));
-            budget_.ChargeText(entry.name.size());
+            const LastingNames& lasting = LastingNamesOf(tag);
+            budget_.Charge(lasting.charge);
             auto& map = *std::get_if<DataValue::Map>(&place(DataValue::Map{}).value);
             map.reserve(entry.members.size() + 1);
             DataEntry& type = map.emplace_back();
-            type.key.value.emplace<std::string>("$type");
-            type.value.value.emplace<std::string>(entry.name);
-            for (auto& name : entry.members) {
-                budget_.ChargeText(name.size());
-                ReadLooseWith(IntoMember{&map, &name}, depth + 1);
+            type.key.value.emplace<const std::string*>(&TypeKey());
+            if (lasting.type) {
+                type.value.value.emplace<const std::string*>(lasting.type);
+            } else {
+                type.value.value.emplace<std::string>(entry.name);
             }
+            for (size_t i = 0; i < entry.members.size(); ++i)
+                ReadLooseWith(IntoMember{&map, &entry.members[i], lasting.members[i]}, depth + 1);
             return;
         }
         switch (static_cast<ValueTag>(tag)) {
@@ -637,6 +647,50 @@ private:
                 place();
                 return;
         }
+    }
+
+    // The first key of every record's map.
+    static const std::string& TypeKey() {
+        static const std::string* key = new std::string("$type");  // never freed: trees refer to it
+        return *key;
+    }
+
+    // Per type-table entry, for the untyped reading: the registered record's own texts for its stored name
+    // and for each stored member name it declares (null where there is none, so the name is copied), and
+    // what one record's map and copied texts are charged.
+    struct LastingNames {
+        bool looked = false;
+        const std::string* type = nullptr;
+        std::vector<const std::string*> members;
+        size_t charge = 0;
+    };
+
+    [[gnu::always_inline]] const LastingNames& LastingNamesOf(uint8_t tag) {
+        auto& names = lasting_[tag];
+        if (!names.looked) [[unlikely]]
+            LookUpNames(names, types_[tag]);
+        return names;
+    }
+
+    [[gnu::noinline]] static void LookUpNames(LastingNames& names, const TypeEntry& entry) {
+        names.members.assign(entry.members.size(), nullptr);
+        if (const RecordInfo* info = RecordRegistry::Find(entry.name)) {
+            if (info->storedName == entry.name) names.type = &info->storedName;
+            for (size_t i = 0; i < entry.members.size(); ++i)
+                for (auto* m : info->members)
+                    if (m->name == entry.members[i]) {
+                        names.members[i] = &m->name;
+                        break;
+                    }
+        }
+        // Counted as if every name were copied, as before names were shared: the budget does not depend on
+        // which records this build declares.
+        size_t charge = (entry.members.size() + 1) * sizeof(DataEntry);
+        auto text = [](size_t length) { return length > 15 ? length + 1 + ReadBudget::kHeapOverhead : 0; };
+        charge += text(entry.name.size());
+        for (auto& name : entry.members) charge += text(name.size());
+        names.charge = charge;
+        names.looked = true;
     }
 
     static void Deeper(int depth) {
@@ -731,45 +785,46 @@ private:
     bool ReadPlain(Plain plain, void* slot) {
         // The tag and a number after it are there, or the general path reads what there is.
         if (r_.Remaining() < 5) return false;
-        auto tag = static_cast<ValueTag>(r_.Rest()[0]);
+        const uint8_t* p = r_.Here();
+        auto tag = static_cast<ValueTag>(p[0]);
+        uint32_t bits = static_cast<uint32_t>(p[1]) | (static_cast<uint32_t>(p[2]) << 8) |
+                        (static_cast<uint32_t>(p[3]) << 16) | (static_cast<uint32_t>(p[4]) << 24);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
         switch (plain) {
             case Plain::Int32:
                 if (tag == ValueTag::Int32) {
-                    r_.U8();
-                    *static_cast<int32_t*>(slot) = r_.I32();
-                    return true;
+                    *static_cast<int32_t*>(slot) = static_cast<int32_t>(bits);
+                } else if (tag == ValueTag::Single) {
+                    *static_cast<int32_t*>(slot) = FloatToInt32(f);
+                } else {
+                    return false;
                 }
-                if (tag == ValueTag::Single) {
-                    r_.U8();
-                    *static_cast<int32_t*>(slot) = FloatToInt32(r_.F32());
-                    return true;
-                }
-                return false;
+                r_.Advance(5);
+                return true;
             case Plain::Bool:
                 if (tag != ValueTag::Int32) return false;
-                r_.U8();
-                *static_cast<bool*>(slot) = r_.I32() > 0;
+                *static_cast<bool*>(slot) = static_cast<int32_t>(bits) > 0;
+                r_.Advance(5);
                 return true;
             case Plain::Float:
                 if (tag == ValueTag::Single) {
-                    r_.U8();
-                    *static_cast<float*>(slot) = r_.F32();
-                    return true;
+                    *static_cast<float*>(slot) = f;
+                } else if (tag == ValueTag::Int32) {
+                    *static_cast<float*>(slot) = static_cast<float>(static_cast<int32_t>(bits));
+                } else {
+                    return false;
                 }
-                if (tag == ValueTag::Int32) {
-                    r_.U8();
-                    *static_cast<float*>(slot) = static_cast<float>(r_.I32());
-                    return true;
-                }
-                return false;
+                r_.Advance(5);
+                return true;
             case Plain::String:
                 if (tag == ValueTag::String) {
-                    r_.U8();
+                    r_.Advance(1);
                     bool wellFormed;
                     std::string_view raw = r_.RawText(wellFormed);
                     auto* text = static_cast<std::string*>(slot);
                     if (wellFormed) {
-                        *text = std::string(raw);
+                        text->assign(raw);
                     } else {
                         *text = utf8::Sanitize(raw);
                     }
@@ -777,10 +832,10 @@ private:
                     return true;
                 }
                 if (tag == ValueTag::StringRef) {
-                    r_.U8();
+                    r_.Advance(1);
                     std::string_view text = PoolText();
                     budget_.ChargeText(text.size());
-                    *static_cast<std::string*>(slot) = std::string(text);
+                    static_cast<std::string*>(slot)->assign(text);
                     return true;
                 }
                 return false;
@@ -804,9 +859,19 @@ private:
             cache.registered = RecordRegistry::Find(entry.name);
             cache.looked = true;
         }
+        // A registered record made by its own factory is of exactly the registered type.
+        const RecordInfo* known = nullptr;
         if (const RecordInfo* info = cache.registered) {
             budget_.ChargeRecord(info->instanceSize);
-            rec = info->Create();
+            if (info->makeIn && info->make) {
+                rec = info->makeIn(arena_);
+                known = info;
+            } else if (info->make) {
+                rec = info->make();
+                known = info;
+            } else {
+                rec = info->Create();
+            }
             if (!rec) Report(options_, "type not found: " + entry.name);
         } else if (options_.createInstance) {
             rec = options_.createInstance(entry.name);
@@ -819,7 +884,7 @@ private:
             for (size_t i = 0; i < entry.members.size(); ++i) ReadInto(nullptr, nullptr, depth + 1);
             return {};
         }
-        const RecordInfo& info = rec->recordInfo();
+        const RecordInfo& info = known ? *known : rec->recordInfo();
         const Bound* members = MembersOf(tag, *rec, info).data();
         char* base = reinterpret_cast<char*>(rec.get());
         const size_t count = entry.members.size();
@@ -849,8 +914,11 @@ private:
             if (tag < types_.size()) {
                 r_.U8();
                 Made made = ReadRecord(types_[tag], tag, depth + 1);
-                if (made.rec && made.info->IsA(declared) && rt.Set(element, std::move(made.rec))) continue;
                 if (!made.rec) continue;  // a null element stays null
+                if (made.info->IsA(declared)) {
+                    rt.SetOfDeclared(element, std::move(made.rec));
+                    continue;
+                }
                 Report(options_, "Invalid cast: " + Str(made.info->shortName) + " to " + SlotName(lt.element) +
                                      " in list");
                 continue;
@@ -970,7 +1038,7 @@ private:
 
     Outcome FitText(std::string_view s, const TypeDesc& t, void* slot) {
         if (Unwrapped(t).kind == ValueKind::String) {
-            *static_cast<std::string*>(Target(t, slot)) = std::string(s);
+            static_cast<std::string*>(Target(t, slot))->assign(s);
             return Fitted("String");
         }
         return FitText(std::string(s), t, slot);
@@ -1018,6 +1086,9 @@ private:
     PoolViews pool_;
     const ReadOptions& options_;
     std::vector<Resolved> resolved_;
+    std::vector<LastingNames> lasting_;
+    // The records of the read are made here; its blocks go with the last record in each.
+    RecordArena arena_;
 };
 
 }  // namespace

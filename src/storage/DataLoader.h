@@ -184,6 +184,9 @@ public:
     // replaces what is ill-formed).
     std::string_view RawText(bool& wellFormed);
     size_t Remaining() const { return size_ - pos_; }
+    // The next bytes and a step over them, for a caller that has checked Remaining() first.
+    const uint8_t* Here() const { return data_ + pos_; }
+    void Advance(size_t n) { pos_ += n; }
     size_t Position() const { return pos_; }
     std::span<const uint8_t> Rest() const { return {data_ + pos_, size_ - pos_}; }
     ReadBudget& budget() { return budget_; }
@@ -225,16 +228,30 @@ public:
     DataValue& operator=(DataValue&&) noexcept;
     ~DataValue();
 
+    // A text that lives as long as the program (a record declaration's names, a constant), held by
+    // reference: the untyped reading gives the keys and type names of registered records this way, so a
+    // tree of many records does not copy the same few names into every one of them.
+    static DataValue Lasting(const std::string& text) { return DataValue(LastingText{&text}); }
+    struct LastingText {
+        const std::string* text;
+    };
+    DataValue(LastingText t);
+
     bool IsNull() const { return std::holds_alternative<std::monostate>(value); }
     const int32_t* AsInt() const { return std::get_if<int32_t>(&value); }
     const float* AsFloat() const { return std::get_if<float>(&value); }
-    const std::string* AsString() const { return std::get_if<std::string>(&value); }
+    // A text, held or lasting.
+    const std::string* AsString() const {
+        if (auto* lasting = std::get_if<const std::string*>(&value)) return *lasting;
+        return std::get_if<std::string>(&value);
+    }
     const List* AsList() const { return std::get_if<List>(&value); }
     const Map* AsMap() const { return std::get_if<Map>(&value); }
     // The first entry under a text key of a map, or null.
     const DataValue* Find(std::string_view key) const;
 
-    std::variant<std::monostate, int32_t, float, std::string, List, Map> value;
+    // A text is a std::string or (Lasting) a pointer to one that is never freed.
+    std::variant<std::monostate, int32_t, float, std::string, List, Map, const std::string*> value;
 };
 
 struct DataEntry {

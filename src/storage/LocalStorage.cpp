@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "storage/PackedPayload.h"
 #include "storage/ZlibCodec.h"
 #include "util/Utf8.h"
 
@@ -87,10 +88,8 @@ std::optional<Bytes> LocalStorage::Decode(const Bytes& stored) {
     if (compressed < 0 || length < 0) return std::nullopt;
     if (kHeaderSize + static_cast<size_t>(compressed) > stored.size()) return std::nullopt;
     if (static_cast<size_t>(length) > kMaxContentSize) return std::nullopt;
-    auto data = zlibcodec::InflateExactly(stored.data() + kHeaderSize, static_cast<size_t>(compressed),
-                                          zlibcodec::Framing::Raw, static_cast<size_t>(length));
-    if (!data || zlibcodec::Crc32(data->data(), data->size()) != crc) return std::nullopt;
-    return data;
+    return InflatePayloadBytes(stored.data() + kHeaderSize, static_cast<size_t>(compressed), zlibcodec::Framing::Raw,
+                               static_cast<size_t>(length), crc);
 }
 
 std::optional<Bytes> LocalStorage::ReadFile(const std::string& name, bool useBackup, const ContentCheck& accept) {

@@ -117,6 +117,50 @@ std::optional<size_t> Run(const uint8_t* data, size_t size, zlibcodec::Framing f
 
 }  // namespace
 
+namespace {
+
+// The block a thread keeps between loads, freed with the thread. A payload freed after that (by another
+// thread-local object going) is freed at once: no capacity is above the one left here.
+struct KeptBlock {
+    uint8_t* data = nullptr;
+    size_t capacity = 0;
+    ~KeptBlock() {
+        std::free(data);
+        data = nullptr;
+        capacity = SIZE_MAX;
+    }
+};
+thread_local KeptBlock kept;
+
+}  // namespace
+
+void PayloadBlockFree::operator()(uint8_t* p) const {
+    if (capacity > PayloadBuffer::kKeptBlock || capacity <= kept.capacity) {
+        std::free(p);
+        return;
+    }
+    // The larger block is the more useful one to keep.
+    std::free(kept.data);
+    kept.data = p;
+    kept.capacity = capacity;
+}
+
+PayloadBuffer PayloadBuffer::Allocate(size_t bytes) {
+    PayloadBuffer buffer;
+    if (kept.data && kept.capacity >= bytes) {
+        buffer.data.get_deleter().capacity = kept.capacity;
+        buffer.data.reset(kept.data);
+        kept.data = nullptr;
+        kept.capacity = 0;
+        return buffer;
+    }
+    auto* p = static_cast<uint8_t*>(std::malloc(bytes == 0 ? 1 : bytes));
+    if (!p) return buffer;
+    buffer.data.get_deleter().capacity = bytes;
+    buffer.data.reset(p);
+    return buffer;
+}
+
 uint32_t PayloadCrc32(uint32_t crc, const uint8_t* data, size_t size) {
 #if defined(__x86_64__)
     if (size >= 64 && HasClmul()) return ClmulCrc32(crc, data, size);
@@ -124,8 +168,13 @@ uint32_t PayloadCrc32(uint32_t crc, const uint8_t* data, size_t size) {
     return ZlibCrc32(crc, data, size);
 }
 
-std::optional<PayloadBuffer> InflatePayload(const uint8_t* data, size_t size, zlibcodec::Framing framing,
-                                            size_t declaredSize, uint32_t crc) {
+namespace {
+
+// The checked inflate shared by every caller: `allocate(room)` gives the block the payload goes into (at
+// least `room` bytes), once the stream is known to be worth it.
+template <class Allocate>
+bool InflateChecked(const uint8_t* data, size_t size, zlibcodec::Framing framing, size_t declaredSize,
+                    uint32_t crc, Allocate&& allocate) {
     // One spare byte lets a stream that is too long show itself, and the end of the stream be read after
     // the last byte of output.
     const size_t room = declaredSize + 1;
@@ -136,15 +185,38 @@ std::optional<PayloadBuffer> InflatePayload(const uint8_t* data, size_t size, zl
         // size never allocates memory the data cannot fill.
         std::unique_ptr<uint8_t[]> window(new uint8_t[kChunk]);
         auto length = Run(data, size, framing, window.get(), kChunk, true, declaredSize, sum);
-        if (length != declaredSize || sum != crc) return std::nullopt;
+        if (length != declaredSize || sum != crc) return false;
     }
+    uint8_t* out = allocate(room);
+    if (!out) return false;
+    auto length = Run(data, size, framing, out, room, false, declaredSize, sum);
+    return length == declaredSize && sum == crc;
+}
+
+}  // namespace
+
+std::optional<PayloadBuffer> InflatePayload(const uint8_t* data, size_t size, zlibcodec::Framing framing,
+                                            size_t declaredSize, uint32_t crc) {
     PayloadBuffer buffer;
-    buffer.data.reset(static_cast<uint8_t*>(std::malloc(room)));
-    if (!buffer.data) return std::nullopt;
-    auto length = Run(data, size, framing, buffer.data.get(), room, false, declaredSize, sum);
-    if (length != declaredSize || sum != crc) return std::nullopt;
+    bool ok = InflateChecked(data, size, framing, declaredSize, crc, [&](size_t room) {
+        buffer = PayloadBuffer::Allocate(room);
+        return buffer.data.get();
+    });
+    if (!ok) return std::nullopt;
     buffer.size = declaredSize;
     return buffer;
+}
+
+std::optional<platform::Bytes> InflatePayloadBytes(const uint8_t* data, size_t size, zlibcodec::Framing framing,
+                                                   size_t declaredSize, uint32_t crc) {
+    platform::Bytes bytes;
+    bool ok = InflateChecked(data, size, framing, declaredSize, crc, [&](size_t room) {
+        bytes.resize(room);
+        return bytes.data();
+    });
+    if (!ok) return std::nullopt;
+    bytes.resize(declaredSize);
+    return bytes;
 }
 
 }  // namespace player

@@ -1,7 +1,7 @@
 #pragma once
 
-// The zlib facilities the storage formats share: CRC-32, raw deflate and zlib streams, and a bounded inflate
-// for input that comes from disk or the network.
+// The zlib facilities the storage formats share: CRC-32 and compressing raw deflate and zlib streams (their
+// checked inflate is in PackedPayload.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +18,5 @@ uint32_t Crc32(const uint8_t* data, size_t size);
 
 // Nothing when the compressor fails.
 std::optional<platform::Bytes> Compress(const uint8_t* data, size_t size, Framing framing, int level);
-
-// Inflates one stream that must produce exactly `expectedSize` bytes: a stream that would give more, ends
-// early, is cut short or is malformed gives nothing. The result is allocated once, at its size, and only
-// for a stream that gives exactly that: a large size is first checked by inflating into a small window, so
-// a forged size in a header or a damaged stream never allocates memory the data cannot fill.
-std::optional<platform::Bytes> InflateExactly(const uint8_t* data, size_t size, Framing framing, size_t expectedSize);
 
 }  // namespace player::zlibcodec

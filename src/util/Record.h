@@ -27,6 +27,7 @@
 
 #include "util/Error.h"
 #include "util/OrderedMap.h"
+#include "util/RecordArena.h"
 
 namespace player {
 
@@ -128,6 +129,8 @@ public:
     virtual std::shared_ptr<Record> GetShared(const void* value) const = 0;
     // False (nothing changed) when the record is not of the declared type.
     virtual bool Set(void* value, std::shared_ptr<Record> record) const = 0;
+    // Set for a record whose info the caller has found to be (or derive from) Declared().
+    virtual void SetOfDeclared(void* value, std::shared_ptr<Record>&& record) const = 0;
 };
 
 // A temporary value of a described type, freed with it.
@@ -186,6 +189,8 @@ struct RecordInfo {
     // The same factory as a plain function, for readers that make many records (null where create is empty
     // or was set by hand).
     std::shared_ptr<Record> (*make)() = nullptr;
+    // The same, made in a read's arena (null where make is).
+    std::shared_ptr<Record> (*makeIn)(RecordArena& arena) = nullptr;
     size_t instanceSize = sizeof(Record);            // bytes of one instance, for readers' budgets
 
     std::vector<std::unique_ptr<MemberInfo>> own;  // declared here, in declaration order
@@ -432,6 +437,9 @@ public:
         *slot = std::move(typed);
         return true;
     }
+    void SetOfDeclared(void* v, std::shared_ptr<Record>&& r) const override {
+        *static_cast<std::shared_ptr<T>*>(v) = std::static_pointer_cast<T>(std::move(r));
+    }
 };
 
 template <class T>
@@ -617,6 +625,9 @@ RecordInfo* MakeRecordInfo(std::string_view storedName, std::string_view cppName
     info->instanceSize = sizeof(T);
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         info->make = [] { return std::static_pointer_cast<Record>(std::make_shared<T>()); };
+        info->makeIn = [](RecordArena& arena) {
+            return std::static_pointer_cast<Record>(std::allocate_shared<T>(RecordArenaAllocator<T>(arena)));
+        };
         info->create = info->make;
     }
     RecordBuilder<T> builder(*info);

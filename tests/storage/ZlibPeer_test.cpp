@@ -128,5 +128,44 @@ TEST(ZlibPeer, StoredFileEnvelopeAgreesWithPython) {
     }
 }
 
+// Saves larger than a megabyte, as Python stores them: the plain ones are read back whole, and a declared
+// length one off, another checksum or a cut stream is refused. Mostly zeros is more than the stream
+// plausibly gives, so it is counted before it is inflated.
+TEST(ZlibPeer, StoredFilesOverAMegabyteFromPythonReadBackAndTheirFaultsAreRefused) {
+    std::string text;
+    for (int i = 0; text.size() < (3u << 20); ++i)
+        text += "line " + std::to_string(i) + " of a long save \xE2\x80\x94 " + std::to_string(i * 7919 % 10007) + "\n";
+    std::string zeros(5u << 20, '\0');
+    zeros.replace(4000000, 7, "a note.");
+    for (const std::string& content : {text, zeros}) {
+        auto made = testsupport::Run({testsupport::kPython, "-c", kStorageEnvelope, "encode"}, content);
+        ASSERT_EQ(made.exitCode, 0);
+        Bytes stored = AsBytes(made.out);
+        auto decoded = LocalStorage::Decode(stored);
+        ASSERT_TRUE(decoded) << content.size();
+        EXPECT_TRUE(*decoded == AsBytes(content)) << content.size();
+
+        auto patched = [&](size_t at, uint32_t value) {
+            Bytes b = stored;
+            for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
+            return b;
+        };
+        auto i32 = [&](size_t at) {
+            return static_cast<uint32_t>(stored[at] | stored[at + 1] << 8 | stored[at + 2] << 16 | stored[at + 3] << 24);
+        };
+        Bytes cut(stored.begin(), stored.end() - 9);
+        for (int i = 0; i < 4; ++i) cut[i] = static_cast<uint8_t>((i32(0) - 9) >> (8 * i));
+        struct Case {
+            const char* what;
+            Bytes bytes;
+        };
+        for (const Case& c : {Case{"one byte more declared", patched(4, i32(4) + 1)},
+                              Case{"one byte less declared", patched(4, i32(4) - 1)},
+                              Case{"another checksum", patched(8, i32(8) ^ 0x100)},
+                              Case{"stream cut short", cut}})
+            EXPECT_FALSE(LocalStorage::Decode(c.bytes)) << c.what << " " << content.size();
+    }
+}
+
 }  // namespace
 }  // namespace player
