@@ -23,8 +23,10 @@ play: setup $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS) --target storyplayer storyserver_bin sample_story
 	scripts/play $(BUILD)/release $(BUILD)/play
 
-# Builds everything with sanitizers and runs every test, then every fuzz target for a bounded time.
+# Checks that no include runs up a layer, builds everything with sanitizers and runs every test, then every
+# fuzz target for a bounded time.
 test: setup $(BUILD)/test/build.ninja $(BUILD)/fuzz/build.ninja
+	tools/check-layers
 	cmake --build $(BUILD)/test -j $(JOBS)
 	cd $(BUILD)/test && ctest -j $(JOBS) --output-on-failure --timeout 600
 	cmake --build $(BUILD)/fuzz -j $(JOBS)

@@ -9,12 +9,12 @@
 #include <functional>
 #include <string>
 
-#include "app/StoryScreen.h"
+#include "app/screens/StoryScreen.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/World.h"
 #include "platform/graphics/Camera.h"
 #include "platform/services/Log.h"
-#include "transitions/RichTextRuns.h"
+#include "text/RichTextRuns.h"
 #include "ui/GameUIView.h"
 
 namespace {

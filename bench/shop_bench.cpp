@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/MenuOverlay.h"
-#include "app/UiKit.h"
+#include "app/screens/MenuOverlay.h"
+#include "app/screens/UiKit.h"
 #include "engine/I18N.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Screen.h"

@@ -22,7 +22,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "transitions/RichTextRuns.h"
+#include "text/RichTextRuns.h"
 
 namespace {
 

@@ -67,7 +67,7 @@ foreach(name ${names})
 endforeach()
 
 list(JOIN key_bytes ", " key_joined)
-set(content "// Generated from the build settings; do not edit.\n#include \"progress/app/ScrambledSlots.h\"\n\nnamespace player::scrambled {\n\nconst uint8_t keyTable[128] = {${key_joined}};\n\n${body}\n}  // namespace player::scrambled\n")
+set(content "// Generated from the build settings; do not edit.\n#include \"config/ScrambledSlots.h\"\n\nnamespace player::scrambled {\n\nconst uint8_t keyTable[128] = {${key_joined}};\n\n${body}\n}  // namespace player::scrambled\n")
 
 if(EXISTS ${OUTPUT})
   file(READ ${OUTPUT} old)

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "content/BacklogRecorder.h"
 #include "platform/services/Log.h"
-#include "transitions/BacklogRecorder.h"
 #include "ui/BacklogUI.h"
 #include "util/Utf8.h"
 

@@ -6,8 +6,8 @@
 
 #include "platform/services/Log.h"
 #include "platform/text/Unicode.h"
-#include "transitions/JapaneseLineBreaker.h"
-#include "transitions/RichTextRuns.h"
+#include "text/JapaneseLineBreaker.h"
+#include "text/RichTextRuns.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::Log::SetQuiet(true);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "util/Record.h"
 
@@ -44,5 +45,9 @@ public:
 protected:
     MetaCommand() = default;
 };
+
+// The commands of one batch, in batch order. Entries may be null (a stored list can hold nulls); modules
+// skip them.
+using CommandList = std::vector<std::shared_ptr<Command>>;
 
 }  // namespace player

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/TimelineCallbacks.h"
+#include "animation/TimelineCallbacks.h"
 #include "util/Numbers.h"
 
 namespace player {

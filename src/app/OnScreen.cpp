@@ -1,6 +1,6 @@
 #include "app/OnScreen.h"
 
-#include "app/JackpotScreen.h"
+#include "app/screens/JackpotScreen.h"
 
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"

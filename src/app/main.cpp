@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <string>
 
-#include "app/AppScenes.h"
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
-#include "app/LocalPlay.h"
 #include "app/OnScreen.h"
 #include "app/OutputFolder.h"
+#include "app/screens/AppScenes.h"
+#include "app/services/AppLauncher.h"
+#include "app/services/AppServices.h"
+#include "app/services/LocalPlay.h"
+#include "config/ScrambledConstants.h"
 #include "engine/Init.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/FrameLoop.h"
@@ -26,8 +29,6 @@
 #include "platform/services/Random.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebTransport.h"
-#include "progress/app/AppServices.h"
-#include "progress/app/ScrambledConstants.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ int RunHeadless(const CommandLine& options, HeadlessOutput& output) {
 // Ends what plays, while the world and the engine's lists are still there.
 void StopPlaying() {
     player::app::LocalPlay::Stop();
+    player::AppLauncher::Reset();
     player::Init::Reset();
 }
 
@@ -212,6 +214,8 @@ int main(int argc, char** argv) {
     // Once every scene is loaded: the app services, or the local story with no server.
     if (options.offline)
         player::Init::launcher = [] { player::app::LocalPlay::Start(); };
+    else
+        player::AppLauncher::Install();
     if (input) player::app::InputScript::Install(std::move(*input), player::app::PlayerScreen());
 
     if (windowed) {

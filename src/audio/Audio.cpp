@@ -4,17 +4,23 @@
 #include <cfloat>
 #include <cmath>
 
-#include "content/PlaybackSettings.h"
+#include "commands/AudioCommands.h"
 #include "engine/Engine.h"
+#include "engine/PlaybackSettings.h"
 #include "platform/core/Object.h"
-#include "scene/nodes/NativeVideoPlayer.h"
 #include "storage/resources/AudioClipLoader.h"
 #include "storage/resources/ResourceLookup.h"
 #include "storage/resources/ResourceRequests.h"
 #include "storage/resources/StreamingAudioClipLoader.h"
-#include "ui/commands/AudioCommands.h"
 
 namespace player {
+
+namespace {
+std::function<void(float)>& VideoVolumeSink() {
+    static std::function<void(float)> sink;
+    return sink;
+}
+}  // namespace
 
 Audio::Audio(platform::AudioSource* bgmAudioSource, platform::AudioSource* ambientAudioSource,
              platform::AudioSource* sfxAudioSource, platform::AudioSource* voiceAudioSource, platform::AudioMixer* mixer,
@@ -119,8 +125,10 @@ void Audio::ApplySettings(const PlaybackSettings& settings) {
     const float clamped = std::clamp(v, FLT_TRUE_MIN, 1.0f);
     const auto decibels = static_cast<float>(20.0 * std::log10(static_cast<double>(clamped)));
     if (_mixer) _mixer->SetFloat(_mixerMaster, decibels);
-    NativeVideoPlayer::SetGlobalVolume(v);
+    if (auto& sink = VideoVolumeSink()) sink(v);
 }
+
+void Audio::SetVideoVolumeSink(std::function<void(float)> sink) { VideoVolumeSink() = std::move(sink); }
 
 void Audio::OnEngineReset() {
     playedCommands_.clear();

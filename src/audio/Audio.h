@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -42,6 +43,9 @@ public:
     // The mixer's master volume becomes 20·log10(v) dB with v clamped to (0, 1] (0 gives the smallest
     // level a float allows, not minus infinity); the video players get v as it is.
     void ApplySettings(const PlaybackSettings& settings) override;
+    // Where the main volume reaches the video players: they belong to the 2D scene, which stands above
+    // this module and installs their volume here. An empty function removes it.
+    static void SetVideoVolumeSink(std::function<void(float volume)> sink);
     void OnEngineReset() override;
 
     LoopChannel& bgmChannel() { return bgm_; }

@@ -1,10 +1,10 @@
 #include "content/ChapterLoader.h"
 
-#include "content/Drama.h"
+#include "commands/CommandDispatch.h"
 #include "content/MissingCommand.h"
+#include "data/Drama.h"
 #include "storage/BinaryRecordReader.h"
 #include "storage/resources/ResourceProvider.h"
-#include "ui/commands/CommandDispatch.h"
 
 namespace player {
 

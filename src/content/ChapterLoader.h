@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Chapter.h"
+#include "scene/Scene2DData.h"
 #include "storage/DataLoader.h"
 
 namespace player {
@@ -18,7 +19,7 @@ public:
     using SceneCallback = std::function<void(std::shared_ptr<Record> scene)>;
 
     // The stored name of the scene description record, which the 2D scene registers.
-    static constexpr std::string_view kScene2DDataName = "Quillmark.Player.Drama.Scene2DData";
+    static constexpr std::string_view kScene2DDataName = Scene2DData::kStoredName;
 
     // Calls onResult exactly once: with the chapter, or with null when there is no provider, no file, or
     // the file is no chapter. A damaged file is logged and gives null as well.

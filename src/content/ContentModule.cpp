@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "animation/Command.h"
-#include "content/PlaybackSettings.h"
+#include "commands/DialogueCommands.h"
 #include "engine/Engine.h"
+#include "engine/PlaybackSettings.h"
+#include "flow/ContinuationSteps.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Time.h"
@@ -16,8 +18,6 @@
 #include "storage/resources/ResourceLookup.h"
 #include "storage/resources/ResourceRequests.h"
 #include "storage/resources/TextureLoader.h"
-#include "transitions/ContinuationSteps.h"
-#include "ui/commands/DialogueCommands.h"
 #include "util/Numbers.h"
 #include "util/Utf8.h"
 

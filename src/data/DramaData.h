@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "content/Drama.h"
+#include "data/Drama.h"
 #include "util/OrderedMap.h"
 #include "util/Record.h"
 

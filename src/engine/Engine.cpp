@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/TimelineCallbacks.h"
-#include "platform/services/Guid.h"
-#include "platform/input/Input.h"
+#include "animation/TimelineCallbacks.h"
+#include "commands/DialogueCommands.h"
+#include "commands/DialogueExpansion.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/services/Guid.h"
 #include "storage/resources/ResourceProvider.h"
 #include "storage/resources/ResourceSet.h"
-#include "transitions/DialogueExpansion.h"
-#include "ui/commands/DialogueCommands.h"
 #include "util/Error.h"
 #include "util/Numbers.h"
 

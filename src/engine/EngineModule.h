@@ -19,10 +19,6 @@ class PlaybackSettings;
 class ResourceRequests;
 class ResourceLookup;
 
-// The commands of one batch, in batch order. Entries may be null (a stored list can hold nulls); modules
-// skip them.
-using CommandList = std::vector<std::shared_ptr<Command>>;
-
 // The contract between the engine and every playback module. The engine keeps one ordered list of modules
 // and calls them in list order; at each call site it tests every module for the optional interface it
 // needs, so a module opts in to settings, variables, input or reset notices by implementing it.

@@ -5,12 +5,10 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
-#include "progress/app/AppServices.h"
 
 namespace player {
 
 std::function<void()> Init::launcher;
-std::unique_ptr<AppServices> Init::services_;
 
 void Init::Install() {
     platform::FrameLoop::AddBootHook(platform::BootStage::BeforeFirstScene, [] { BuildInfo::Initialize(); });
@@ -35,22 +33,9 @@ platform::Routine Init::LoadScenesRoutine() {
 }
 
 void Init::Launch() {
-    if (launcher) {
-        launcher();
-        return;
-    }
-    StartAppServices();
+    if (launcher) launcher();
 }
 
-void Init::StartAppServices() {
-    if (!services_) services_ = std::make_unique<AppServices>();
-}
-
-AppServices* Init::appServices() { return services_.get(); }
-
-void Init::Reset() {
-    launcher = nullptr;
-    services_.reset();
-}
+void Init::Reset() { launcher = nullptr; }
 
 }  // namespace player

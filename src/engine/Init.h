@@ -1,13 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "platform/core/Routine.h"
 
 namespace player {
-
-class AppServices;
 
 // Start-up, from process start to the app services: build information, frame pacing, every scene of the
 // build loaded in turn, then the app services.
@@ -21,15 +18,10 @@ public:
     static platform::Routine LoadScenesRoutine();
     static void Launch();
 
-    // What Launch runs; by default it creates the app services (tests replace it).
+    // What Launch runs: the app installs its own start here (the app services, or a story played offline),
+    // since the app stands above the engine. Without one, Launch does nothing.
     static std::function<void()> launcher;
-    // What Launch does without a launcher: the app services are made (once).
-    static void StartAppServices();
-    static AppServices* appServices();
     static void Reset();  // tests
-
-private:
-    static std::unique_ptr<AppServices> services_;
 };
 
 }  // namespace player

@@ -1,9 +1,9 @@
 #include "net/AnalyticsWriter.h"
 
+#include "config/ScrambledConstants.h"
 #include "engine/RoutineHost.h"
 #include "platform/services/AppSdks.h"
 #include "platform/services/Log.h"
-#include "progress/app/ScrambledConstants.h"
 #include "storage/DataLoader.h"
 #include "storage/LocalStorage.h"
 #include "util/Error.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "content/PlaybackSettings.h"
+#include "engine/PlaybackSettings.h"
 
 namespace player {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "config/ScrambledConstants.h"
 #include "data/LegacyVarsData.h"
 #include "net/DeviceInfo.h"
 #include "platform/services/Log.h"
-#include "progress/app/ScrambledConstants.h"
 #include "storage/DataLoader.h"
 #include "storage/resources/WebResourceProvider.h"
 #include "util/RecordJson.h"

@@ -1,11 +1,11 @@
 #include "progress/UserIdentity.h"
 
+#include "config/ScrambledConstants.h"
 #include "data/UG.h"
 #include "net/CrashMetadata.h"
 #include "net/api/DeviceIds.h"
 #include "platform/services/GamesService.h"
 #include "platform/services/Preferences.h"
-#include "progress/app/ScrambledConstants.h"
 #include "storage/LocalStorage.h"
 #include "util/Utf8.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/SceneCommands.h"
 #include "engine/EngineModule.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
@@ -21,7 +22,6 @@
 #include "scene/Layer.h"
 #include "scene/NodeDescription.h"
 #include "scene/SceneObject.h"
-#include "ui/commands/SceneCommands.h"
 #include "util/OrderedMap.h"
 
 namespace player {

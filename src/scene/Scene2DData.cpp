@@ -1,10 +1,8 @@
 #include "scene/Scene2DData.h"
 
-#include "content/ChapterLoader.h"
-
 namespace player {
 
-PLAYER_DEFINE_RECORD(Scene2DData, ChapterLoader::kScene2DDataName, Record) {
+PLAYER_DEFINE_RECORD(Scene2DData, Scene2DData::kStoredName, Record) {
     r.field("width", &Scene2DData::width)
         .field("height", &Scene2DData::height)
         .field("layers", &Scene2DData::layers)

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/SceneCommands.h"
 #include "platform/math/GraphicsMath.h"
 #include "scene/NodeDescription.h"
 #include "scene/ObjectRootNode.h"
 #include "scene/SceneNode.h"
-#include "ui/commands/SceneCommands.h"
 
 namespace player {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/TransitionCommands.h"
 #include "engine/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"
@@ -11,7 +12,6 @@
 #include "storage/resources/ResourceRequests.h"
 #include "storage/resources/TextureLoader.h"
 #include "transitions/TransitionShaders.h"
-#include "ui/commands/TransitionCommands.h"
 
 namespace player {
 

@@ -1,7 +1,7 @@
 #include "ui/GameModalUI.h"
 
-#include "transitions/JapaneseLineBreaker.h"
-#include "transitions/RichTextRuns.h"
+#include "text/JapaneseLineBreaker.h"
+#include "text/RichTextRuns.h"
 #include "ui/NoBreakSpaces.h"
 
 namespace player {

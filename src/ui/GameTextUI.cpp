@@ -8,7 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/ui/Layout.h"
-#include "transitions/JapaneseLineBreaker.h"
+#include "text/JapaneseLineBreaker.h"
 #include "ui/NoBreakSpaces.h"
 #include "util/Utf8.h"
 

@@ -11,7 +11,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "transitions/RichTextRuns.h"
+#include "text/RichTextRuns.h"
 
 namespace player {
 

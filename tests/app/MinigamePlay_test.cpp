@@ -13,10 +13,12 @@
 
 #include "StoryServer.h"
 #include "StoryWorld.h"
-#include "app/AppScenes.h"
 #include "app/InputScript.h"
-#include "app/JackpotScreen.h"
 #include "app/OnScreen.h"
+#include "app/screens/AppScenes.h"
+#include "app/screens/JackpotScreen.h"
+#include "app/services/AppLauncher.h"
+#include "app/services/AppServices.h"
 #include "engine/Engine.h"
 #include "engine/I18N.h"
 #include "engine/Init.h"
@@ -40,7 +42,6 @@
 #include "platform/services/Random.h"
 #include "platform/web/WebRequest.h"
 #include "progress/ProgressStore.h"
-#include "progress/app/AppServices.h"
 #include "progress/menu/Jackpot.h"
 #include "progress/menu/MinigameRegistry.h"
 #include "storage/resources/ResourceProvider.h"
@@ -94,10 +95,12 @@ protected:
         // The app as the player starts it: its scenes, then the app services once they have loaded.
         player::app::RegisterScenes(player::app::Scenes::App);
         player::Init::Install();
+        player::AppLauncher::Install();
         platform::FrameLoop::SetFrameBufferWanted(true);
         platform::FrameLoop::Boot();
     }
     void TearDown() override {
+        player::AppLauncher::Reset();
         player::Init::Reset();
         server->Stop();
         platform::World::Reset();
@@ -110,6 +113,7 @@ protected:
         platform::Log::SetQuiet(false);
     }
     static void ResetStatics() {
+        player::AppLauncher::Reset();
         player::Init::Reset();
         player::AppServices::server.reset();
         player::Engine::ResetForTests();

@@ -10,6 +10,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "commands/AudioCommands.h"
+#include "commands/DialogueCommands.h"
 #include "engine/EngineFixture.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
@@ -18,8 +20,6 @@
 #include "storage/resources/LocalFolderProvider.h"
 #include "support/AudioPeers.h"
 #include "support/TestSupport.h"
-#include "ui/commands/AudioCommands.h"
-#include "ui/commands/DialogueCommands.h"
 
 namespace enginetest {
 namespace {

@@ -5,15 +5,15 @@
 
 #include <map>
 
-#include "content/Drama.h"
+#include "commands/DialogueCommands.h"
+#include "commands/FlowCommands.h"
 #include "content/MissingCommand.h"
+#include "data/Drama.h"
 #include "platform/services/Guid.h"
 #include "platform/services/Log.h"
 #include "storage/PackedBytes.h"
 #include "storage/resources/LocalFolderProvider.h"
 #include "support/TestSupport.h"
-#include "ui/commands/DialogueCommands.h"
-#include "ui/commands/FlowCommands.h"
 
 namespace player {
 namespace {

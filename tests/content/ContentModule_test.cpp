@@ -4,13 +4,13 @@
 
 #include "content/ContentModule.h"
 #include "engine/EngineFixture.h"
+#include "flow/General.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/PngWriter.h"
 #include "platform/graphics/Texture.h"
 #include "platform/services/OpenUrl.h"
 #include "storage/resources/LocalFolderProvider.h"
 #include "support/TestSupport.h"
-#include "transitions/General.h"
 #include "util/Utf8.h"
 
 namespace enginetest {

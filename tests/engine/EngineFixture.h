@@ -12,20 +12,20 @@
 #include <utility>
 #include <vector>
 
-#include "content/PlaybackSettings.h"
+#include "commands/DialogueCommands.h"
+#include "commands/FlowCommands.h"
 #include "engine/Engine.h"
+#include "engine/PlaybackSettings.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/FrameLoop.h"
-#include "platform/services/Guid.h"
-#include "platform/input/Input.h"
-#include "platform/services/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/services/Guid.h"
+#include "platform/services/Log.h"
 #include "storage/resources/ResourceProvider.h"
 #include "storage/resources/ResourceSet.h"
 #include "storage/resources/TypedResource.h"
-#include "ui/commands/DialogueCommands.h"
-#include "ui/commands/FlowCommands.h"
 #include "util/Numbers.h"
 
 namespace enginetest {

@@ -9,10 +9,10 @@
 
 #include "content/ChapterLoader.h"
 #include "engine/EngineFixture.h"
+#include "flow/General.h"
 #include "storage/resources/LocalFolderProvider.h"
 #include "storage/resources/ZipResourceProvider.h"
 #include "support/TestSupport.h"
-#include "transitions/General.h"
 
 namespace enginetest {
 namespace {

@@ -5,18 +5,17 @@
 #include "engine/LifecycleHook.h"
 #include "engine/RoutineHost.h"
 #include "engine/ServicesStartup.h"
-#include "platform/services/CrashMetadata.h"
-#include "platform/services/Files.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/HeadlessDriver.h"
-#include "platform/services/Log.h"
 #include "platform/core/Object.h"
-#include "platform/services/OnlineServices.h"
-#include "platform/services/Preferences.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "progress/app/AppServices.h"
+#include "platform/services/CrashMetadata.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
+#include "platform/services/OnlineServices.h"
+#include "platform/services/Preferences.h"
 #include "support/TestSupport.h"
 
 namespace player {
@@ -93,18 +92,6 @@ TEST_F(StartupTest, ASingleSceneBuildLaunchesAtOnce) {
     Init::Install();
     platform::FrameLoop::Boot();  // Setup runs in the boot; the routine's first step inside its start
     EXPECT_EQ(events, (std::vector<std::string>{"build 0", "launch active=0"}));
-}
-
-TEST_F(StartupTest, LaunchCreatesTheAppServices) {
-    Init::launcher = nullptr;
-    Scenes::Register(0, "startup", [] {});
-    Init::Install();
-    platform::HeadlessDriver::Run(3);
-    ASSERT_TRUE(Init::appServices());
-    EXPECT_TRUE(log.HasLine("AppServices: started"));
-    EXPECT_GE(Init::appServices()->framesSeen(), 1);
-    platform::FrameLoop::SetPaused(true);
-    EXPECT_TRUE(log.HasLine("AppServices: paused"));
 }
 
 TEST_F(StartupTest, ServicesStartupInitializesOnceAndLogsAFailure) {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/JackpotScreen.h"
-#include "app/UiKit.h"
+#include "app/screens/JackpotScreen.h"
+#include "app/screens/UiKit.h"
 #include "particles/ParticleRenderer.h"
 #include "platform/WorldFixture.h"
 #include "platform/core/Screen.h"

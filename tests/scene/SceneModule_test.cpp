@@ -6,9 +6,9 @@
 
 #include <cmath>
 
+#include "commands/TransitionCommands.h"
 #include "scene/SceneFixture.h"
 #include "scene/nodes/ImageNodeInstance.h"
-#include "ui/commands/TransitionCommands.h"
 
 namespace scenetest {
 namespace {

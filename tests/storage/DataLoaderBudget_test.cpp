@@ -5,11 +5,11 @@
 #include <chrono>
 #include <functional>
 
+#include "commands/DialogueCommands.h"
 #include "content/ChapterLoader.h"
 #include "storage/DataLoader.h"
 #include "storage/PackedBytes.h"
 #include "support/TestSupport.h"
-#include "ui/commands/DialogueCommands.h"
 
 namespace player {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "content/Drama.h"
+#include "data/Drama.h"
 #include "engine/Chapter.h"
 #include "scene/Scene2DData.h"
 #include "storage/DataLoader.h"

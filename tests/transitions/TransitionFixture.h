@@ -4,13 +4,13 @@
 // a render layer of their own, drawn by a camera above the scene's and never by the scene-render camera,
 // and the flow module, so that chapters can jump between states.
 
+#include "commands/FlowCommands.h"
+#include "commands/TransitionCommands.h"
+#include "flow/General.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneTransitionOverlay.h"
-#include "transitions/General.h"
 #include "transitions/SceneTransitions.h"
 #include "transitions/TransitionShaders.h"
-#include "ui/commands/FlowCommands.h"
-#include "ui/commands/TransitionCommands.h"
 
 namespace transitiontest {
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "app/StoryScreen.h"
+#include "app/screens/StoryScreen.h"
 #include "engine/I18N.h"
 #include "platform/WorldFixture.h"
 #include "platform/text/Font.h"

@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
-#include "app/GameUIBuilders.h"
-#include "app/UiKit.h"
+#include "app/screens/GameUIBuilders.h"
+#include "app/screens/UiKit.h"
 #include "engine/I18N.h"
+#include "platform/WorldFixture.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/WorldFixture.h"
 #include "ui/ModalMessage.h"
 
 namespace player {

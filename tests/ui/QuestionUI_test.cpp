@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GameUIBuilders.h"
-#include "app/UiKit.h"
+#include "app/screens/GameUIBuilders.h"
+#include "app/screens/UiKit.h"
+#include "platform/WorldFixture.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/WorldFixture.h"
 
 namespace player {
 namespace {

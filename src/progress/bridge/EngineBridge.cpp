@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "content/BacklogRecorder.h"
 #include "content/ContentModule.h"
 #include "engine/Engine.h"
 #include "engine/ExtraInputModule.h"
@@ -11,7 +12,6 @@
 #include "progress/bridge/BridgeCallbacks.h"
 #include "progress/menu/MainMenuController.h"
 #include "progress/menu/MinigameRegistry.h"
-#include "transitions/BacklogRecorder.h"
 #include "ui/GameUIAdapter.h"
 #include "ui/GameUIView.h"
 #include "ui/LoadingUI.h"

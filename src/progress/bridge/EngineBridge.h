@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "content/Drama.h"
+#include "data/Drama.h"
 #include "progress/ProgressStore.h"
 #include "progress/ProgressTypes.h"
 #include "util/ProtectedValue.h"

@@ -3,13 +3,13 @@
 #include <string>
 #include <utility>
 
+#include "content/BacklogRecorder.h"
 #include "engine/I18N.h"
 #include "net/AnalyticsWriter.h"
 #include "platform/services/Preferences.h"
 #include "progress/SaveDataStore.h"
 #include "progress/bridge/EngineBridge.h"
 #include "progress/menu/MainMenuController.h"
-#include "transitions/BacklogRecorder.h"
 #include "ui/GameUIAdapter.h"
 #include "ui/LoadingUI.h"
 

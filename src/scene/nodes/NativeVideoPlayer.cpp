@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "audio/Audio.h"
 #include "platform/core/Object.h"
 #include "platform/services/Log.h"
 #include "scene/nodes/NativeVideoPlayer_Android.h"
@@ -12,6 +13,12 @@
 #include "util/Md5.h"
 
 namespace player {
+
+namespace {
+// The player's main volume reaches every video player from the audio module, which lies below the scene.
+[[maybe_unused]] const bool kFollowsMainVolume =
+    (Audio::SetVideoVolumeSink([](float v) { NativeVideoPlayer::SetGlobalVolume(v); }), true);
+}  // namespace
 
 NativeVideoPlayer::~NativeVideoPlayer() {
     // The owner is gone: nobody is left to tell.

@@ -7,14 +7,16 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/MenuOverlay.h"
-#include "app/StoryScreen.h"
-#include "app/UiKit.h"
+#include "app/screens/MenuOverlay.h"
+#include "app/screens/StoryScreen.h"
+#include "app/screens/UiKit.h"
+#include "content/BacklogRecorder.h"
 #include "content/ContentModule.h"
 #include "engine/Chapter.h"
 #include "engine/Engine.h"
 #include "engine/I18N.h"
 #include "engine/LifecycleHook.h"
+#include "flow/General.h"
 #include "net/AnalyticsWriter.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -28,8 +30,6 @@
 #include "progress/menu/MainMenuController.h"
 #include "progress/menu/Minigame.h"
 #include "progress/menu/MinigameRegistry.h"
-#include "transitions/BacklogRecorder.h"
-#include "transitions/General.h"
 #include "ui/GameModalUI.h"
 #include "ui/GameTextUI.h"
 #include "ui/GameUIAdapter.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/JackpotScreen.h"
-#include "app/UiKit.h"
+#include "app/screens/JackpotScreen.h"
+#include "app/screens/UiKit.h"
 #include "platform/WorldFixture.h"
 #include "platform/core/Screen.h"
 #include "platform/graphics/PngWriter.h"

@@ -1,7 +1,7 @@
 // The main-menu logic over the real menu overlay, driven by taps and keys: the buttons it binds, the
 // status it shows, its dialogs, house adverts from a loopback server, the review prompt on a manual clock,
 // the currency checks and the links it opens.
-#include "app/MenuFixture.h"
+#include "app/screens/MenuFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "audio/Audio.h"
-#include "content/PlaybackSettings.h"
+#include "engine/PlaybackSettings.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/FrameLoop.h"

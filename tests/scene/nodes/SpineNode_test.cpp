@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "commands/SceneCommands.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/spine/SpineShader.h"
+#include "platform/spine/SpineTestSupport.h"
 #include "scene/ObjectRootNode.h"
 #include "scene/SceneFixture.h"
 #include "scene/nodes/AnimationNode.h"
@@ -14,8 +16,6 @@
 #include "scene/nodes/SpineNodeInstance.h"
 #include "scene/nodes/SpineSkeletonLoader.h"
 #include "scene/nodes/SpineSkinNode.h"
-#include "ui/commands/SceneCommands.h"
-#include "platform/spine/SpineTestSupport.h"
 
 namespace scenetest {
 namespace {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "commands/SceneCommands.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "scene/SceneFixture.h"
 #include "scene/nodes/NativeVideoPlayer.h"
@@ -15,7 +16,6 @@
 #include "scene/nodes/VideoNodeInstance.h"
 #include "scene/shaders/VideoShader.h"
 #include "support/VideoClips.h"
-#include "ui/commands/SceneCommands.h"
 
 namespace scenetest {
 namespace {

@@ -7,8 +7,7 @@
 #include <filesystem>
 
 #include "StoryGenerator.h"
-#include "app/PictureCaches.h"
-#include "ui/LoadingModalUI.h"
+#include "app/screens/PictureCaches.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/World.h"
 #include "platform/services/Files.h"
@@ -20,6 +19,7 @@
 #include "support/TestSupport.h"
 #include "support/WebPump.h"
 #include "support/WebStory.h"
+#include "ui/LoadingModalUI.h"
 #include "util/Base64.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "DragonBonesFiles.h"
 #include "ParticleFiles.h"
 #include "Pictures.h"
-#include "content/Drama.h"
+#include "data/Drama.h"
 #include "engine/Chapter.h"
 #include "platform/graphics/PngWriter.h"
 #include "platform/services/Guid.h"

@@ -1,0 +1,140 @@
+#include "app/services/AppServices.h"
+
+#include <utility>
+
+#include "engine/I18N.h"
+#include "net/AdsManager.h"
+#include "net/AnalyticsWriter.h"
+#include "net/DeviceInfo.h"
+#include "platform/core/Time.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Log.h"
+#include "progress/SaveDataStore.h"
+#include "progress/bridge/EngineBridge.h"
+#include "progress/menu/MinigameRegistry.h"
+#include "storage/resources/WebResourceProvider.h"
+#include "ui/LoadingUI.h"
+
+namespace player {
+
+std::optional<ServerSettings> AppServices::server;
+std::string AppServices::defaultApplicationId = "org.storyplayer.app";
+
+AppServices::AppServices(Start start) {
+    platform::Log::Info("AppServices: started");
+    applicationId_ = server && server->packageName ? *server->packageName : defaultApplicationId;
+    // Minigames register as their objects wake, which may be before the menu exists.
+    MinigameRegistry::Install();
+
+    identity_ = std::make_unique<UserIdentity>();
+    ads_ = AdsManager::Create(identity_->uuid);
+    analytics_ = std::make_shared<AnalyticsWriter>(applicationId_);
+    if (server) {
+        ServerSettings settings = *server;
+        settings.packageName = applicationId_;
+        if (settings.userName.empty()) settings.userName = identity_->uuid;
+        if (settings.password.empty()) settings.password = identity_->guid;
+        progress_ = std::make_shared<ProgressStore>(applicationId_, std::move(settings), DeviceInfo::GetAppVersion(),
+                                                    analytics_);
+    } else {
+        progress_ = std::make_shared<ProgressStore>(applicationId_, identity_->uuid, identity_->guid, analytics_);
+    }
+    bridge_ = std::make_shared<EngineBridge>(analytics_);
+    hook_ = std::make_unique<LifecycleHook>(
+        nullptr,
+        [this] {
+            ++frames_;
+            TickSaveStore();
+        },
+        nullptr,
+        [this](bool paused) {
+            platform::Log::Info(paused ? "AppServices: paused" : "AppServices: resumed");
+            ProcessApplicationPause(paused);
+        });
+    if (start == Start::Sequence) StartSequence();
+}
+
+AppServices::~AppServices() {
+    alive_.reset();  // answers still on their way find nobody
+}
+
+// Each step continues in its completion; a failing step retries itself from its own dialog, so the chain
+// below only ever moves forward. The values of earlier steps ride along in the lambdas' captures.
+void AppServices::StartSequence() {
+    std::shared_ptr<LocalUserSettings> settings = LocalUserSettings::Read(LocalUserSettings::kFileName);
+    Localize(applicationId_, settings, Guard([this, settings](std::vector<std::string> languages) {
+        Login(applicationId_, Guard([this, settings, languages](std::shared_ptr<Drama> drama, ServerConstants constants,
+                                                                LoginData loginData, StatusPtr status) {
+            InitUI(loginData, status, constants, settings, languages, Guard([this, settings, drama, status] {
+                SetupShopOffers(Guard([this, settings, drama, status] {
+                    SetupResourcesProvider(
+                        drama ? drama->package : std::string(),
+                        Guard([this, settings, drama, status](std::shared_ptr<WebResourceProvider> provider) {
+                            LoadSaveStore(status ? status->userId : std::string(), settings->language);
+                            SetupSeasons(drama, Guard([this, settings, drama, provider](std::shared_ptr<SaveData> save) {
+                                std::optional<std::string> episodeId, chapterId;
+                                if (save) {
+                                    episodeId = save->episodeId;
+                                    chapterId = save->chapterId;
+                                }
+                                LoadResources(provider, FindChapter(drama.get(), episodeId, chapterId),
+                                              Guard([this, settings, drama, provider] {
+                                                  Play(provider, drama, settings->language);
+                                              }));
+                            }));
+                        }));
+                }));
+            }));
+        }));
+    }));
+}
+
+void AppServices::ShowNetworkError(const std::string& message, Action retry) {
+    std::string text;
+    if (I18N::Has(message)) {
+        text = I18N::GetText(I18N(message));
+        platform::Log::Error(text);
+    } else {
+        platform::Log::Error(message);
+        text = I18N::GetText(I18N("NETWORK_DEFAULT_ERROR"));
+    }
+    LoadingUI::ShowPopup(std::nullopt, text, std::move(retry));
+}
+
+void AppServices::ServerNotAvailable(std::optional<std::string> title, const std::string& message, Action action) {
+    LoadingUI::SetShown(true);
+    LoadingUI::SetBusy(false);
+    ShowUnavailableDialog(std::move(title), message, std::move(action));
+}
+
+// The sequence must not go on: every OK follows the action and shows the same dialog again.
+void AppServices::ShowUnavailableDialog(std::optional<std::string> title, std::string message, Action action) {
+    LoadingUI::ShowPopup(title, message, Guard([this, title, message, action] {
+        if (action) action();
+        ShowUnavailableDialog(title, message, action);
+    }));
+}
+
+std::shared_ptr<Drama::Chapter> AppServices::FindChapter(const Drama* drama, const std::optional<std::string>& episodeId,
+                                                         const std::optional<std::string>& chapterId) {
+    if (!drama) return nullptr;
+    for (const auto& episode : drama->episodes) {
+        if (!episode || (episodeId && episode->id != *episodeId)) continue;
+        for (const auto& chapter : episode->chapters) {
+            if (!chapter) continue;
+            if (!chapterId || chapter->id == *chapterId) return chapter;
+        }
+    }
+    return nullptr;
+}
+
+int64_t AppServices::UnixNow() {
+    // Whole seconds, truncated toward zero like a division of the two instants' ticks.
+    return platform::Clock::UtcNowMilliseconds() / 1000;
+}
+
+void AppServices::TickSaveStore() {
+    if (saveStore_) saveStore_->Tick(platform::Time::deltaTime());
+}
+
+}  // namespace player
