@@ -3,9 +3,8 @@
 #include <array>
 
 #include "engine/I18N.h"
-#include "platform/services/Log.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/MenuButton.h"
 
 namespace player {
 
@@ -25,28 +24,8 @@ void MainMenuUI::SetShown(bool shown) {
 bool MainMenuUI::IsShown() const { return object()->activeSelf(); }
 
 void MainMenuUI::SetButton(ButtonID id, std::function<void()> onClick, bool badge) {
-    const std::string name = "Btn" + ButtonName(id);
-    platform::Object* button = nullptr;
-    if (platform::ui::RectTransform* content = _content.get())
-        for (platform::Object* child : content->object()->children())
-            if (child->name() == name) {
-                button = child;
-                break;
-            }
-    if (!button) {
-        platform::Log::Warning("Button " + name + " not found");
-        return;
-    }
-    if (!onClick) {
-        button->SetActive(false);
-        return;
-    }
-    button->SetActive(true);
-    if (auto* b = button->GetComponent<platform::ui::Button>()) {
-        b->onClick().RemoveAllPersistentListeners();
-        b->onClick().RemoveAllListeners();
-        b->onClick().AddListener(std::move(onClick));
-    }
+    platform::Object* button = SetMenuButton(_content.get(), "Btn" + ButtonName(id), std::move(onClick));
+    if (!button) return;
     for (platform::Object* child : button->children())
         if (child->name() == "Badge") {
             child->SetActive(badge);

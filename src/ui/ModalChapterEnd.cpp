@@ -1,23 +1,12 @@
 #include "ui/ModalChapterEnd.h"
 
-#include "engine/I18N.h"
-
 namespace player {
 
-void LocalizeButton(platform::ui::Button* button) {
-    if (!button) return;
-    for (platform::Transform* child : button->transform().children())
-        if (child->object()->name() == "Text") {
-            I18N::Register(child->object()->GetComponent<platform::ui::Text>());
-            return;
-        }
+std::vector<platform::ui::Button*> ModalChapterEnd::Buttons() const {
+    return {_restartFree.get(), _restartTicket.get(), _continue.get(), _dramaList.get()};
 }
 
-void ModalChapterEnd::SetShown(bool shown) {
-    if (shown) Localize();
-    shown_ = shown;
-    object()->SetActive(shown);
-    // Only buttons that do something are offered.
+void ModalChapterEnd::OfferButtons() {
     if (platform::ui::Button* b = _continue.get()) b->object()->SetActive(continueAction != nullptr);
     if (platform::ui::Button* b = _dramaList.get()) b->object()->SetActive(dramaListAction != nullptr);
 }
@@ -37,21 +26,6 @@ void ModalChapterEnd::OnContinue() {
 
 void ModalChapterEnd::OnDramaList() {
     if (auto action = dramaListAction) action();
-}
-
-void ModalChapterEnd::Localize() {
-    if (localized_) return;
-    localized_ = true;
-    I18N::Register(_message.get());
-    LocalizeButton(_restartFree.get());
-    LocalizeButton(_restartTicket.get());
-    LocalizeButton(_continue.get());
-    LocalizeButton(_dramaList.get());
-}
-
-void ModalChapterEnd::Start() {
-    Localize();
-    SetShown(shown_);
 }
 
 void ChapterEndContent::Show() {

@@ -1,15 +1,12 @@
 #include "ui/ModalGameEnd.h"
 
-#include "engine/I18N.h"
-#include "ui/ModalChapterEnd.h"
-
 namespace player {
 
-void ModalGameEnd::SetShown(bool shown) {
-    if (shown) Localize();
-    shown_ = shown;
-    object()->SetActive(shown);
-    // Only buttons that do something are offered.
+std::vector<platform::ui::Button*> ModalGameEnd::Buttons() const {
+    return {_restartChapter.get(), _restartEpisode.get(), _selectSeason.get(), _dramaList.get()};
+}
+
+void ModalGameEnd::OfferButtons() {
     if (platform::ui::Button* b = _restartChapter.get()) b->object()->SetActive(restartChapterAction != nullptr);
     if (platform::ui::Button* b = _restartEpisode.get()) b->object()->SetActive(restartEpisodeAction != nullptr);
     if (platform::ui::Button* b = _dramaList.get()) b->object()->SetActive(dramaListAction != nullptr);
@@ -34,21 +31,6 @@ void ModalGameEnd::OnSelectSeason() {
 
 void ModalGameEnd::OnDramaList() {
     if (auto action = dramaListAction) action();
-}
-
-void ModalGameEnd::Localize() {
-    if (localized_) return;
-    localized_ = true;
-    I18N::Register(_message.get());
-    LocalizeButton(_restartChapter.get());
-    LocalizeButton(_restartEpisode.get());
-    LocalizeButton(_selectSeason.get());
-    LocalizeButton(_dramaList.get());
-}
-
-void ModalGameEnd::Start() {
-    Localize();
-    SetShown(shown_);
 }
 
 void GameEndContent::Show() {

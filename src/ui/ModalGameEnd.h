@@ -2,41 +2,34 @@
 
 #include <functional>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Ref.h"
-#include "platform/ui/Selectable.h"
-#include "platform/ui/Text.h"
+#include "ui/ModalEndView.h"
 #include "ui/ModalUI.h"
 
 namespace player {
 
 // The end-of-story dialog: restart the chapter, restart the episode, select a season, back to the drama
-// list; each button only with an action for it. Like the chapter end it stays until the host closes
-// every dialog, and ignores the back key.
-class ModalGameEnd : public platform::Behaviour {
+// list; each button only with an action for it.
+class ModalGameEnd : public ModalEndView {
 public:
     ModalGameEnd() = default;
     ModalGameEnd(const ModalGameEnd& o)
-        : Behaviour(o), _message(o._message), _restartChapter(o._restartChapter), _restartEpisode(o._restartEpisode),
+        : ModalEndView(o), _restartChapter(o._restartChapter), _restartEpisode(o._restartEpisode),
           _selectSeason(o._selectSeason), _dramaList(o._dramaList) {}
     platform::Component* Clone(platform::Object& target) const override { return target.AddComponent<ModalGameEnd>(*this); }
     void RemapReferences(const platform::CloneMap& map) override {
-        map(_message);
+        ModalEndView::RemapReferences(map);
         map(_restartChapter);
         map(_restartEpisode);
         map(_selectSeason);
         map(_dramaList);
     }
 
-    platform::Ref<platform::ui::Text> _message;  // holds a translation key
     platform::Ref<platform::ui::Button> _restartChapter;
     platform::Ref<platform::ui::Button> _restartEpisode;
     platform::Ref<platform::ui::Button> _selectSeason;
     platform::Ref<platform::ui::Button> _dramaList;
     std::function<void()> restartChapterAction, restartEpisodeAction, dramaListAction;
 
-    void SetShown(bool shown);
-    bool shown() const { return shown_; }
     void SetSelectSeasonAction(std::function<void()> action);
     void OnRestartChapter();
     void OnRestartEpisode();
@@ -44,13 +37,10 @@ public:
     void OnDramaList();
 
 protected:
-    void Start() override;
+    std::vector<platform::ui::Button*> Buttons() const override;
+    void OfferButtons() override;
 
 private:
-    // Registers the labels with I18N once: at the first show (so its first frame is in the language) or at Start.
-    void Localize();
-    bool shown_ = false;
-    bool localized_ = false;
     std::function<void()> selectSeasonAction_;
 };
 

@@ -5,58 +5,44 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/graphics/Texture.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
-#include "ui/ModalUI.h"
+#include "ui/ModalMessage.h"
 
 namespace player {
 
-// The prize dialog's view (a login or chapter bonus, an announcement): caption (hidden when empty),
-// message, the default prize icon or a picture given with the dialog, and an OK button; it starts hidden.
-class ModalPrize : public platform::Behaviour {
+// The prize dialog's view (a login or chapter bonus, an announcement): the message dialog with the default
+// prize icon, or a picture given with the dialog, above its OK button; it starts hidden.
+class ModalPrize : public ModalMessage {
 public:
-    platform::Ref<platform::ui::Text> _message;
-    platform::Ref<platform::ui::Text> _caption;
-    platform::Ref<platform::ui::Text> _buttonText;  // its text is a translation key
+    ModalPrize() = default;
+    ModalPrize(const ModalPrize& o) : ModalMessage(o), _icon(o._icon), _customIcon(o._customIcon) {}
+    platform::Component* Clone(platform::Object& target) const override { return target.AddComponent<ModalPrize>(*this); }
+    void RemapReferences(const platform::CloneMap& map) override {
+        ModalMessage::RemapReferences(map);
+        map(_icon);
+        map(_customIcon);
+    }
+
     platform::Ref<platform::Object> _icon;
     platform::Ref<platform::ui::RawImage> _customIcon;
-    std::function<void()> okHandler;
 
-    void SetShown(bool shown);
-    bool shown() const { return shown_; }
-    void SetCaption(const std::optional<std::string>& text);
-    void SetMessage(const std::optional<std::string>& text);
     void SetTexture(std::shared_ptr<platform::Texture> picture);
-    void OnOK();
-
-protected:
-    void Start() override;
-
-private:
-    // Registers the labels with I18N once: at the first show (so its first frame is in the language) or at Start.
-    void Localize();
-    bool shown_ = false;
-    bool localized_ = false;
 };
 
-// One showing of the prize dialog; the back key acts as OK.
-class PrizeContent : public ModalContent {
+// One showing of the prize dialog: a message showing with its picture, if any; the back key acts as OK.
+class PrizeContent : public MessageContent {
 public:
     PrizeContent(ModalPrize* view, std::optional<std::string> caption, std::optional<std::string> message,
                  std::function<void()> onOK, std::shared_ptr<platform::Texture> picture = nullptr)
-        : view_(view), caption_(std::move(caption)), message_(std::move(message)), onOK_(std::move(onOK)),
+        : MessageContent(view, std::move(caption), std::move(message), std::move(onOK)),
+          prize_(view),
           picture_(std::move(picture)) {}
     void Show() override;
-    void Hide() override;
-    void Cancel() override;
 
 private:
-    platform::Ref<ModalPrize> view_;
-    std::optional<std::string> caption_, message_;
-    std::function<void()> onOK_;
+    platform::Ref<ModalPrize> prize_;
     std::shared_ptr<platform::Texture> picture_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "ui/GameSettingsUI.h"
+#include "ui/MenuButton.h"
 
 namespace player {
 
@@ -29,28 +30,7 @@ void UserSettingsUI::SetUserID(const std::string& id) {
 }
 
 void UserSettingsUI::SetButton(ButtonID id, std::function<void()> onClick) {
-    const std::string name = "Btn" + ButtonName(id);
-    platform::Object* button = nullptr;
-    if (platform::ui::RectTransform* content = _content.get())
-        for (platform::Object* child : content->object()->children())
-            if (child->name() == name) {
-                button = child;
-                break;
-            }
-    if (!button) {
-        platform::Log::Warning("Button " + name + " not found");
-        return;
-    }
-    if (!onClick) {
-        button->SetActive(false);
-        return;
-    }
-    button->SetActive(true);
-    if (auto* b = button->GetComponent<platform::ui::Button>()) {
-        b->onClick().RemoveAllPersistentListeners();
-        b->onClick().RemoveAllListeners();
-        b->onClick().AddListener(std::move(onClick));
-    }
+    SetMenuButton(_content.get(), "Btn" + ButtonName(id), std::move(onClick));
 }
 
 void UserSettingsUI::OnProfile() {

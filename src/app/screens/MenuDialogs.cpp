@@ -18,12 +18,6 @@ using platform::Vector2;
 
 namespace {
 
-RectTransform* DialogView(const std::string& name, platform::Transform* host, Vector2 size) {
-    RectTransform* view = MakeRect(name, host, size);
-    SlicedImage(view, DialogFrame());
-    return view;
-}
-
 Text* Caption(platform::Transform* view) {
     Text* caption = Label(MakeRect("Caption", view, {640, 80}, {0, -72}, {0.5f, 1}), "", 46, kGold);
     caption->SetFontStyle(platform::FontStyle::Bold);
@@ -144,7 +138,7 @@ ModalPrize* BuildPrizeView(platform::Transform* host, bool picture) {
     customRect->object()->SetActive(false);
     prize->_message = Message(&view->transform(), 180, 150 + areaHeight + 20);
     Button* ok = PrimaryButton("OK", &view->transform(), {360, 100}, {0, 90}, {0.5f, 0}, "BUTTON_OK");
-    ok->onClick().AddPersistentListener(prize, &ModalPrize::OnOK);
+    ok->onClick().AddPersistentListener(static_cast<ModalMessage*>(prize), &ModalMessage::OnOK);
     prize->_buttonText = ButtonLabel(ok);
     view->object()->SetActive(false);
     return prize;

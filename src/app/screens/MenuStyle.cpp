@@ -31,6 +31,12 @@ Image* Picture(RectTransform* rect, std::shared_ptr<platform::Sprite> sprite, Co
 
 std::shared_ptr<platform::Sprite> DialogFrame() { return art::Panel(96, 96, 34, kPanelTop, kPanelBottom, kFrame, 3); }
 
+RectTransform* DialogView(const std::string& name, platform::Transform* host, Vector2 size) {
+    RectTransform* view = MakeRect(name, host, size);
+    SlicedImage(view, DialogFrame());
+    return view;
+}
+
 std::shared_ptr<platform::Sprite> ButtonFace(Color top, Color bottom) {
     return art::Panel(64, 64, 22, top, bottom, {1, 1, 1, 0.25f}, 2);
 }

@@ -31,6 +31,8 @@ platform::ui::Image* SlicedImage(platform::ui::RectTransform* rect, std::shared_
 platform::ui::Image* Picture(platform::ui::RectTransform* rect, std::shared_ptr<platform::Sprite> sprite,
                              platform::Color color = kWhite);
 std::shared_ptr<platform::Sprite> DialogFrame();
+// A dialog's view under its host: a rectangle of `size` in the middle, on the dialog frame.
+platform::ui::RectTransform* DialogView(const std::string& name, platform::Transform* host, platform::Vector2 size);
 std::shared_ptr<platform::Sprite> ButtonFace(platform::Color top, platform::Color bottom);
 // A button with a drawn face and a label in its child "Text", holding a translation key.
 platform::ui::Button* LabelledButton(const std::string& name, platform::Transform* parent, platform::Vector2 size,

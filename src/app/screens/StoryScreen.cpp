@@ -1,6 +1,7 @@
 #include "app/screens/StoryScreen.h"
 
 #include "app/screens/GameUIBuilders.h"
+#include "app/screens/MenuStyle.h"
 #include "app/screens/UiArt.h"
 #include "app/screens/UiKit.h"
 #include "engine/I18N.h"
@@ -15,68 +16,12 @@
 namespace player::app {
 
 using namespace platform::ui;
+using namespace style;
 using platform::Color;
 using platform::TextAnchor;
 using platform::Vector2;
 
 namespace {
-
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kInk{0.95f, 0.95f, 0.98f, 1};
-constexpr Color kGold{1.0f, 0.84f, 0.52f, 1};
-constexpr Color kDim{0.70f, 0.72f, 0.80f, 1};
-constexpr Color kFrame{0.86f, 0.72f, 0.46f, 0.95f};
-constexpr Color kPanelTop{0.12f, 0.13f, 0.24f, 1};
-constexpr Color kPanelBottom{0.04f, 0.05f, 0.11f, 1};
-
-Image* SlicedImage(RectTransform* rect, std::shared_ptr<platform::Sprite> sprite, Color color = kWhite,
-                   bool raycastTarget = true) {
-    Image* image = MakeImage(rect, color, raycastTarget);
-    image->SetSprite(std::move(sprite));
-    image->SetType(Image::Type::Sliced);
-    return image;
-}
-
-Image* Picture(RectTransform* rect, std::shared_ptr<platform::Sprite> sprite, Color color = kWhite) {
-    Image* image = MakeImage(rect, color, false);
-    image->SetSprite(std::move(sprite));
-    return image;
-}
-
-std::shared_ptr<platform::Sprite> DialogFrame() { return art::Panel(96, 96, 34, kPanelTop, kPanelBottom, kFrame, 3); }
-
-std::shared_ptr<platform::Sprite> ButtonFace(Color top, Color bottom) {
-    return art::Panel(64, 64, 22, top, bottom, {1, 1, 1, 0.25f}, 2);
-}
-
-// A button with a drawn face and a label in its child "Text", which holds a translation key.
-Button* LabelledButton(const std::string& name, platform::Transform* parent, Vector2 size, Vector2 position,
-                       Vector2 anchor, const std::string& key, Color top, Color bottom, int fontSize = 38) {
-    RectTransform* rect = MakeRect(name, parent, size, position, anchor);
-    auto* button = rect->object()->AddComponent<Button>();
-    button->SetTargetGraphic(SlicedImage(rect, ButtonFace(top, bottom)));
-    MakeText(MakeStretched("Text", &rect->transform(), 16, 0, 16, 0), key, fontSize, kInk);
-    return button;
-}
-
-Button* PrimaryButton(const std::string& name, platform::Transform* parent, Vector2 size, Vector2 position,
-                      Vector2 anchor, const std::string& key) {
-    return LabelledButton(name, parent, size, position, anchor, key, {0.36f, 0.56f, 0.98f, 1}, {0.18f, 0.30f, 0.70f, 1});
-}
-
-Button* SecondaryButton(const std::string& name, platform::Transform* parent, Vector2 size, Vector2 position,
-                        Vector2 anchor, const std::string& key) {
-    return LabelledButton(name, parent, size, position, anchor, key, {0.30f, 0.31f, 0.40f, 1}, {0.17f, 0.18f, 0.25f, 1});
-}
-
-Button* IconButton(const std::string& name, platform::Transform* parent, Vector2 size, Vector2 position, Vector2 anchor,
-                   std::shared_ptr<platform::Sprite> icon, Vector2 iconSize) {
-    RectTransform* rect = MakeRect(name, parent, size, position, anchor);
-    auto* button = rect->object()->AddComponent<Button>();
-    button->SetTargetGraphic(SlicedImage(rect, ButtonFace({0.20f, 0.22f, 0.34f, 1}, {0.08f, 0.09f, 0.16f, 1})));
-    Picture(MakeRect("Icon", &rect->transform(), iconSize), std::move(icon));
-    return button;
-}
 
 RectTransform* WithPivot(RectTransform* rect, Vector2 pivot, Vector2 position) {
     rect->SetPivot(pivot);
@@ -252,12 +197,6 @@ BacklogUI* BuildBacklog(platform::Transform* parent) {
 }
 
 // ---- The dialogs -------------------------------------------------------------------------------------------
-
-RectTransform* DialogView(const std::string& name, platform::Transform* host, Vector2 size) {
-    RectTransform* view = MakeRect(name, host, size);
-    SlicedImage(view, DialogFrame());
-    return view;
-}
 
 Text* Caption(platform::Transform* view) {
     Text* caption = MakeText(MakeRect("Caption", view, {760, 80}, {0, -72}, {0.5f, 1}), "", 46, kGold);

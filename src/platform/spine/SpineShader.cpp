@@ -1,7 +1,6 @@
 #include "platform/spine/SpineShader.h"
 
-#include <algorithm>
-
+#include "platform/graphics/TexelSpan.h"
 #include "platform/spine/Atlas.h"
 
 namespace platform::spine {
@@ -22,31 +21,15 @@ public:
     }
 
     void Shade(const PixelSpan& s, Color* out) const override {
-        constexpr int kChunk = 64;
         constexpr float k255 = 1.0f / 255.0f;
-        uint8_t texels[kChunk * 4];
-        const Vector4 st = sampler_.scaleOffset();
-        const int level = sampler_.ChooseLevel(s.ddx.u * st.x, s.ddx.v * st.y, s.ddy.u * st.x, s.ddy.v * st.y);
-        for (int first = 0; first < s.count; first += kChunk) {
-            const int n = std::min(kChunk, s.count - first);
-            const float f = static_cast<float>(first);
-            sampler_.SampleSpan((s.start.u + s.ddx.u * f) * st.x + st.z, s.ddx.u * st.x,
-                                (s.start.v + s.ddx.v * f) * st.y + st.w, s.ddx.v * st.y, n, level, texels);
-            for (int i = 0; i < n; ++i) {
-                const uint8_t* b = texels + i * 4;
-                float a = b[3] * k255;
-                Color c{b[0] * k255, b[1] * k255, b[2] * k255, a};
-                if (straight_) c.r *= a, c.g *= a, c.b *= a;
-                c = c * (s.start.color + s.ddx.color * static_cast<float>(first + i)) * tint_;
-                if (saturate_) {
-                    float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-                    c.r = luma + (c.r - luma) * saturation_;
-                    c.g = luma + (c.g - luma) * saturation_;
-                    c.b = luma + (c.b - luma) * saturation_;
-                }
-                out[first + i] = c;
-            }
-        }
+        ForEachTexel(sampler_, s, [&](int i, const uint8_t* b) {
+            float a = b[3] * k255;
+            Color c{b[0] * k255, b[1] * k255, b[2] * k255, a};
+            if (straight_) c.r *= a, c.g *= a, c.b *= a;
+            c = c * (s.start.color + s.ddx.color * static_cast<float>(i)) * tint_;
+            if (saturate_) Saturate(c, saturation_);
+            out[i] = c;
+        });
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/graphics/Sampler.h"
+#include "platform/graphics/TexelSpan.h"
 
 namespace player {
 
@@ -29,37 +30,21 @@ public:
     }
 
     void Shade(const PixelSpan& s, Color* out) const override {
-        constexpr int kChunk = 64;
         constexpr float k255 = 1.0f / 255.0f;
-        uint8_t texels[kChunk * 4];
-        const Vector4 st = sampler_.scaleOffset();
-        const int level = sampler_.ChooseLevel(s.ddx.u * st.x, s.ddx.v * st.y, s.ddy.u * st.x, s.ddy.v * st.y);
         const bool flat = s.ddx.color == Color{0, 0, 0, 0} && s.ddx.extra.x == 0;
         Color tint = s.start.color * tint_;
         float flag = s.start.extra.x;
-        for (int first = 0; first < s.count; first += kChunk) {
-            const int n = std::min(kChunk, s.count - first);
-            const float f = static_cast<float>(first);
-            sampler_.SampleSpan((s.start.u + s.ddx.u * f) * st.x + st.z, s.ddx.u * st.x,
-                                (s.start.v + s.ddx.v * f) * st.y + st.w, s.ddx.v * st.y, n, level, texels);
-            for (int i = 0; i < n; ++i) {
-                if (!flat) {
-                    const float k = static_cast<float>(first + i);
-                    tint = (s.start.color + s.ddx.color * k) * tint_;
-                    flag = s.start.extra.x + s.ddx.extra.x * k;
-                }
-                const uint8_t* b = texels + i * 4;
-                Color c{b[0] * k255 * tint.r, b[1] * k255 * tint.g, b[2] * k255 * tint.b, b[3] * k255 * tint.a};
-                if (saturate_) {
-                    float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-                    c.r = luma + (c.r - luma) * saturation_;
-                    c.g = luma + (c.g - luma) * saturation_;
-                    c.b = luma + (c.b - luma) * saturation_;
-                }
-                const float a = Clamp01(c.a);
-                out[first + i] = {c.r * a, c.g * a, c.b * a, a * flag};
+        ForEachTexel(sampler_, s, [&](int i, const uint8_t* b) {
+            if (!flat) {
+                const float k = static_cast<float>(i);
+                tint = (s.start.color + s.ddx.color * k) * tint_;
+                flag = s.start.extra.x + s.ddx.extra.x * k;
             }
-        }
+            Color c{b[0] * k255 * tint.r, b[1] * k255 * tint.g, b[2] * k255 * tint.b, b[3] * k255 * tint.a};
+            if (saturate_) Saturate(c, saturation_);
+            const float a = Clamp01(c.a);
+            out[i] = {c.r * a, c.g * a, c.b * a, a * flag};
+        });
     }
 
 protected:
