@@ -209,7 +209,7 @@ ModalReview* BuildReviewView(platform::Transform* host) {
     return review;
 }
 
-ModalConfirm* BuildMenuConfirmView(platform::Transform* host) {
+ModalConfirm* BuildConfirmView(platform::Transform* host) {
     RectTransform* view = DialogView("ModalConfirm", host, {880, 600});
     auto* confirm = view->object()->AddComponent<ModalConfirm>();
     confirm->_caption = Caption(&view->transform());
@@ -224,7 +224,7 @@ ModalConfirm* BuildMenuConfirmView(platform::Transform* host) {
     return confirm;
 }
 
-ModalAd* BuildMenuAdView(platform::Transform* host) {
+ModalAd* BuildAdView(platform::Transform* host) {
     RectTransform* view = DialogView("ModalAd", host, {920, 1240});
     auto* ad = view->object()->AddComponent<ModalAd>();
     RectTransform* area = MakeStretched("Rect", &view->transform(), 40, 150, 40, 130);
@@ -257,8 +257,8 @@ MenuModalUI* BuildMenuModalHost(platform::Transform* parent) {
     modal->_notEnoughRuby = BuildRubyShortageView(t);
     modal->_notEnoughTicket = BuildTicketShortageView(t);
     modal->_review = BuildReviewView(t);
-    modal->_confirm = BuildMenuConfirmView(t);
-    modal->_ad = BuildMenuAdView(t);
+    modal->_confirm = BuildConfirmView(t);
+    modal->_ad = BuildAdView(t);
     return modal;
 }
 

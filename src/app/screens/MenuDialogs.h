@@ -6,8 +6,8 @@
 #include "ui/ModalMessage.h"
 #include "ui/ModalPrize.h"
 
-// Builders of the menu's and the loading scene's dialog views, in the story screen's look; each view is
-// made hidden under its host.
+// Builders of the menu's, the loading scene's and the story screen's dialog views, in the story screen's
+// look; each view is made hidden under its host.
 namespace player::app {
 
 ModalMessage* BuildMenuMessageView(platform::Transform* host);
@@ -18,8 +18,8 @@ ModalPrize* BuildPrizeView(platform::Transform* host, bool picture);
 ModalNotEnoughRuby* BuildRubyShortageView(platform::Transform* host);
 ModalNotEnoughTicket* BuildTicketShortageView(platform::Transform* host);
 ModalReview* BuildReviewView(platform::Transform* host);
-ModalConfirm* BuildMenuConfirmView(platform::Transform* host);
-ModalAd* BuildMenuAdView(platform::Transform* host);
+ModalConfirm* BuildConfirmView(platform::Transform* host);
+ModalAd* BuildAdView(platform::Transform* host);
 // The menu's dialog host over its parent, hidden until a dialog opens: a dimming overlay that takes
 // every press, with every dialog view of the menu.
 MenuModalUI* BuildMenuModalHost(platform::Transform* parent);

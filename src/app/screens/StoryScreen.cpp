@@ -1,6 +1,7 @@
 #include "app/screens/StoryScreen.h"
 
 #include "app/screens/GameUIBuilders.h"
+#include "app/screens/MenuDialogs.h"
 #include "app/screens/MenuStyle.h"
 #include "app/screens/UiArt.h"
 #include "app/screens/UiKit.h"
@@ -198,20 +199,6 @@ BacklogUI* BuildBacklog(platform::Transform* parent) {
 
 // ---- The dialogs -------------------------------------------------------------------------------------------
 
-Text* Caption(platform::Transform* view) {
-    Text* caption = MakeText(MakeRect("Caption", view, {760, 80}, {0, -72}, {0.5f, 1}), "", 46, kGold);
-    caption->SetFontStyle(platform::FontStyle::Bold);
-    return caption;
-}
-
-Text* Message(platform::Transform* view, float bottom) {
-    Text* text = MakeText(MakeStretched("Message", view, 60, bottom, 60, 130), "", 38, kInk);
-    text->SetResizeTextForBestFit(true);
-    text->SetResizeTextMinSize(22);
-    text->SetResizeTextMaxSize(38);
-    return text;
-}
-
 // An end dialog: its message and a column of buttons, the frame as tall as the buttons that are shown.
 RectTransform* EndDialogView(const std::string& name, platform::Transform* host, const std::string& key, Text*& message) {
     RectTransform* view = DialogView(name, host, {880, 400});
@@ -227,41 +214,6 @@ RectTransform* EndDialogView(const std::string& name, platform::Transform* host,
     message = MakeText(MakeRect("Message", &view->transform(), {700, 110}), key, 48, kGold);
     message->SetFontStyle(platform::FontStyle::Bold);
     return view;
-}
-
-ModalConfirm* BuildConfirm(platform::Transform* host) {
-    RectTransform* view = DialogView("ModalConfirm", host, {880, 600});
-    auto* confirm = view->object()->AddComponent<ModalConfirm>();
-    confirm->_caption = Caption(&view->transform());
-    confirm->_message = Message(&view->transform(), 170);
-    Button* ok = PrimaryButton("OK", &view->transform(), {330, 100}, {200, 90}, {0, 0}, "BUTTON_YES");
-    Button* cancel = SecondaryButton("Cancel", &view->transform(), {330, 100}, {-200, 90}, {1, 0}, "BUTTON_NO");
-    ok->onClick().AddPersistentListener(confirm, &ModalConfirm::OnOK);
-    cancel->onClick().AddPersistentListener(confirm, &ModalConfirm::OnCancel);
-    confirm->_confirmText = ok->object()->Find("Text")->GetComponent<Text>();
-    confirm->_cancelText = cancel->object()->Find("Text")->GetComponent<Text>();
-    view->object()->SetActive(false);
-    return confirm;
-}
-
-ModalAd* BuildBanner(platform::Transform* host) {
-    RectTransform* view = DialogView("ModalAd", host, {920, 1240});
-    auto* ad = view->object()->AddComponent<ModalAd>();
-    RectTransform* area = MakeStretched("Rect", &view->transform(), 40, 150, 40, 110);
-    ad->_rect = area;
-    RectTransform* pictureRect = MakeRect("Picture", &area->transform(), {840, 840});
-    auto* picture = pictureRect->object()->AddComponent<RawImage>();
-    auto* open = pictureRect->object()->AddComponent<Button>();
-    open->SetTargetGraphic(picture);
-    open->onClick().AddPersistentListener(ad, &ModalAd::OnOK);
-    ad->_image = picture;
-    Button* close = IconButton("Close", &view->transform(), {84, 84}, {-64, -58}, {1, 1}, art::Cross(34, 6, kInk), {34, 34});
-    close->onClick().AddPersistentListener(ad, &ModalAd::OnClose);
-    Button* ok = PrimaryButton("OK", &view->transform(), {360, 96}, {0, 84}, {0.5f, 0}, "BUTTON_OPEN");
-    ok->onClick().AddPersistentListener(ad, &ModalAd::OnOK);
-    LocalizeButton(ok);
-    view->object()->SetActive(false);
-    return ad;
 }
 
 ModalChapterEnd* BuildChapterEnd(platform::Transform* host) {
@@ -317,8 +269,8 @@ GameModalUI* BuildGameModals(platform::Transform* parent) {
     modal->messageView = message;
     // Hidden until a message is shown: otherwise it stands behind the first dialog for that dialog's first frame.
     message->object()->SetActive(false);
-    modal->_confirm = BuildConfirm(&host->transform());
-    modal->_banner = BuildBanner(&host->transform());
+    modal->_confirm = BuildConfirmView(&host->transform());
+    modal->_banner = BuildAdView(&host->transform());
     modal->_chapterEnd = BuildChapterEnd(&host->transform());
     modal->_gameEnd = BuildGameEnd(&host->transform());
     host->object()->SetActive(false);
