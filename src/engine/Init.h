@@ -6,8 +6,8 @@
 
 namespace player {
 
-// Start-up, from process start to the app services: build information, frame pacing, every scene of the
-// build loaded in turn, then the app services.
+// Start-up, from process start to the app: build information, frame pacing, every scene of the build
+// loaded in turn, then the launcher the app installed.
 class Init {
 public:
     // Hooks the start-up into the frame loop's boot: build information before the first scene, Setup
