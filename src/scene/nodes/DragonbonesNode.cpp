@@ -131,9 +131,14 @@ std::shared_ptr<SceneNode> DragonbonesNode::CreateNode(ResourceLookup& resources
     // Whatever fails here leaves no node and no registration behind; the parser has said why in the log.
     try {
         materials = CreateMaterials(kRegistration, _shader ? _shader : db::DragonBonesShader(), data->atlases);
-        if (auto parsed = data->armature ? factory.ParseDragonBonesData(*data->armature, kRegistration) : nullptr) {
+        auto parsed = data->armature ? factory.ParseDragonBonesData(*data->armature, kRegistration) : nullptr;
+        if (parsed) {
             std::string name = d->armature.value_or(parsed->armatureNames.empty() ? std::string() : parsed->armatureNames.front());
             if (!name.empty()) component = factory.BuildArmatureComponent(name, kRegistration, "", "", nullptr, false);
+        } else if (data->armature) {
+            // The runtime's warning names the registration; this one names the file.
+            platform::Log::Warning("DragonBones node \"" + d->id + "\" shows nothing: its skeleton " +
+                                   d->path.value_or(std::string()) + " was refused");
         }
     } catch (const db::DragonBonesError&) {
         component = nullptr;  // no armature of that name

@@ -247,6 +247,7 @@ TEST_F(DragonbonesNodes, BadSkeletonFilesGiveAWarningAndNeverThrow) {
     } cases[] = {
         {"chars/empty_ske.json", true, "left out mesh deformations without keys"},
         {"chars/endless_ske.json", false, "is not usable: a timeline is longer than four hours"},
+        {"chars/endless_ske.json", false, "its skeleton chars/endless_ske.json was refused"},
     };
     for (const auto& c : cases) {
         log.Clear();
