@@ -1,13 +1,18 @@
-// Twenty armatures of the largest DragonBones fixture, each playing its first animation, advanced and
-// meshed (the slot meshes of their engine objects rebuilt) every frame. The peer in the same run is the
-// reference runtime under node doing the same work (advancing and computing the same geometry); the
-// counter "ratio" is our time per frame over its.
+// BM_TwentyArmaturesAdvancedAndMeshed: twenty armatures of the largest DragonBones fixture, each playing
+// its first animation, advanced and meshed (the slot meshes of their engine objects rebuilt) every frame.
+// The peer in the same run is the reference runtime under node doing the same work (advancing and
+// computing the same geometry); the counter "ratio" is our time per frame over its.
+//
+// BM_LoaderParsesEmptyObjects: the loader's parse of a skeleton file of 300,000 empty objects (900 KB), its
+// depth check included, against BM_JsonLibraryParsesEmptyObjects, the JSON library parsing the same text
+// on its own (bench/report prints the ratio; goal: within 3).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@
 #include "platform/dragonbones/DragonBonesShader.h"
 #include "platform/dragonbones/Factory.h"
 #include "platform/services/Log.h"
+#include "scene/nodes/DragonBonesLoader.h"
 
 namespace {
 
@@ -86,5 +92,35 @@ void BM_TwentyArmaturesAdvancedAndMeshed(benchmark::State& state) {
     db::Factory::ResetForTests();
 }
 BENCHMARK(BM_TwentyArmaturesAdvancedAndMeshed)->Unit(benchmark::kMillisecond);
+
+const std::string& EmptyObjects() {
+    static const std::string text = [] {
+        std::string t = "{\"version\": \"5.5\", \"armature\": [";
+        for (int i = 0; i < 300000; ++i) t += i ? ",{}" : "{}";
+        return t + "]}";
+    }();
+    return text;
+}
+
+void BM_LoaderParsesEmptyObjects(benchmark::State& state) {
+    platform::Log::SetQuiet(true);
+    const std::optional<std::string> text = EmptyObjects();
+    for (auto _ : state) {
+        auto parsed = player::DragonBonesLoader::ParseJson(text);
+        if (!parsed) state.SkipWithError("the loader refused the text");
+        benchmark::DoNotOptimize(parsed.get());
+    }
+    state.counters["bytes"] = static_cast<double>(text->size());
+}
+BENCHMARK(BM_LoaderParsesEmptyObjects)->Unit(benchmark::kMillisecond);
+
+void BM_JsonLibraryParsesEmptyObjects(benchmark::State& state) {
+    const std::string& text = EmptyObjects();
+    for (auto _ : state) {
+        auto parsed = std::make_shared<nlohmann::json>(nlohmann::json::parse(text));
+        benchmark::DoNotOptimize(parsed.get());
+    }
+}
+BENCHMARK(BM_JsonLibraryParsesEmptyObjects)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,10 @@
 // run advancing and meshing 20 armatures of its largest fixture (cloth: 6 bones, 48 vertices); the counter
 // "ratio" is our Spine time per frame over the DragonBones time (goal: within 1.5).
 //
+// BM_SpineLoadsABoneChain: skeleton data read from a file of a chain of 60,000 bones (2.5 MB), against
+// BM_JsonLibraryParsesTheBoneChain, the JSON library parsing the same text on its own into the ordered
+// form the reader uses (bench/report prints the ratio; goal: within 3).
+//
 // BM_Spine20Characters: 20 of a bigger character made here: 48 bones in a body tree, 12 quads and 12
 // weighted meshes of 20 vertices (288 vertices), an animation keying every bone's rotation and translation
 // with Bezier curves and deforming two meshes.
@@ -178,6 +182,36 @@ void BM_Spine20Characters(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(crowd.Vertices());
 }
 BENCHMARK(BM_Spine20Characters)->Unit(benchmark::kMicrosecond);
+
+const std::string& BoneChain() {
+    static const std::string text = [] {
+        std::string t = R"({"skeleton": {"spine": "4.2.119"}, "bones": [{"name": "b0"})";
+        for (int i = 1; i < 60000; ++i)
+            t += R"(,{"name":"b)" + std::to_string(i) + R"(","parent":"b)" + std::to_string(i - 1) + R"(","x":12})";
+        return t + R"(], "slots": [{"name": "tip", "bone": "b59999"}]})";
+    }();
+    return text;
+}
+
+void BM_SpineLoadsABoneChain(benchmark::State& state) {
+    platform::Log::SetQuiet(true);
+    const std::string& text = BoneChain();
+    for (auto _ : state) {
+        auto data = sp::SkeletonJson({}).ReadSkeletonData(text, "chain");
+        benchmark::DoNotOptimize(data.get());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_SpineLoadsABoneChain)->Unit(benchmark::kMillisecond);
+
+void BM_JsonLibraryParsesTheBoneChain(benchmark::State& state) {
+    const std::string& text = BoneChain();
+    for (auto _ : state) {
+        Json doc = Json::parse(text);
+        benchmark::DoNotOptimize(doc.size());
+    }
+}
+BENCHMARK(BM_JsonLibraryParsesTheBoneChain)->Unit(benchmark::kMillisecond);
 
 void BM_SpineAgainstDragonBones(benchmark::State& state) {
     platform::Log::SetQuiet(true);

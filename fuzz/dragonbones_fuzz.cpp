@@ -1,6 +1,6 @@
 // Skeleton and atlas files come with downloaded content: parsing, building every armature, one advance
-// of its first animation and meshing every slot must never crash, hang or allocate without bound. The
-// input is the skeleton JSON, a NUL byte, then the atlas JSON.
+// of its first animation, a seek to its end and meshing every slot must never crash, hang or allocate
+// without bound. The input is the skeleton JSON, a NUL byte, then the atlas JSON.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/dragonbones/Factory.h"
+#include "platform/services/JsonNesting.h"
 #include "platform/services/Log.h"
 
 namespace {
@@ -15,16 +16,10 @@ namespace {
 using Json = nlohmann::json;
 namespace db = platform::dragonbones;
 
-// The loaders read JSON with a nesting limit; so does this target.
+// The loaders read JSON with a nesting limit, checked before parsing; so does this target.
 Json Parse(const std::string& text) {
-    try {
-        return Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-            if (depth > 64) throw std::runtime_error("too deep");
-            return true;
-        });
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    if (platform::JsonNestsDeeperThan(text, 64)) return nullptr;
+    return Json::parse(text, nullptr, false);
 }
 
 }  // namespace
@@ -47,8 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             try {
                 auto armature = factory.BuildArmature(name, "fuzz");
                 auto names = armature->animation().animationNames();
-                if (!names.empty()) armature->animation().Play(names.front());
+                auto state = names.empty() ? nullptr : armature->animation().Play(names.front());
                 armature->AdvanceTime(0.1);
+                if (state) {
+                    state->SetCurrentTime(state->duration());
+                    armature->AdvanceTime(0);
+                }
                 db::SlotGeometry geometry;
                 for (db::Slot* slot : armature->slots()) slot->BuildGeometry(geometry);
             } catch (const db::DragonBonesError&) {

@@ -17,7 +17,8 @@
 //   {"dump": label}                       record the pose
 // The output is one JSON object {"dumps": [...]}: per dump, every bone's world matrix and decomposed
 // transform, every slot's display index, colour, blend and shown geometry (world vertices, atlas uvs with
-// v up, triangles), and the draw order. The runtime is used as shipped (y up). Its display layer is ours:
+// v up, triangles), the draw order, and the last started animation's name, duration and current time
+// (while one is started and not stopped). The runtime is used as shipped (y up). Its display layer is ours:
 // the display hooks are empty and the geometry is computed here from the runtime's pose and data.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -63,7 +64,8 @@ function dump(label) {
     };
   });
   const drawOrder = armature.getSlots().slice().sort((p, q) => p._zOrder - q._zOrder).map((slot) => slot.name);
-  return { label, bones, slots, drawOrder };
+  const animation = state && { name: state.name, duration: state.totalTime, currentTime: state.currentTime };
+  return { label, bones, slots, drawOrder, animation };
 }
 
 const dumps = [];

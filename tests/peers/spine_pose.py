@@ -22,9 +22,10 @@ posed, apart from the player's own runtime, so that the two can be held against 
              first; a property a lower track (or the older entry of a mix) already keys is blended
              over the pose so far, one nobody keyed yet is blended from the setup pose.  An older
              entry holds its pose where the newer entry keys the same property, and fades to the
-             setup pose where it does not.  Rotations mix along the shortest way round, keeping
-             their direction once the mix has begun.  Attachments and draw order switch to the new
-             entry at once.
+             setup pose where it does not; this is decided for each property a timeline sets (x
+             and y of a translation, the rgb and the alpha of a colour), not for the timeline as a
+             whole.  Rotations mix along the shortest way round, keeping their direction once the
+             mix has begun.  Attachments and draw order switch to the new entry at once.
   steps      {"op": "set_animation", "track", "name", "loop"} | {"op": "mix_duration", "track", "value"}
              | {"op": "time_scale", "track", "value"} | {"op": "track_time", "track", "value"}
              | {"op": "update", "dt"} | {"op": "apply"} (apply the tracks, then world transforms)
@@ -277,6 +278,7 @@ class Timeline:
 
     def __init__(self, ids, frames):
         self.ids, self.frames = set(ids), frames
+        self.id_list = list(ids)     # the property of each value, in order
 
     def values(self, time):
         frames = self.frames
@@ -316,7 +318,8 @@ class BoneTimeline(Timeline):
         self.kind, self.bone = kind, bone
         super().__init__(base.ids, base.frames)
 
-    def apply(self, skel, time, alpha, blend, direction):
+    def apply(self, skel, time, alpha, blend, direction, only=None):
+        """Poses the bone; `only`, when given, is the set of property ids to pose."""
         bone = skel.bones[self.bone]
         if not bone.active:
             return
@@ -324,14 +327,19 @@ class BoneTimeline(Timeline):
         props = {"rotate": ["rotation"], "translate": ["x", "y"], "translatex": ["x"], "translatey": ["y"],
                  "scale": ["scale_x", "scale_y"], "scalex": ["scale_x"], "scaley": ["scale_y"],
                  "shear": ["shear_x", "shear_y"], "shearx": ["shear_x"], "sheary": ["shear_y"]}[self.kind]
+        posed = [only is None or pid in only for pid in self.id_list]
         if time < self.frames[0][0]:
-            for p in props:
+            for p, pose in zip(props, posed):
+                if not pose:
+                    continue
                 if blend == SETUP:
                     setattr(bone, p, getattr(data, p))
                 elif blend == FIRST:
                     setattr(bone, p, getattr(bone, p) + (getattr(data, p) - getattr(bone, p)) * alpha)
             return
-        for p, v in zip(props, self.values(time)):
+        for p, v, pose in zip(props, self.values(time), posed):
+            if not pose:
+                continue
             setup, now = getattr(data, p), getattr(bone, p)
             if p.startswith("scale"):
                 target = v * setup
@@ -354,19 +362,27 @@ class ColorTimeline(Timeline):
         self.slot, self.channels = slot, channels     # channel indices of r, g, b, a the keys carry
         super().__init__(base.ids, base.frames)
 
-    def apply(self, skel, time, alpha, blend, direction):
+    def channel_id(self, c):
+        return ("alpha" if c == 3 else "rgb", self.slot)
+
+    def apply(self, skel, time, alpha, blend, direction, only=None):
+        """Colours the slot; `only`, when given, is the set of property ids (rgb, alpha) to set."""
         slot = skel.slots[self.slot]
         if not slot.bone.active:
             return
         setup = slot.data.color
         if time < self.frames[0][0]:
             for c in self.channels:
+                if only is not None and self.channel_id(c) not in only:
+                    continue
                 if blend == SETUP:
                     slot.color[c] = setup[c]
                 elif blend == FIRST:
                     slot.color[c] += (setup[c] - slot.color[c]) * alpha
             return
         for c, v in zip(self.channels, self.values(time)):
+            if only is not None and self.channel_id(c) not in only:
+                continue
             if alpha == 1:
                 slot.color[c] = v
             else:
@@ -390,7 +406,7 @@ class DeformTimeline:
         self.slot, self.owner, self.frames = slot, owner, frames   # frames: (time, vertices, curve)
         self.ids = {("deform", slot, id(owner))}
 
-    def apply(self, skel, time, alpha, blend, direction):
+    def apply(self, skel, time, alpha, blend, direction, only=None):
         slot = skel.slots[self.slot]
         att = slot.attachment
         if not slot.bone.active or not isinstance(att, MeshAttachment) or att.timeline_owner is not self.owner:
@@ -428,7 +444,7 @@ class DrawOrderTimeline:
         self.frames = frames   # (time, list of setup slot indices in draw order, or None)
         self.ids = {("drawOrder",)}
 
-    def apply(self, skel, time, alpha, blend, direction):
+    def apply(self, skel, time, alpha, blend, direction, only=None):
         if direction == MIX_OUT:
             if blend == SETUP:
                 skel.draw_order = list(skel.slots)
@@ -837,7 +853,7 @@ class TrackEntry:
         self.interrupt_alpha = 1.0
         self.mixing_from = self.mixing_to = None
         self.applied = False
-        self.modes, self.holds = [], []
+        self.modes = []        # per timeline: property id -> (mode, hold), see compute_modes
         self.turns = None      # per rotate timeline: [total turn so far, last difference]
 
     def animation_time(self):
@@ -918,24 +934,26 @@ class AnimationState:
                 entry = entry.mixing_from
             while entry is not None:
                 to = entry.mixing_to
-                entry.modes, entry.holds = [], []
+                entry.modes = []    # per timeline: property id -> (mode, the entry whose mix fades a hold)
                 for timeline in entry.animation.timelines:
-                    hold = None
-                    if timeline.ids <= keyed:
-                        mode = SUBSEQUENT
-                    elif (to is None or isinstance(timeline, (AttachmentTimeline, DrawOrderTimeline))
-                          or not to.animation.keys_any(timeline.ids)):
-                        mode = FIRST_KEY
-                    else:
-                        mode = HOLD_FIRST
-                        later = to.mixing_to
-                        while later is not None and later.animation.keys_any(timeline.ids):
-                            later = later.mixing_to
-                        if later is not None and later.mix_duration > 0:
-                            mode, hold = HOLD_MIX, later
-                    keyed |= timeline.ids
-                    entry.modes.append(mode)
-                    entry.holds.append(hold)
+                    modes = {}
+                    for pid in sorted(timeline.ids, key=repr):
+                        hold = None
+                        if pid in keyed:
+                            mode = SUBSEQUENT
+                        elif (to is None or isinstance(timeline, (AttachmentTimeline, DrawOrderTimeline))
+                              or not to.animation.keys_any({pid})):
+                            mode = FIRST_KEY
+                        else:
+                            mode = HOLD_FIRST
+                            later = to.mixing_to
+                            while later is not None and later.animation.keys_any({pid}):
+                                later = later.mixing_to
+                            if later is not None and later.mix_duration > 0:
+                                mode, hold = HOLD_MIX, later
+                        keyed.add(pid)
+                        modes[pid] = (mode, hold)
+                    entry.modes.append(modes)
                 entry = to
 
     def apply(self, skel):
@@ -961,13 +979,14 @@ class AnimationState:
                 if first:
                     entry.turns = [[0.0, 0.0] for _ in timelines]
                 for k, timeline in enumerate(timelines):
-                    own = blend if entry.modes[k] == SUBSEQUENT else SETUP
-                    if isinstance(timeline, BoneTimeline) and timeline.kind == "rotate":
-                        self.apply_rotation(timeline, skel, time, mix, own, entry.turns[k], first)
-                    elif isinstance(timeline, AttachmentTimeline):
-                        self.apply_attachments(timeline, skel, time, blend, True)
-                    else:
-                        timeline.apply(skel, time, mix, own, MIX_IN)
+                    for (mode, _), only in self.groups(entry.modes[k]):
+                        own = blend if mode == SUBSEQUENT else SETUP
+                        if isinstance(timeline, BoneTimeline) and timeline.kind == "rotate":
+                            self.apply_rotation(timeline, skel, time, mix, own, entry.turns[k], first)
+                        elif isinstance(timeline, AttachmentTimeline):
+                            self.apply_attachments(timeline, skel, time, blend, True)
+                        else:
+                            timeline.apply(skel, time, mix, own, MIX_IN, only)
             entry.applied = True
         # slots only a fading entry keyed go back to their setup attachment
         for slot in skel.slots:
@@ -995,27 +1014,34 @@ class AnimationState:
         if first:
             old.turns = [[0.0, 0.0] for _ in old.animation.timelines]
         for k, timeline in enumerate(old.animation.timelines):
-            mode = old.modes[k]
-            if mode == SUBSEQUENT:
-                if isinstance(timeline, DrawOrderTimeline):
-                    continue
-                own, alpha = blend, fading
-            elif mode == FIRST_KEY:
-                own, alpha = SETUP, fading
-            elif mode == HOLD_SUBSEQUENT:
-                own, alpha = blend, held
-            elif mode == HOLD_FIRST:
-                own, alpha = SETUP, held
-            else:
-                later = old.holds[k]
-                own, alpha = SETUP, held * max(0.0, 1 - later.mix_time / later.mix_duration)
-            if isinstance(timeline, BoneTimeline) and timeline.kind == "rotate":
-                self.apply_rotation(timeline, skel, time, alpha, own, old.turns[k], first)
-            elif isinstance(timeline, AttachmentTimeline):
-                self.apply_attachments(timeline, skel, time, own, False)
-            else:
-                timeline.apply(skel, time, alpha, own, MIX_OUT)
+            for (mode, later), only in self.groups(old.modes[k]):
+                if mode == SUBSEQUENT:
+                    if isinstance(timeline, DrawOrderTimeline):
+                        continue
+                    own, alpha = blend, fading
+                elif mode == FIRST_KEY:
+                    own, alpha = SETUP, fading
+                elif mode == HOLD_SUBSEQUENT:
+                    own, alpha = blend, held
+                elif mode == HOLD_FIRST:
+                    own, alpha = SETUP, held
+                else:
+                    own, alpha = SETUP, held * max(0.0, 1 - later.mix_time / later.mix_duration)
+                if isinstance(timeline, BoneTimeline) and timeline.kind == "rotate":
+                    self.apply_rotation(timeline, skel, time, alpha, own, old.turns[k], first)
+                elif isinstance(timeline, AttachmentTimeline):
+                    self.apply_attachments(timeline, skel, time, own, False)
+                else:
+                    timeline.apply(skel, time, alpha, own, MIX_OUT, only)
         return mix
+
+    @staticmethod
+    def groups(modes):
+        """A timeline's properties grouped by how they are applied: ((mode, hold), set of ids) pairs."""
+        grouped = {}
+        for pid, how in modes.items():
+            grouped.setdefault((how[0], id(how[1])), (how, set()))[1].add(pid)
+        return list(grouped.values())
 
     def apply_attachments(self, timeline, skel, time, blend, keyed):
         slot = skel.slots[timeline.slot]
@@ -1057,13 +1083,10 @@ class AnimationState:
             end = setup + timeline.values(time)[0]
         diff = end - start
         diff -= math.ceil(diff / 360 - 0.5) * 360
-        if diff == 0:
-            total = turn[0]
-        else:
-            # the way round chosen on the first frame is kept: of the turns that end where this
-            # frame's difference does, the one nearest the turn so far
-            total = diff if first else diff + 360 * math.floor((turn[0] - diff) / 360 + 0.5)
-            turn[0] = total
+        # the way round chosen on the first frame is kept: of the turns that end where this frame's
+        # difference does, the one nearest the turn so far (a difference of 0 is no turn, or whole turns)
+        total = diff if first else diff + 360 * math.floor((turn[0] - diff) / 360 + 0.5)
+        turn[0] = total
         turn[1] = diff
         bone.rotation = start + total * alpha
 

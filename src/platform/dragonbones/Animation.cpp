@@ -10,8 +10,13 @@ namespace platform::dragonbones {
 
 // ---- AnimationState -------------------------------------------------------------------------------------
 
+namespace {
+// How far before the end a play head set to the end of the last play sits.
+constexpr double kEndMargin = 1e-6;
+}  // namespace
+
 AnimationState::AnimationState(std::shared_ptr<const AnimationData> data, int playTimes)
-    : data_(std::move(data)), playTimes_(playTimes), displayKeys_(data_->slots.size(), -1) {}
+    : data_(std::move(data)), playTimes_(playTimes) {}
 
 bool AnimationState::isCompleted() const {
     return playTimes_ > 0 && time_ >= duration() * playTimes_;
@@ -36,6 +41,7 @@ void AnimationState::SetCurrentTime(double seconds) {
     }
     // Stay in the play the head is in; a finished animation goes back into its last play.
     double plays = isCompleted() ? playTimes_ - 1 : std::floor(time_ / d);
+    if (playTimes_ > 0 && plays >= playTimes_ - 1 && seconds >= d) seconds = d - kEndMargin;
     time_ = plays * d + seconds;
 }
 
@@ -54,6 +60,8 @@ std::shared_ptr<AnimationState> Animation::Play(const std::string& animationName
         ResetWhatOnlyMoved(*state_->data_, data.get());
         state_->attached_ = false;
     }
+    // An animation without length shows its one frame once, however often it is asked to play.
+    if (data->frameCount == 0) playTimes = 1;
     state_ = std::shared_ptr<AnimationState>(new AnimationState(data, playTimes < 0 ? data->playTimes : playTimes));
     auto started = state_;
     armature_.AdvanceTime(0);  // the first pose shows at once
@@ -134,15 +142,12 @@ void Animation::Apply(AnimationState& state) {
         armature_.bones_[static_cast<size_t>(bt.bone)]->animationPose_ = pose;
     }
 
-    for (size_t i = 0; i < a.slots.size(); ++i) {
-        const SlotTimelines& st = a.slots[i];
+    for (const SlotTimelines& st : a.slots) {
         Slot& slot = *armature_.slots_[static_cast<size_t>(st.slot)];
         if (!st.display.empty()) {
             st.display.Locate(another, position(st.display), k, n, p);
-            if (state.displayKeys_[i] != k) {
-                state.displayKeys_[i] = k;
-                slot.displayIndex_ = st.displayValues[static_cast<size_t>(k)];
-            }
+            const int shown = st.displayValues[static_cast<size_t>(k)];
+            if (slot.animationDisplayIndex_ != shown) slot.displayIndex_ = slot.animationDisplayIndex_ = shown;
         }
         if (!st.color.empty()) {
             st.color.Locate(another, position(st.color), k, n, p);
@@ -152,6 +157,7 @@ void Animation::Apply(AnimationState& state) {
     }
 
     for (const DeformTimeline& dt : a.deforms) {
+        if (dt.timeline.empty()) continue;
         dt.timeline.Locate(another, position(dt.timeline), k, n, p);
         std::vector<double>& out = armature_.deforms_[dt.display];
         out.assign(static_cast<size_t>(dt.length), 0.0);
@@ -187,7 +193,10 @@ void Animation::ResetWhatOnlyMoved(const AnimationData& before, const AnimationD
         if (!bones.count(t.bone)) armature_.bones_[static_cast<size_t>(t.bone)]->animationPose_ = {};
     for (const SlotTimelines& t : before.slots) {
         Slot& slot = *armature_.slots_[static_cast<size_t>(t.slot)];
-        if (!t.display.empty() && !displays.count(t.slot)) slot.displayIndex_ = slot.data_->displayIndex;
+        // Going back to the setup display is a display key like any other: a display set by hand over
+        // the setup one stays.
+        if (!t.display.empty() && !displays.count(t.slot) && slot.animationDisplayIndex_ != slot.data_->displayIndex)
+            slot.displayIndex_ = slot.animationDisplayIndex_ = slot.data_->displayIndex;
         if (!t.color.empty() && !colors.count(t.slot)) slot.color_ = slot.data_->color;
     }
     for (const DeformTimeline& t : before.deforms)

@@ -16,7 +16,7 @@ class Armature;
 class AnimationState {
 public:
     const std::string& name() const { return data_->name; }
-    // Length of one play in seconds of animation time.
+    // Length of one play in seconds of animation time (at least one frame).
     double duration() const { return data_->duration; }
     // 0 plays forever.
     int playTimes() const { return playTimes_; }
@@ -30,8 +30,9 @@ public:
 
     // The play head within the current play, 0 to duration; a finished animation reads its duration.
     double currentTime() const;
-    // Moves the play head within the current play (0 to duration; other values wrap into it). The pose
-    // follows at the armature's next AdvanceTime.
+    // Moves the play head within the current play (0 to duration; other values wrap into it). The end of the
+    // last play is read as a microsecond before it, as the editor shows it: the animation is not finished
+    // and a key held up to the end still shows. The pose follows at the armature's next AdvanceTime.
     void SetCurrentTime(double seconds);
 
 private:
@@ -44,8 +45,7 @@ private:
     double time_ = 0;  // animation seconds since the start, over all plays
     bool attached_ = true;
     bool paused_ = false;
-    // Display and draw-order keys apply when the play head reaches them: the last key applied, per timeline.
-    std::vector<int> displayKeys_;
+    // Draw-order keys apply when the play head reaches them: the last key applied.
     int zOrderKey_ = -1;
 };
 

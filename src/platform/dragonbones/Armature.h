@@ -92,11 +92,15 @@ public:
 private:
     friend class Armature;
     friend class Animation;
-    Slot(const SlotData& data, Bone* bone) : data_(&data), bone_(bone), displayIndex_(data.displayIndex), color_(data.color) {}
+    Slot(const SlotData& data, Bone* bone)
+        : data_(&data), bone_(bone), displayIndex_(data.displayIndex), animationDisplayIndex_(data.displayIndex), color_(data.color) {}
 
     const SlotData* data_;
     Bone* bone_;
     int displayIndex_;
+    // The display an animation last showed here. A display key shows its display only when it differs, so a
+    // display set by hand stays until the animation itself moves on to another.
+    int animationDisplayIndex_;
     ColorMultipliers color_;
     std::vector<SlotDisplay> displays_;
     const std::map<const DisplayData*, std::vector<double>>* deforms_ = nullptr;  // the armature's

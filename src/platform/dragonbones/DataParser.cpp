@@ -134,7 +134,7 @@ std::vector<double> SampleCurve(const std::vector<double>& curve, int count) {
     return samples;
 }
 
-Tween ParseTween(const Json& frame, int duration) {
+Tween ParseTween(const Json& frame, int64_t duration) {
     Tween tween;
     std::vector<double> curve = Numbers(frame, "curve");
     if (!curve.empty()) {
@@ -142,7 +142,7 @@ Tween ParseTween(const Json& frame, int duration) {
         tween.kind = TweenKind::Curve;
         // One sample per frame and one more, as the format's binary form keeps them; beyond a thousand the
         // lines between samples are closer to the curve than a pose can show.
-        if (duration > 0) tween.samples = SampleCurve(curve, std::min(duration + 1, kMaxCurveSamples));
+        if (duration > 0) tween.samples = SampleCurve(curve, static_cast<int>(std::min<int64_t>(duration + 1, kMaxCurveSamples)));
         return tween;
     }
     const Json* raw = Member(frame, "tweenEasing");
@@ -156,17 +156,24 @@ Tween ParseTween(const Json& frame, int duration) {
     return tween;
 }
 
-// Keyframe positions and tweens of a frame list; `value` reads each frame's value.
+// The longest animation read, in its own frames: anything longer is a broken file, not a story's.
+constexpr double kMaxAnimationSeconds = 4 * 3600;
+
+int64_t MaxFrames(double frameRate) {
+    return static_cast<int64_t>(std::min(frameRate * kMaxAnimationSeconds, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+// Keyframe positions and tweens of a frame list, at most `maxFrames` long; `value` reads each frame's value.
 template <class Value, class Read>
-void ParseFrames(const Json& frames, Timeline& timeline, std::vector<Value>& values, Read read) {
-    int position = 0;
+void ParseFrames(const Json& frames, Timeline& timeline, std::vector<Value>& values, int64_t maxFrames, Read read) {
+    int64_t position = 0;
     for (const Json& frame : frames) {
         if (!frame.is_object()) throw BadData("a keyframe is not an object");
-        int duration = Integer(frame, "duration", 1);
+        const int duration = Integer(frame, "duration", 1);
         if (duration < 0) throw BadData("a keyframe has a negative duration");
-        timeline.frames.push_back({position, duration, ParseTween(frame, duration)});
+        if (position + duration > maxFrames) throw BadData("a timeline is longer than four hours");
+        timeline.frames.push_back({static_cast<int>(position), duration, ParseTween(frame, duration)});
         values.push_back(read(frame));
-        if (position > std::numeric_limits<int>::max() - duration) throw BadData("a timeline is too long");
         position += duration;
     }
 }
@@ -205,6 +212,7 @@ private:
         armature->dataName = name_;
         armature->frameRate = Number(raw, "frameRate", frameRate);
         if (!(armature->frameRate > 0)) throw BadData("armature \"" + armature->name + "\" has no positive frame rate");
+        maxFrames_ = MaxFrames(armature->frameRate);
         if (!Array(raw, "ik").empty()) Ignore("IK constraints");
         if (!Array(raw, "path").empty()) Ignore("path constraints");
         if (!Array(raw, "defaultActions").empty() || !Array(raw, "actions").empty()) Ignore("actions");
@@ -269,7 +277,8 @@ private:
                 armature.bones.push_back(std::move(bone));
             }
         }
-        boneCount_ = n;
+        // Weights name bones by their place in this armature's list.
+        boneNames_.clear();
         for (const Entry& e : entries) boneNames_.push_back(e.bone.name);
     }
 
@@ -432,7 +441,7 @@ private:
         if (bonePose.size() % 7 != 0) throw BadData(where + " has a partial bone pose");
         for (size_t i = 0; i < bonePose.size(); i += 7) {
             int bone = IndexValue(bonePose[i], "a bone pose index");
-            if (bone < 0 || bone >= boneCount_) throw BadData(where + " poses an unknown bone");
+            if (bone < 0 || bone >= static_cast<int>(boneNames_.size())) throw BadData(where + " poses an unknown bone");
             Matrix2D pose{bonePose[i + 1], bonePose[i + 2], bonePose[i + 3],
                           bonePose[i + 4], bonePose[i + 5] * scale_, bonePose[i + 6] * scale_};
             inverseBind[bone] = pose.Inverted();
@@ -486,7 +495,9 @@ private:
         animation->frameRate = armature.frameRate;
         animation->frameCount = Integer(raw, "duration", 1);
         if (animation->frameCount < 0) throw BadData("animation \"" + animation->name + "\" has a negative duration");
-        animation->duration = animation->frameCount / animation->frameRate;
+        if (animation->frameCount > maxFrames_) throw BadData("animation \"" + animation->name + "\" is longer than four hours");
+        // An animation lasts at least one frame, as the editor and the reference runtime count it.
+        animation->duration = std::max(animation->frameCount, 1) / animation->frameRate;
         animation->playTimes = std::max(0, Integer(raw, "playTimes", 1));
         double scale = Number(raw, "scale", 1);
         animation->timeScale = scale > 0 ? 1 / scale : 1;  // a duration scale: 2 plays at half speed
@@ -498,11 +509,11 @@ private:
             if (bone < 0) continue;  // a timeline for a bone the armature lacks moves nothing
             BoneTimelines t;
             t.bone = bone;
-            ParseFrames(Array(b, "translateFrame"), t.translate, t.translateValues, [&](const Json& f) {
+            ParseFrames(Array(b, "translateFrame"), t.translate, t.translateValues, maxFrames_, [&](const Json& f) {
                 return std::pair{Number(f, "x", 0) * scale_, Number(f, "y", 0) * scale_};
             });
             ParseRotateFrames(Array(b, "rotateFrame"), t);
-            ParseFrames(Array(b, "scaleFrame"), t.scale, t.scaleValues,
+            ParseFrames(Array(b, "scaleFrame"), t.scale, t.scaleValues, maxFrames_,
                         [&](const Json& f) { return std::pair{Number(f, "x", 1), Number(f, "y", 1)}; });
             double timelineScale = Number(b, "scale", 1), timelineOffset = Number(b, "offset", 0);
             for (Timeline* tl : {&t.translate, &t.rotate, &t.scale}) {
@@ -517,14 +528,17 @@ private:
             if (!slot) continue;
             SlotTimelines t;
             t.slot = slot->index;
-            ParseFrames(Array(s, "displayFrame"), t.display, t.displayValues, [&](const Json& f) {
+            ParseFrames(Array(s, "displayFrame"), t.display, t.displayValues, maxFrames_, [&](const Json& f) {
                 if (!Array(f, "actions").empty()) Ignore("actions and events");
                 int value = Integer(f, "value", 0);
                 CheckDisplayIndex(slot->index, value, slot->name);
                 return value;
             });
-            ParseFrames(Array(s, "colorFrame"), t.color, t.colorValues,
-                        [&](const Json& f) { return ParseColor(Member(f, "color")); });
+            // The exporter writes a key's colour under "value"; some older files under "color".
+            ParseFrames(Array(s, "colorFrame"), t.color, t.colorValues, maxFrames_, [&](const Json& f) {
+                const Json* value = Member(f, "value");
+                return ParseColor(value && value->is_object() ? value : Member(f, "color"));
+            });
             std::erase_if(animation->slots, [&](const SlotTimelines& o) { return o.slot == slot->index; });
             animation->slots.push_back(std::move(t));
         }
@@ -540,7 +554,7 @@ private:
         double previousRaw = 0, accumulated = 0;
         int previousClockwise = 0;
         bool first = true;
-        ParseFrames(frames, t.rotate, t.rotateValues, [&](const Json& f) {
+        ParseFrames(frames, t.rotate, t.rotateValues, maxFrames_, [&](const Json& f) {
             double raw = Number(f, "rotate", 0) * kDegrees;
             if (first) {
                 accumulated = NormalizeRadian(raw);
@@ -582,7 +596,7 @@ private:
         t.slot = slot->index;
         t.display = display->deformKey();
         t.length = vertexValues;
-        ParseFrames(Array(raw, "frame"), t.timeline, t.values, [&](const Json& f) {
+        ParseFrames(Array(raw, "frame"), t.timeline, t.values, maxFrames_, [&](const Json& f) {
             DeformKey key;
             key.offset = Integer(f, "offset", 0);
             key.values = Numbers(f, "vertices");
@@ -591,6 +605,10 @@ private:
             for (double& v : key.values) v *= scale_;
             return key;
         });
+        if (t.timeline.empty()) {
+            Ignore("mesh deformations without keys");
+            return;
+        }
         animation.deforms.push_back(std::move(t));
     }
 
@@ -599,7 +617,7 @@ private:
         const int slots = static_cast<int>(armature.slots.size());
         // One buffer for every key: only the places a key fills are cleared again.
         std::vector<char> taken(static_cast<size_t>(slots), 0);
-        ParseFrames(Array(raw, "frame"), t.timeline, t.moves, [&](const Json& f) {
+        ParseFrames(Array(raw, "frame"), t.timeline, t.moves, maxFrames_, [&](const Json& f) {
             std::vector<double> numbers = Numbers(f, "zOrder");
             std::vector<std::pair<int, int>> moves;
             if (numbers.size() % 2 != 0) throw BadData("a draw order key has a partial entry");
@@ -627,8 +645,8 @@ private:
     std::string name_;
     double scale_;
     std::vector<std::string> ignored_;
-    int boneCount_ = 0;
-    std::vector<std::string> boneNames_;  // by place in the file
+    std::vector<std::string> boneNames_;  // of the armature being read, by place in the file
+    int64_t maxFrames_ = 0;               // of the armature being read
     std::vector<int> maxDisplays_;
 };
 
@@ -655,6 +673,10 @@ std::shared_ptr<DragonBonesData> ParseSkeletonJson(const nlohmann::json& raw, co
         return data;
     } catch (const BadData& e) {
         Log::Warning("DragonBones data \"" + name + "\" is not usable: " + e.what());
+        return nullptr;
+    } catch (const std::exception& e) {
+        // Whatever else goes wrong (memory, above all) refuses the file like a broken one.
+        Log::Warning("DragonBones data \"" + name + "\" could not be read: " + e.what());
         return nullptr;
     }
 }

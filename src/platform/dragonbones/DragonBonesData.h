@@ -199,9 +199,9 @@ struct ZOrderTimeline {
 
 struct AnimationData {
     std::string name;
-    int frameCount = 0;
+    int frameCount = 0;   // as the file gives it; 0 is an animation of one frame that plays once
     double frameRate = 24;
-    double duration = 0;  // seconds
+    double duration = 0;  // seconds, at least one frame
     int playTimes = 1;    // 0 plays forever
     double timeScale = 1;
     std::vector<BoneTimelines> bones;

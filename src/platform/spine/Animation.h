@@ -20,6 +20,7 @@ public:
     const std::vector<std::unique_ptr<Timeline>>& timelines() const { return timelines_; }
     // Whether some timeline animates one of these properties.
     bool HasTimeline(const std::vector<uint64_t>& propertyIds) const;
+    bool HasTimeline(uint64_t propertyId) const { return ids_.count(propertyId) != 0; }
 
 private:
     std::string name_;

@@ -125,29 +125,35 @@ void AnimationState::ComputeModes() {
 void AnimationState::ComputeModes(TrackEntry& entry) {
     const TrackEntry* to = entry.mixingTo_;
     const auto& timelines = entry.animation_->timelines();
-    entry.modes_.assign(timelines.size(), TrackEntry::Subsequent);
-    entry.holdMix_.assign(timelines.size(), nullptr);
+    entry.modes_.assign(timelines.size(), {});
     for (size_t i = 0; i < timelines.size(); ++i) {
         const Timeline& t = *timelines[i];
         const auto& ids = t.propertyIds();
-        bool fresh = false;
-        for (uint64_t id : ids) fresh |= keyed_.insert(id).second;
-        if (!fresh) continue;  // a lower track or an older entry keys it already
-        if (!to || t.type() == TimelineType::Attachment || t.type() == TimelineType::DrawOrder ||
-            !to->animation_->HasTimeline(ids)) {
-            entry.modes_[i] = TrackEntry::First;
-            continue;
-        }
-        // The newer entry keys it too: hold this pose under it, unless an entry newer still does not key it
-        // and mixes in over time, whose mix then fades the held pose.
-        entry.modes_[i] = TrackEntry::HoldFirst;
-        TrackEntry* later = to->mixingTo_;
-        while (later && later->animation_->HasTimeline(ids)) later = later->mixingTo_;
-        if (later && later->mixDuration_ > 0) {
-            entry.modes_[i] = TrackEntry::HoldMix;
-            entry.holdMix_[i] = later;
+        // Each property on its own: the newer entry may key the alpha of an rgba colour and not its rgb.
+        for (size_t p = 0; p < ids.size() && p < 2; ++p) {
+            TrackEntry::PropertyMode& m = entry.modes_[i][p];
+            if (!keyed_.insert(ids[p]).second) continue;  // a lower track or an older entry keys it already
+            if (!to || t.type() == TimelineType::Attachment || t.type() == TimelineType::DrawOrder ||
+                !to->animation_->HasTimeline(ids[p])) {
+                m.mode = TrackEntry::First;
+                continue;
+            }
+            // The newer entry keys it too: hold this pose under it, unless an entry newer still does not
+            // key it and mixes in over time, whose mix then fades the held pose.
+            m.mode = TrackEntry::HoldFirst;
+            TrackEntry* later = to->mixingTo_;
+            while (later && later->animation_->HasTimeline(ids[p])) later = later->mixingTo_;
+            if (later && later->mixDuration_ > 0) m = {TrackEntry::HoldMix, later};
         }
     }
+}
+
+template <class ApplyGroup>
+void AnimationState::ForEachPropertyGroup(const Timeline& timeline, const std::array<TrackEntry::PropertyMode, 2>& modes,
+                                          ApplyGroup apply) {
+    if (timeline.propertyIds().size() < 2 || modes[0] == modes[1]) return apply(modes[0], Timeline::kAllProperties);
+    apply(modes[0], 1u);
+    apply(modes[1], 2u);
 }
 
 bool AnimationState::Apply(Skeleton& skeleton) {
@@ -174,13 +180,15 @@ bool AnimationState::Apply(Skeleton& skeleton) {
             if (firstFrame) current->turns_.assign(timelines.size(), 0.0f);
             for (size_t k = 0; k < timelines.size(); ++k) {
                 const Timeline& t = *timelines[k];
-                const MixBlend own = current->modes_[k] == TrackEntry::Subsequent ? blend : MixBlend::Setup;
-                if (t.type() == TimelineType::Rotate)
-                    ApplyRotation(static_cast<const BoneTimeline&>(t), skeleton, time, mix, own, current->turns_[k], firstFrame);
-                else if (t.type() == TimelineType::Attachment)
-                    ApplyAttachments(static_cast<const AttachmentTimeline&>(t), skeleton, time, blend, true);
-                else
-                    t.Apply(skeleton, time, mix, own, MixDirection::In);
+                ForEachPropertyGroup(t, current->modes_[k], [&](const TrackEntry::PropertyMode& m, uint32_t properties) {
+                    const MixBlend own = m.mode == TrackEntry::Subsequent ? blend : MixBlend::Setup;
+                    if (t.type() == TimelineType::Rotate)
+                        ApplyRotation(static_cast<const BoneTimeline&>(t), skeleton, time, mix, own, current->turns_[k], firstFrame);
+                    else if (t.type() == TimelineType::Attachment)
+                        ApplyAttachments(static_cast<const AttachmentTimeline&>(t), skeleton, time, blend, true);
+                    else
+                        t.Apply(skeleton, time, mix, own, MixDirection::In, properties);
+                });
             }
         }
         current->applied_ = true;
@@ -214,29 +222,29 @@ float AnimationState::ApplyMixingFrom(TrackEntry& to, Skeleton& skeleton, MixBle
     if (firstFrame) from.turns_.assign(timelines.size(), 0.0f);
     for (size_t k = 0; k < timelines.size(); ++k) {
         const Timeline& t = *timelines[k];
-        MixBlend own = MixBlend::Setup;
-        float alpha = fading;
-        switch (from.modes_[k]) {
-            case TrackEntry::Subsequent:
-                // The draw order of an entry mixing out gives way at once.
-                if (t.type() == TimelineType::DrawOrder) continue;
-                own = blend;
-                break;
-            case TrackEntry::First: break;
-            case TrackEntry::HoldSubsequent: own = blend, alpha = held; break;
-            case TrackEntry::HoldFirst: alpha = held; break;
-            case TrackEntry::HoldMix: {
-                const TrackEntry* later = from.holdMix_[k];
-                alpha = held * std::max(0.0f, 1 - later->mixTime_ / later->mixDuration_);
-                break;
+        ForEachPropertyGroup(t, from.modes_[k], [&](const TrackEntry::PropertyMode& m, uint32_t properties) {
+            MixBlend own = MixBlend::Setup;
+            float alpha = fading;
+            switch (m.mode) {
+                case TrackEntry::Subsequent:
+                    // The draw order of an entry mixing out gives way at once.
+                    if (t.type() == TimelineType::DrawOrder) return;
+                    own = blend;
+                    break;
+                case TrackEntry::First: break;
+                case TrackEntry::HoldSubsequent: own = blend, alpha = held; break;
+                case TrackEntry::HoldFirst: alpha = held; break;
+                case TrackEntry::HoldMix:
+                    alpha = held * std::max(0.0f, 1 - m.holdMix->mixTime_ / m.holdMix->mixDuration_);
+                    break;
             }
-        }
-        if (t.type() == TimelineType::Rotate)
-            ApplyRotation(static_cast<const BoneTimeline&>(t), skeleton, time, alpha, own, from.turns_[k], firstFrame);
-        else if (t.type() == TimelineType::Attachment)
-            ApplyAttachments(static_cast<const AttachmentTimeline&>(t), skeleton, time, own, false);
-        else
-            t.Apply(skeleton, time, alpha, own, MixDirection::Out);
+            if (t.type() == TimelineType::Rotate)
+                ApplyRotation(static_cast<const BoneTimeline&>(t), skeleton, time, alpha, own, from.turns_[k], firstFrame);
+            else if (t.type() == TimelineType::Attachment)
+                ApplyAttachments(static_cast<const AttachmentTimeline&>(t), skeleton, time, own, false);
+            else
+                t.Apply(skeleton, time, alpha, own, MixDirection::Out, properties);
+        });
     }
     return mix;
 }
@@ -281,15 +289,13 @@ void AnimationState::ApplyRotation(const BoneTimeline& timeline, Skeleton& skele
         end = setup + timeline.CurveValue(time, 0);
     }
     // Shortest way round on the first frame; afterwards, of the turns ending where this frame's
-    // difference does, the one nearest the turn so far, so the mix never jumps to the other way.
+    // difference does, the one nearest the turn so far, so the mix never jumps to the other way when the
+    // difference crosses half a turn. Worked out on every apply: a difference of 0 is a turn of 0 (or of
+    // whole turns), not the turn of the apply before.
     float diff = end - start;
     diff -= std::ceil(diff / 360 - 0.5f) * 360;
-    float total = turn;
-    if (diff != 0) {
-        total = firstFrame ? diff : diff + 360 * std::floor((turn - diff) / 360 + 0.5f);
-        turn = total;
-    }
-    bone.rotation = start + total * alpha;
+    turn = firstFrame ? diff : diff + 360 * std::floor((turn - diff) / 360 + 0.5f);
+    bone.rotation = start + turn * alpha;
 }
 
 }  // namespace platform::spine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -45,6 +46,12 @@ public:
 private:
     friend class AnimationState;
     enum Mode : uint8_t { Subsequent, First, HoldSubsequent, HoldFirst, HoldMix };
+    // How one property of a timeline is applied, and for HoldMix the newer entry whose mix fades it.
+    struct PropertyMode {
+        Mode mode = Subsequent;
+        TrackEntry* holdMix = nullptr;
+        bool operator==(const PropertyMode&) const = default;
+    };
 
     const Animation* animation_;
     int trackIndex_;
@@ -53,9 +60,8 @@ private:
     bool applied_ = false;
     std::shared_ptr<TrackEntry> mixingFrom_;
     TrackEntry* mixingTo_ = nullptr;
-    // Per timeline: how it is applied, and for HoldMix the newer entry whose mix fades it.
-    std::vector<Mode> modes_;
-    std::vector<TrackEntry*> holdMix_;
+    // Per timeline, per property (in the order of its property ids): how it is applied.
+    std::vector<std::array<PropertyMode, 2>> modes_;
     // Per timeline, for rotations mixed along a way round kept from frame to frame: the total turn so far.
     std::vector<float> turns_;
 };
@@ -65,7 +71,8 @@ private:
 //
 // A property is blended from the setup pose by the first entry that keys it (the lowest track, the oldest
 // entry of a mix) and over the pose so far by every later one. An entry being mixed out holds its pose
-// where the entry replacing it keys the same property and fades towards the setup pose elsewhere;
+// where the entry replacing it keys the same property and fades towards the setup pose elsewhere, each
+// property on its own (the alpha of a colour may be held while its rgb fades);
 // rotations mix along the shortest way round and keep that way while the mix runs. Attachments and draw
 // order follow the newest entry at once.
 class AnimationState {
@@ -101,6 +108,11 @@ private:
     void ApplyAttachments(const AttachmentTimeline& timeline, Skeleton& skeleton, float time, MixBlend blend, bool keyed);
     void ComputeModes();
     void ComputeModes(TrackEntry& entry);
+    // Calls apply(mode, property set) once for each way the timeline's properties are applied: once for
+    // the whole timeline unless its properties are mixed differently.
+    template <class ApplyGroup>
+    static void ForEachPropertyGroup(const Timeline& timeline, const std::array<TrackEntry::PropertyMode, 2>& modes,
+                                     ApplyGroup apply);
 
     std::shared_ptr<const SkeletonData> data_;
     std::vector<std::shared_ptr<TrackEntry>> tracks_;

@@ -74,15 +74,13 @@ void Skeleton::UpdateWorldTransform() {
 }
 
 Bone* Skeleton::FindBone(std::string_view name) {
-    for (Bone& b : bones_)
-        if (b.data().name == name) return &b;
-    return nullptr;
+    const BoneData* b = data_->FindBone(name);
+    return b ? &bones_[static_cast<size_t>(b->index)] : nullptr;
 }
 
 Slot* Skeleton::FindSlot(std::string_view name) {
-    for (Slot& s : slots_)
-        if (s.data().name == name) return &s;
-    return nullptr;
+    const SlotData* s = data_->FindSlot(name);
+    return s ? &slots_[static_cast<size_t>(s->index)] : nullptr;
 }
 
 }  // namespace platform::spine

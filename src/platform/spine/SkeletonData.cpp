@@ -42,16 +42,26 @@ void Skin::AttachAll(Skeleton& skeleton, const Skin& oldSkin) const {
     }
 }
 
+BoneData& SkeletonData::AddBone(std::unique_ptr<BoneData> bone) {
+    BoneData& added = *bones.emplace_back(std::move(bone));
+    boneByName_.emplace(added.name, &added);
+    return added;
+}
+
+SlotData& SkeletonData::AddSlot(std::unique_ptr<SlotData> slot) {
+    SlotData& added = *slots.emplace_back(std::move(slot));
+    slotByName_.emplace(added.name, &added);
+    return added;
+}
+
 const BoneData* SkeletonData::FindBone(std::string_view n) const {
-    for (const auto& b : bones)
-        if (b->name == n) return b.get();
-    return nullptr;
+    auto it = boneByName_.find(n);
+    return it == boneByName_.end() ? nullptr : it->second;
 }
 
 const SlotData* SkeletonData::FindSlot(std::string_view n) const {
-    for (const auto& s : slots)
-        if (s->name == n) return s.get();
-    return nullptr;
+    auto it = slotByName_.find(n);
+    return it == slotByName_.end() ? nullptr : it->second;
 }
 
 const Skin* SkeletonData::FindSkin(std::string_view n) const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/GraphicsMath.h"
@@ -74,17 +75,28 @@ public:
     std::string version, hash;
     float x = 0, y = 0, width = 0, height = 0;  // the setup pose's bounds as exported
 
-    std::vector<std::unique_ptr<BoneData>> bones;  // parents before children
-    std::vector<std::unique_ptr<SlotData>> slots;  // in setup draw order
+    std::vector<std::unique_ptr<BoneData>> bones;  // parents before children; added with AddBone
+    std::vector<std::unique_ptr<SlotData>> slots;  // in setup draw order; added with AddSlot
     std::vector<std::unique_ptr<Skin>> skins;
     const Skin* defaultSkin = nullptr;
     std::vector<std::unique_ptr<Animation>> animations;
     std::vector<std::shared_ptr<Atlas>> atlases;
 
+    // Appended, and found by name from then on (the first of a name).
+    BoneData& AddBone(std::unique_ptr<BoneData> bone);
+    SlotData& AddSlot(std::unique_ptr<SlotData> slot);
+
+    // By name in constant time: a reader looks up every bone's parent, every slot's bone and every
+    // timeline's target.
     const BoneData* FindBone(std::string_view name) const;
     const SlotData* FindSlot(std::string_view name) const;
     const Skin* FindSkin(std::string_view name) const;
     const Animation* FindAnimation(std::string_view name) const;
+
+private:
+    // Keys view the names of the bones and slots, which live as long as the data and never change.
+    std::unordered_map<std::string_view, const BoneData*> boneByName_;
+    std::unordered_map<std::string_view, const SlotData*> slotByName_;
 };
 
 }  // namespace platform::spine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/services/JsonNesting.h"
 #include "platform/services/Log.h"
 #include "platform/spine/SpineError.h"
 
@@ -15,26 +16,6 @@ namespace {
 using Json = nlohmann::ordered_json;  // keeps the file's order, which decides which timeline keys first
 
 [[noreturn]] void Fail(const std::string& what) { throw SpineError(what); }
-
-// Rejects text nested deeper than the reader goes, before parsing it.
-void CheckDepth(std::string_view text) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '{' || c == '[') {
-            if (++depth > SkeletonJson::kMaxDepth) Fail("JSON nested too deeply");
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-}
 
 float Number(const Json& value, const std::string& what) {
     if (!value.is_number()) Fail(what + " must be a number");
@@ -206,7 +187,7 @@ private:
             else if (inherit == "noScaleOrReflection") bone->inherit = Inherit::NoScaleOrReflection;
             else Fail(where + ": unknown inherit mode " + inherit);
             bone->skinRequired = Flag(b, "skin", false);
-            data_->bones.push_back(std::move(bone));
+            data_->AddBone(std::move(bone));
         }
     }
 
@@ -230,7 +211,7 @@ private:
             } else if (blend != "normal") {
                 Fail(where + ": unknown blend " + blend);
             }
-            data_->slots.push_back(std::move(slot));
+            data_->AddSlot(std::move(slot));
         }
     }
 
@@ -364,8 +345,12 @@ private:
             }
             if (i != vertices.size()) Fail(where + ": more weighted vertex values than vertices");
         }
-        // Edges are only drawn by the editor.
-        if (auto it = a.find("hull"); it != a.end()) m.hullLength = Integer(*it, where + " hull") * 2;
+        // Edges are only drawn by the editor; the hull is a count of vertices like the others.
+        if (auto it = a.find("hull"); it != a.end()) {
+            const int hull = Integer(*it, where + " hull");
+            if (hull < 0 || static_cast<size_t>(hull) > vertexCount) Fail(where + ": a hull of " + std::to_string(hull) + " vertices");
+            m.hullLength = hull * 2;
+        }
     }
 
     void ResolveLinkedMeshes() {
@@ -635,7 +620,8 @@ private:
 }  // namespace
 
 std::shared_ptr<SkeletonData> SkeletonJson::ReadSkeletonData(std::string_view json, const std::string& name) {
-    CheckDepth(json);
+    // Refused before parsing: the parser recurses once per level.
+    if (JsonNestsDeeperThan(json, kMaxDepth)) throw SpineError("JSON nested too deeply");
     Json doc;
     try {
         doc = Json::parse(json.begin(), json.end());

@@ -23,8 +23,9 @@ namespace platform::spine {
 //
 // Data of another version is refused, with a warning naming it. Anything malformed (references to
 // missing bones, slots, skins or regions; a parent after its child; vertex, texture coordinate and
-// triangle counts or indices that do not match; weights on missing bones; curves that are too short;
-// deform keys past their mesh; meshes over 65535 vertices; keys out of time order) throws SpineError.
+// triangle counts or indices that do not match; a hull of more vertices than the mesh; weights on missing
+// bones; curves that are too short; deform keys past their mesh; meshes over 65535 vertices; keys out of
+// time order) throws SpineError.
 class SkeletonJson {
 public:
     static constexpr int kMaxDepth = 64;  // nesting of the JSON text

@@ -111,7 +111,7 @@ BoneTimeline::BoneTimeline(TimelineType type, int frameCount, int boneIndex)
     }
 }
 
-void BoneTimeline::Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction) const {
+void BoneTimeline::Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction, uint32_t properties) const {
     Bone& bone = skeleton.bones()[static_cast<size_t>(bone_)];
     if (!bone.active) return;
     const BoneData& setup = bone.data();
@@ -136,12 +136,14 @@ void BoneTimeline::Apply(Skeleton& skeleton, float time, float alpha, MixBlend b
     const int n = valueCount();
     if (time < times_[0]) {
         for (int i = 0; i < n; ++i) {
+            if (!(properties >> i & 1)) continue;
             if (blend == MixBlend::Setup) *pose[i] = base[i];
             else if (blend == MixBlend::First) *pose[i] += (base[i] - *pose[i]) * alpha;
         }
         return;
     }
     for (int i = 0; i < n; ++i) {
+        if (!(properties >> i & 1)) continue;
         float v = CurveValue(time, i);
         float& now = *pose[i];
         if (!scale) {
@@ -180,7 +182,7 @@ SlotColorTimeline::SlotColorTimeline(TimelineType type, int frameCount, int slot
     if (type != TimelineType::Rgb) ids_.push_back(PropertyId(P::Alpha, slotIndex));
 }
 
-void SlotColorTimeline::Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection) const {
+void SlotColorTimeline::Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection, uint32_t properties) const {
     Slot& slot = skeleton.slots()[static_cast<size_t>(slot_)];
     if (!slot.bone().active) return;
     float* now[4] = {&slot.color.r, &slot.color.g, &slot.color.b, &slot.color.a};
@@ -189,6 +191,8 @@ void SlotColorTimeline::Apply(Skeleton& skeleton, float time, float alpha, MixBl
     const int n = valueCount();
     for (int i = 0; i < n; ++i) {
         const int ch = firstChannel_ + i;
+        // rgba keeps rgb as its first property and alpha as its second; rgb and alpha have one.
+        if (!(properties >> (type_ == TimelineType::Rgba && ch == 3 ? 1 : 0) & 1)) continue;
         float& c = *now[ch];
         if (time < times_[0]) {
             if (blend == MixBlend::Setup) c = setup[ch];
@@ -222,7 +226,7 @@ const std::optional<std::string>& AttachmentTimeline::NameAt(float time) const {
     return names_[static_cast<size_t>(Search(time))];
 }
 
-void AttachmentTimeline::Apply(Skeleton& skeleton, float time, float, MixBlend blend, MixDirection) const {
+void AttachmentTimeline::Apply(Skeleton& skeleton, float time, float, MixBlend blend, MixDirection, uint32_t) const {
     Slot& slot = skeleton.slots()[static_cast<size_t>(slot_)];
     if (!slot.bone().active) return;
     const std::optional<std::string>* name = nullptr;
@@ -251,7 +255,7 @@ void DeformTimeline::SetVertices(int frame, float time, std::vector<float> verti
     vertices_[static_cast<size_t>(frame)] = std::move(vertices);
 }
 
-void DeformTimeline::Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection) const {
+void DeformTimeline::Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection, uint32_t) const {
     Slot& slot = skeleton.slots()[static_cast<size_t>(slot_)];
     if (!slot.bone().active) return;
     auto* mesh = dynamic_cast<const MeshAttachment*>(slot.attachment());
@@ -302,7 +306,7 @@ void DrawOrderTimeline::SetFrame(int frame, float time, std::vector<int> drawOrd
     orders_[static_cast<size_t>(frame)] = std::move(drawOrder);
 }
 
-void DrawOrderTimeline::Apply(Skeleton& skeleton, float time, float, MixBlend blend, MixDirection direction) const {
+void DrawOrderTimeline::Apply(Skeleton& skeleton, float time, float, MixBlend blend, MixDirection direction, uint32_t) const {
     std::vector<Slot*>& order = skeleton.drawOrder();
     std::vector<Slot>& slots = skeleton.slots();
     auto setupOrder = [&] {

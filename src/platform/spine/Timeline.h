@@ -34,10 +34,15 @@ public:
     int frameCount() const { return static_cast<int>(times_.size()); }
     float frameTime(int frame) const { return times_[static_cast<size_t>(frame)]; }
     float duration() const { return times_.empty() ? 0.0f : times_.back(); }
-    // What it animates: one id per property, equal for timelines of the same property.
+    // What it animates: one id per property, equal for timelines of the same property; at most two (x and y,
+    // rgb and alpha).
     const std::vector<uint64_t>& propertyIds() const { return ids_; }
 
-    virtual void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction) const = 0;
+    // Bit i of a property set stands for propertyIds()[i].
+    static constexpr uint32_t kAllProperties = 3;
+    // Poses the properties of the set; those a timeline sets together may be mixed differently.
+    virtual void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+                       uint32_t properties = kAllProperties) const = 0;
 
     // Property ids.
     enum class Property : uint64_t { Rotate, X, Y, ScaleX, ScaleY, ShearX, ShearY, Rgb, Alpha, Attachment, Deform, DrawOrder };
@@ -92,7 +97,8 @@ class BoneTimeline : public CurveTimeline {
 public:
     BoneTimeline(TimelineType type, int frameCount, int boneIndex);
     int boneIndex() const { return bone_; }
-    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction) const override;
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
 
 private:
     int bone_;
@@ -103,7 +109,8 @@ class SlotColorTimeline : public CurveTimeline {
 public:
     SlotColorTimeline(TimelineType type, int frameCount, int slotIndex);
     int slotIndex() const { return slot_; }
-    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction) const override;
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
 
 private:
     int slot_;
@@ -118,7 +125,8 @@ public:
     void SetFrame(int frame, float time, std::optional<std::string> name);
     const std::optional<std::string>& NameAt(float time) const;  // at or after the first key
     // Shows the key's attachment (before the first key, the setup one when blending from the setup pose).
-    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction) const override;
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
 
 private:
     int slot_;
@@ -137,7 +145,8 @@ public:
     void SetPercentBezier(int frame, float cx1, float cy1, float cx2, float cy2) {
         SetBezier(frame, 0, 0.0f, cx1, cy1, cx2, cy2, 1.0f);
     }
-    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction) const override;
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
 
 private:
     int slot_;
@@ -151,7 +160,8 @@ class DrawOrderTimeline : public Timeline {
 public:
     explicit DrawOrderTimeline(int frameCount);
     void SetFrame(int frame, float time, std::vector<int> drawOrder);
-    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction) const override;
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
 
 private:
     std::vector<std::vector<int>> orders_;

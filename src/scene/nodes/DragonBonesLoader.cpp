@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/services/JsonNesting.h"
 #include "platform/services/Log.h"
 #include "storage/resources/ResourceProvider.h"
 #include "storage/resources/ResourceSet.h"
@@ -60,10 +61,11 @@ std::shared_ptr<platform::Texture2D> BlankTexture() {
 std::shared_ptr<const DragonBonesLoader::Json> DragonBonesLoader::ParseJson(const std::optional<std::string>& text) {
     if (!text || text->empty()) return nullptr;
     try {
-        auto parsed = std::make_shared<Json>(Json::parse(*text, [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxJsonDepth) throw std::runtime_error("nesting deeper than " + std::to_string(kMaxJsonDepth));
-            return true;
-        }));
+        // The depth is checked in a pass of its own: the parser's callback form rescans a list after every
+        // value in it, which takes minutes on a large file.
+        if (platform::JsonNestsDeeperThan(*text, kMaxJsonDepth))
+            throw std::runtime_error("nesting deeper than " + std::to_string(kMaxJsonDepth));
+        auto parsed = std::make_shared<Json>(Json::parse(*text));
         if (parsed->is_null()) return nullptr;
         if (!parsed->is_object()) throw std::runtime_error("the text is not a JSON object");
         return parsed;

@@ -3,6 +3,7 @@
 #include "platform/core/Object.h"
 #include "platform/dragonbones/DragonBonesShader.h"
 #include "platform/dragonbones/Factory.h"
+#include "platform/services/Log.h"
 #include "scene/nodes/DragonBonesLoader.h"
 #include "scene/nodes/DragonbonesNodeInstance.h"
 #include "storage/resources/ResourceLookup.h"
@@ -125,17 +126,25 @@ std::shared_ptr<SceneNode> DragonbonesNode::CreateNode(ResourceLookup& resources
     // One registration name for every build: it holds one resource at a time, and is forgotten at once.
     static const std::string kRegistration = "_tmpID";
     db::Factory& factory = db::Factory::instance();
-    auto materials = CreateMaterials(kRegistration, _shader ? _shader : db::DragonBonesShader(), data->atlases);
+    std::shared_ptr<MaterialList> materials;
     db::ArmatureComponent* component = nullptr;
-    if (auto parsed = data->armature ? factory.ParseDragonBonesData(*data->armature, kRegistration) : nullptr) {
-        std::string name = d->armature.value_or(parsed->armatureNames.empty() ? std::string() : parsed->armatureNames.front());
-        if (!name.empty()) {
-            try {
-                component = factory.BuildArmatureComponent(name, kRegistration, "", "", nullptr, false);
-            } catch (const db::DragonBonesError&) {
-                component = nullptr;
-            }
+    // Whatever fails here leaves no node and no registration behind; the parser has said why in the log.
+    try {
+        materials = CreateMaterials(kRegistration, _shader ? _shader : db::DragonBonesShader(), data->atlases);
+        auto parsed = data->armature ? factory.ParseDragonBonesData(*data->armature, kRegistration) : nullptr;
+        if (parsed) {
+            std::string name = d->armature.value_or(parsed->armatureNames.empty() ? std::string() : parsed->armatureNames.front());
+            if (!name.empty()) component = factory.BuildArmatureComponent(name, kRegistration, "", "", nullptr, false);
+        } else if (data->armature) {
+            // The runtime's warning names the registration; this one names the file.
+            platform::Log::Warning("DragonBones node \"" + d->id + "\" shows nothing: its skeleton " +
+                                   d->path.value_or(std::string()) + " was refused");
         }
+    } catch (const db::DragonBonesError&) {
+        component = nullptr;  // no armature of that name
+    } catch (const std::exception& e) {
+        platform::Log::Warning("DragonBones node \"" + d->id + "\" could not be built: " + e.what());
+        component = nullptr;
     }
     factory.RemoveTextureAtlasData(kRegistration, false);
     factory.RemoveDragonBonesData(kRegistration, false);

@@ -97,7 +97,9 @@ void DragonbonesNodeInstance::Animate(const std::string& animation, float time) 
     if (!animationState || animationState->name() != animation || animationState->playTimes() <= 0)
         animationState = armature.animation().Play(animation, 1);
     const double target = animationState->duration() * time;
-    if (animationState->currentTime() > target) {
+    // Advanced up to its end a one-shot finishes and shows its last key; set there, it shows the pose just
+    // before the end, which is what the editor shows at the end of the timeline.
+    if (animationState->currentTime() > target || target >= animationState->duration()) {
         animationState->SetCurrentTime(target);
         armature.AdvanceTime(0);
     } else {
@@ -183,7 +185,10 @@ void DragonbonesNodeInstance::Update(float dt) {
         }
         pendingDisplays.clear();
         if (switched) {
-            for (db::Slot* slot : armature.slots()) slot->SetDisplayIndex(slot->displayIndex());
+            // The pose is applied again for the displays now shown, by setting the time back and forth; the
+            // display keys passed on the way must not undo the switches, so they are put back and shown.
+            std::vector<int> shown;
+            for (db::Slot* slot : armature.slots()) shown.push_back(slot->displayIndex());
             if (!animationState) {
                 armature.AdvanceTime(1);
             } else {
@@ -195,8 +200,10 @@ void DragonbonesNodeInstance::Update(float dt) {
                     armature.AdvanceTime(animationState->duration() / 2);
                 }
                 animationState->SetCurrentTime(t);
-                if (animationState->playTimes() >= 1) armature.AdvanceTime(0);
+                armature.AdvanceTime(0);  // the keys at t are the last the animation showed
             }
+            for (size_t i = 0; i < shown.size(); ++i) armature.slots()[i]->SetDisplayIndex(shown[i]);
+            armature.AdvanceTime(0);
         }
         displaysDirty = false;
     }

@@ -61,7 +61,8 @@ public:
     void SetVisible(bool visible) override;
     void SetLayerTint(const std::string& layer, platform::Color color, float saturation) override;
     // No name stops every animation; a negative time starts the animation with its own play times; a time
-    // from 0 to 1 places it (as a one-shot) at that fraction of its length.
+    // from 0 to 1 places it (as a one-shot) at that fraction of its length, 1 just before its end, as the
+    // editor shows the end.
     void Animate(const std::string& animation, float time) override;
     bool GetBounds(platform::Bounds& bounds) override;
     bool HitTest(platform::Vector2 point) override;
@@ -77,7 +78,8 @@ public:
     // The render layer of the armature object and everything below it.
     void SetLayer(int renderLayer);
     // Shows the slot's display of that name (none, or a name the slot does not list: nothing) at the next
-    // Update; a later request for the same slot replaces the earlier.
+    // Update; a later request for the same slot replaces the earlier. It stays until the animation playing
+    // shows another display there.
     void SetSlotDisplay(const std::string& slot, std::optional<std::string> display);
     // Per slot, in order, the names of its displays in the default skin; none without a default skin.
     // Made once.

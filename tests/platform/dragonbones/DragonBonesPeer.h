@@ -53,7 +53,7 @@ inline Json Geometry(const Slot& slot) {
     return {{"vertices", vertices}, {"uvs", uvs}, {"triangles", triangles}};
 }
 
-inline Json Dump(Armature& armature, const std::string& label) {
+inline Json Dump(Armature& armature, const std::string& label, const AnimationState* state) {
     Json bones = Json::array(), slots = Json::array(), order = Json::array();
     for (Bone* bone : armature.bones()) {
         bone->UpdateGlobalTransform();
@@ -72,7 +72,9 @@ inline Json Dump(Armature& armature, const std::string& label) {
                          {"geometry", Geometry(*slot)}});
     }
     for (Slot* slot : armature.drawOrder()) order.push_back(slot->name());
-    return {{"label", label}, {"bones", bones}, {"slots", slots}, {"drawOrder", order}};
+    Json animation = nullptr;
+    if (state) animation = {{"name", state->name()}, {"duration", state->duration()}, {"currentTime", state->currentTime()}};
+    return {{"label", label}, {"bones", bones}, {"slots", slots}, {"drawOrder", order}, {"animation", animation}};
 }
 
 inline void Register(const fs::path& dir, const std::string& name, const std::string& skeleton, const Json& atlases,
@@ -126,7 +128,7 @@ inline Json RunOurs(const fs::path& caseDir, std::unique_ptr<Armature>* armature
             armature->animation().Stop();
             state.reset();
         } else if (step.contains("dump")) {
-            dumps.push_back(Dump(*armature, step["dump"]));
+            dumps.push_back(Dump(*armature, step["dump"], state.get()));
         }
     }
     if (armatureOut) *armatureOut = std::move(armature);
@@ -214,6 +216,14 @@ private:
             if (rg["triangles"] != og["triangles"]) Note(where + " triangles", og["triangles"].dump(), rg["triangles"].dump());
         }
         if (r["drawOrder"] != o["drawOrder"]) Note(label + " draw order", o["drawOrder"].dump(), r["drawOrder"].dump());
+        const Json& ra = r["animation"];
+        const Json& oa = o["animation"];
+        if (ra.is_null() || oa.is_null() || ra["name"] != oa["name"]) {
+            if (ra != oa) Note(label + " animation", oa.dump(), ra.dump());
+        } else {
+            Numbers(label + " animation length and time", Json::array({ra["duration"], ra["currentTime"]}),
+                    Json::array({oa["duration"], oa["currentTime"]}));
+        }
     }
 
     double tolerance_;

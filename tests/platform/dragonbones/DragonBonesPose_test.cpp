@@ -27,6 +27,14 @@ const std::string kMoves = R"({"skeleton":"moves_ske.json","atlases":["moves_tex
 const std::string kCloth = R"({"skeleton":"cloth_ske.json","atlases":["cloth_tex.json"],"steps":[)";
 const std::string kAltSkin = R"({"skin":"cloth_alt_ske.json","atlases":["cloth_alt_tex.json"]})";
 
+const std::string kKeys = R"({"skeleton":"keys_ske.json","atlases":["keys_tex.json"],"steps":[)";
+
+// `armature` of the file with two armatures, each with a weighted mesh over bones the other lacks.
+std::string Pair(const std::string& armature, const std::string& animation) {
+    return R"({"skeleton":"pair_ske.json","atlases":["pair_tex.json"],"armature":")" + armature + R"(","steps":[{"dump":"setup"},
+        {"play":")" + animation + R"("})" + Sweep(12, 0.09) + "]}";
+}
+
 const PoseCase kCases[] = {
     {"MeshesWeightsAndDeforms", kCloth + R"({"dump":"setup"},{"play":"wave"})" + Sweep(31, 0.05) + "]}"},
     {"SkinFromAnotherFile",
@@ -54,6 +62,25 @@ const PoseCase kCases[] = {
         {"offset":"noScale","x":3,"y":-2,"rotation":0.4},{"offset":"hip","x":-1.5,"y":2.5,"rotation":-0.3,"scaleX":1.2},
         {"advance":0.1},{"dump":"additive"},{"offset":"noTurn","mode":2,"x":4,"y":1,"rotation":0.7,"scaleX":0.5,"scaleY":2},
         {"advance":0},{"dump":"override"},{"stop":true},{"offset":"hip","mode":0},{"advance":0.3},{"dump":"stopped"}]})"},
+    // Colour keys as the exporter writes them ("value"), and as older files do ("color").
+    {"ColourKeysInTheFiveFiveForm", kKeys + R"({"dump":"setup"},{"play":"show"})" + Sweep(24, 0.05) + "]}"},
+    {"FirstArmatureOfTwoWithWeightedMeshes", Pair("first", "bend")},
+    {"SecondArmatureOfTwoWithWeightedMeshes", Pair("second", "curl")},
+    // A display set by hand stays until the timeline itself shows another: keys of the value it last
+    // showed leave it alone, whichever way the time is set.
+    {"HandSetDisplaysAndTheirTimelines",
+     kKeys + R"({"play":"show"},{"advance":0.4},{"dump":"past the switch"},{"display":"s","index":2},{"display":"t","index":2},
+        {"display":"u","index":0},{"time":0},{"advance":0},{"dump":"back to the start"},{"time":0.3},{"advance":0},{"dump":"forth"},
+        {"display":"s","index":2},{"advance":0.2},{"dump":"same key"},{"advance":0.5},{"dump":"round the loop"},
+        {"display":"t","index":1},{"play":"show"},{"advance":0},{"dump":"started again"},{"play":"once"},{"advance":0},{"dump":"other"}]})"},
+    // A one-shot set to its very end holds the pose just before it; advanced to its end it shows its last key.
+    {"OneShotSetToItsEnd",
+     kKeys + R"({"play":"once","times":1},{"time":1},{"advance":0},{"dump":"set to the end"},{"time":0.5},{"advance":0},{"dump":"half"},
+        {"advance":0.5},{"dump":"advanced to the end"},{"time":1},{"advance":0},{"dump":"set to the end again"},
+        {"time":0.96},{"advance":0},{"dump":"just before"},{"play":"show","times":2},{"advance":1},{"time":1},{"advance":0},{"dump":"two plays"}]})"},
+    {"AnimationOfNoLength",
+     kKeys + R"({"play":"zero"},{"dump":"started"},{"advance":0.02},{"dump":"within its frame"},{"time":0.03},{"advance":0},
+        {"dump":"set"},{"advance":0.1},{"dump":"done"},{"play":"zero","times":0},{"advance":0.12},{"dump":"endless"}]})"},
 };
 
 class DragonBonesPoseTest : public ::testing::TestWithParam<PoseCase> {

@@ -171,6 +171,67 @@ TEST_F(DragonBonesRuntimeTest, UnsupportedFeaturesAreLeftOutWithOneWarningNaming
     EXPECT_EQ(limb->blendMode(), BlendMode::Normal);
 }
 
+// A deformation timeline without keys deforms nothing: it is left out with the file's one warning, and the
+// animation plays.
+TEST_F(DragonBonesRuntimeTest, DeformationTimelinesWithoutKeysAreLeftOut) {
+    for (const char* frames : std::initializer_list<const char*>{R"([])", nullptr}) {
+        Json s = Skeleton();
+        auto& ffd = s["armature"][0]["animation"][0]["ffd"];
+        ffd.push_back(ffd[0]);
+        if (frames) ffd[0]["frame"] = Json::parse(frames);
+        else ffd[0].erase("frame");
+        Factory::ResetForTests();
+        Factory::instance().ParseTextureAtlasData(Atlas(), nullptr, "unit");
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(Parses(s, &warnings)) << (frames ? frames : "no frames");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("mesh deformations without keys"), std::string::npos) << warnings[0];
+        auto armature = Factory::instance().BuildArmature("unit", "unit");
+        ASSERT_TRUE(armature->animation().Play("bend"));
+        armature->AdvanceTime(0.5);
+        SlotGeometry g;
+        ASSERT_TRUE(armature->GetSlot("body")->BuildGeometry(g));
+        EXPECT_NEAR(g.positions[1].x, 12, 1e-4);  // the keyed timeline still deforms
+    }
+}
+
+// Durations are frames of the armature's rate and an animation lasts at most four hours: anything longer
+// refuses the file with one warning (and never overflows or asks for memory it cannot have).
+TEST_F(DragonBonesRuntimeTest, DurationsBeyondFourHoursRefuseTheFile) {
+    const int fourHours = 4 * 3600 * 10;  // frames at the skeleton's 10 per second
+    const struct {
+        const char* name;
+        std::function<void(Json&)> change;
+        bool read;
+    } cases[] = {
+        {"a curved key of the largest int", [](Json& s) {
+             auto& frame = s["armature"][0]["animation"][0]["ffd"][0]["frame"][0];
+             frame["duration"] = 2147483647;
+             frame["curve"] = {0.5, 0, 0.5, 1};
+         }, false},
+        {"keys adding up past four hours", [&](Json& s) {
+             auto& frames = s["armature"][0]["animation"][0]["ffd"][0]["frame"];
+             frames[0]["duration"] = fourHours;
+             frames[1]["duration"] = 1;
+         }, false},
+        {"an animation of the largest int", [](Json& s) { s["armature"][0]["animation"][0]["duration"] = 2147483647; }, false},
+        {"a duration past the int range", [](Json& s) { s["armature"][0]["animation"][0]["duration"] = 1e12; }, false},
+        {"four hours of curved keys", [&](Json& s) {
+             auto& frame = s["armature"][0]["animation"][0]["ffd"][0]["frame"][0];
+             frame["duration"] = fourHours;
+             frame["curve"] = {0.5, 0, 0.5, 1};
+             s["armature"][0]["animation"][0]["duration"] = fourHours;
+         }, true},
+    };
+    for (const auto& c : cases) {
+        Json s = Skeleton();
+        c.change(s);
+        std::vector<std::string> warnings;
+        EXPECT_EQ(Parses(s, &warnings), c.read) << c.name;
+        EXPECT_EQ(warnings.size(), c.read ? 0u : 1u) << c.name;
+    }
+}
+
 TEST_F(DragonBonesRuntimeTest, BuildingNeedsAKnownArmatureAndForgettingTheDataLeavesBuiltArmaturesWhole) {
     Factory& f = Factory::instance();
     auto material = Material::Create(DragonBonesShader());

@@ -232,6 +232,10 @@ TEST_F(SpineData, BadSkeletonsAreRefusedWithTheirFault) {
         {"unknown inherit", [](Json& j) { j["bones"][1]["inherit"] = "sideways"; }, "unknown inherit mode sideways"},
         {"number as text", [](Json& j) { j["bones"][1]["x"] = "5"; }, "\"x\" must be a number"},
         {"unknown timeline", [](Json& j) { j["animations"]["go"]["bones"]["arm"]["wobble"] = Json::array({Json::object()}); }, "unknown bone timeline"},
+        {"hull past the int range", [](Json& j) { j["skins"][0]["attachments"]["a"]["m"]["hull"] = 2147483648.0; }, "hull must be a whole number"},
+        {"hull at the int limit", [](Json& j) { j["skins"][0]["attachments"]["a"]["m"]["hull"] = 2147483647; }, "a hull of 2147483647 vertices"},
+        {"negative hull", [](Json& j) { j["skins"][0]["attachments"]["a"]["m"]["hull"] = -2147483648.0; }, "a hull of -2147483648 vertices"},
+        {"hull of more than the vertices", [](Json& j) { j["skins"][0]["attachments"]["a"]["m"]["hull"] = 4; }, "a hull of 4 vertices"},
     };
     for (const auto& c : cases) {
         Json j = BaseSkeleton();

@@ -201,6 +201,10 @@ TEST_F(DragonBonesLoading, OnlyJsonObjectsParse) {
         {std::nullopt, false, false},      {std::string(), false, false},     {std::string("{\"a\": 1}"), true, false},
         {std::string("[1, 2]"), false, true}, {std::string("\"text\""), false, true}, {std::string("{\"a\":"), false, true},
         {std::string(200, '[') + std::string(200, ']'), false, true},
+        // 128 levels are read, 129 are not; brackets in strings are text.
+        {"{\"a\": " + std::string(127, '[') + std::string(127, ']') + "}", true, false},
+        {"{\"a\": " + std::string(128, '[') + std::string(128, ']') + "}", false, true},
+        {"{\"a\": \"" + std::string(200, '[') + "\\\"\"}", true, false},
     };
     for (const Case& c : cases) {
         log.Clear();

@@ -22,6 +22,15 @@ protected:
     static int DisplayOf(DragonbonesNodeInstance& node, const std::string& slot) {
         return ArmatureOf(node).GetSlot(slot)->displayIndex();
     }
+    // A description of another fixture file of the folder, with its atlas picture drawn.
+    std::shared_ptr<DragonbonesNode::Description> Other(const std::string& name, const std::string& id) {
+        CopyFixture(name + "_ske.json", "chars/" + name + "_ske.json");
+        CopyFixture(name + "_tex.json", "chars/" + name + "_tex.json");
+        MakePicture("chars/" + name + "_tex.png", {"-size", "64x32", "xc:white"});
+        auto d = Hero(id);
+        d->path = "chars/" + name + "_ske.json";
+        return d;
+    }
     std::shared_ptr<platform::Texture2D> HeroTexture() {
         auto data = resources.Get<DragonbonesNode::DragonBonesData>(std::vector<std::string>{"chars/hero_ske.json"});
         return data && !data->atlases.empty() ? data->atlases[0].second : nullptr;
@@ -103,7 +112,7 @@ TEST_F(DragonbonesNodes, AnimateStartsStopsAndScrubs) {
         {"walk", -1, "walk", 0, 0},       // started with its own (endless) play times
         {"fly", 0.5f, "walk", 0, 0},      // an animation the armature lacks changes nothing
         {"walk", 0.5f, "walk", 1.0, 1},   // an endless state is replaced by a one-shot
-        {"wave", 1.0f, "wave", 1.0, 1},
+        {"wave", 1.0f, "wave", 1.0 - 1e-6, 1},  // the end is held just before it, as the editor shows it
     };
     for (const Step& s : steps) {
         node->Animate(s.name, s.time);
@@ -172,6 +181,96 @@ TEST_F(DragonbonesNodes, ASwitchKeepsAnEndlessAnimationsTimeAndPose) {
         node->Update(0.1f);
         EXPECT_NEAR(node->animationState->currentTime(), at + 0.1, 1e-6);
     }
+}
+
+// idle shows hair display 0, then 1 from 0.5 s. The switch re-poses by going back to 0 and forth again,
+// which passes the key of display 0: the display set by hand stays all the same, until idle itself moves
+// on to another display.
+TEST_F(DragonbonesNodes, ADisplaySetByHandSurvivesTheReposeOfTheSwitch) {
+    auto node = BuildHero();
+    node->Animate("idle", -1);
+    node->Update(0.6f);
+    ASSERT_EQ(DisplayOf(*node, "hair"), 1);
+    node->SetSlotDisplay("hair", std::nullopt);
+    node->Update(0);
+    EXPECT_EQ(DisplayOf(*node, "hair"), -1);
+    EXPECT_NEAR(node->animationState->currentTime(), 0.6, 1e-6);
+    EXPECT_FALSE(ArmatureOf(*node).GetSlot("hair")->currentDisplay());
+    node->Update(0.3f);  // still the key of display 1
+    EXPECT_EQ(DisplayOf(*node, "hair"), -1);
+    node->Update(0.3f);  // round to 0.2 s, where idle shows display 0
+    EXPECT_EQ(DisplayOf(*node, "hair"), 0);
+}
+
+// keys's "once" (1 s) moves the arm from x 0 to 10 in its first half, holds x 10 and jumps to x 50 at its
+// very end; its slot s shows display 1 from 0.95 s and display 2 at the end. Scrubbed to the end it shows
+// what the editor shows there: the pose just before the end.
+TEST_F(DragonbonesNodes, AScrubToTheEndOfAOneShotHoldsThePoseJustBeforeIt) {
+    Build(Other("keys", "keys"));
+    auto node = Find("keys");
+    ASSERT_NE(node, nullptr);
+    const db::Bone* arm = ArmatureOf(*node).GetBone("arm");
+    const struct {
+        float at;
+        double x;  // the setup x 10 and the key's
+    } steps[] = {{0.5f, 20}, {1.0f, 20}, {0.25f, 15}, {1.0f, 20}};
+    for (const auto& [at, x] : steps) {
+        node->Animate("once", at);
+        EXPECT_FALSE(node->animationState->isCompleted()) << at;
+        EXPECT_NEAR(arm->global().x, x, 1e-4) << at;
+        EXPECT_EQ(DisplayOf(*node, "s"), at == 1.0f ? 1 : 0) << at;
+    }
+    // An animation without length lasts one frame (of 20 per second) and plays once.
+    node->Animate("zero", -1);
+    EXPECT_NEAR(node->animationState->duration(), 0.05, 1e-9);
+    EXPECT_EQ(node->animationState->playTimes(), 1);
+    EXPECT_EQ(DisplayOf(*node, "s"), 2);
+}
+
+// The two bad files the exporters were seen to write: a deformation timeline without keys (left out, with a
+// warning) and a key billions of frames long (the file refused with a warning and no node, nothing thrown
+// and nothing left registered or holding the atlas).
+TEST_F(DragonbonesNodes, BadSkeletonFilesGiveAWarningAndNeverThrow) {
+    Other("pair", "unused");  // the atlas and its picture
+    const nlohmann::json skeleton = nlohmann::json::parse(testsupport::ReadFile(Path("chars/pair_ske.json")));
+    nlohmann::json empty = skeleton, endless = skeleton;
+    empty["armature"][1]["animation"][0]["ffd"][0]["frame"] = nlohmann::json::array();
+    empty["armature"][1]["animation"][0]["ffd"].push_back({{"name", "second_mesh"}, {"slot", "second_skin"}});
+    endless["armature"][1]["animation"][0]["ffd"][0]["frame"][0]["duration"] = 2147483647;
+    endless["armature"][1]["animation"][0]["ffd"][0]["frame"][0]["curve"] = {0.25, 0, 0.75, 1};
+    testsupport::WriteFile(Path("chars/empty_ske.json"), empty.dump());
+    testsupport::WriteFile(Path("chars/endless_ske.json"), endless.dump());
+    const struct {
+        const char* file;
+        bool built;
+        const char* warning;
+    } cases[] = {
+        {"chars/empty_ske.json", true, "left out mesh deformations without keys"},
+        {"chars/endless_ske.json", false, "is not usable: a timeline is longer than four hours"},
+        {"chars/endless_ske.json", false, "its skeleton chars/endless_ske.json was refused"},
+    };
+    for (const auto& c : cases) {
+        log.Clear();
+        auto d = Hero(c.file);
+        d->path = c.file;
+        d->atlasPaths = std::vector<std::string>{"chars/pair_tex.json"};
+        d->armature = "second";
+        d->animation = "curl";
+        ASSERT_NO_THROW(Build(d)) << c.file;
+        auto node = Find(c.file);
+        EXPECT_EQ(node != nullptr, c.built) << c.file;
+        EXPECT_TRUE(log.Contains(c.warning)) << c.file;
+        EXPECT_TRUE(db::Factory::instance().GetTextureAtlasData("_tmpID").empty()) << c.file;
+        EXPECT_EQ(db::Factory::instance().GetDragonBonesData("_tmpID"), nullptr) << c.file;
+        if (!node) continue;
+        ASSERT_NE(node->animationState, nullptr);
+        node->Update(0.25f);
+        EXPECT_NEAR(node->animationState->currentTime(), 0.25, 1e-6);
+    }
+    auto data = resources.Get<DragonbonesNode::DragonBonesData>(std::vector<std::string>{"chars/endless_ske.json", "chars/pair_tex.json"});
+    ASSERT_NE(data, nullptr);
+    auto texture = data->atlases.at(0).second;
+    EXPECT_EQ(Holders(texture), 1 + 1);  // the data and this handle: no material was kept
 }
 
 TEST_F(DragonbonesNodes, TheTintColoursTheNodesLayerAndSwitchesSaturationOnOnce) {
