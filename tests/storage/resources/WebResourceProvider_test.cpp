@@ -230,7 +230,7 @@ TEST_F(WebResourceTest, TheFreeSpaceCheckStopsARunBeforeItStarts) {
 }
 
 TEST_F(WebResourceTest, NamesCachePathsAndListings) {
-    const std::string h = "0123456789abcdef0123456789abcdef";
+    const std::string h = player::Md5Hex("cached");
     std::vector<WebResourceEntry> table = {
         {"images/bg.png", h, "http://127.0.0.1:9/bg", std::nullopt, false, 1},
         {"video/op.mp4", "11111111111111111111111111111111", "http://127.0.0.1:9/op", "", false, 1},
@@ -253,11 +253,15 @@ TEST_F(WebResourceTest, NamesCachePathsAndListings) {
         std::optional<std::string> location;
     };
     testsupport::WriteFile(fs::path(cache) / h, "cached");
+    testsupport::WriteFile(fs::path(cache) / table[2].hash, "not the file of that hash");
+    // Only a copy that has its MD5 is a place to open; an uncached file has none (its address would be
+    // opened unchecked), so callers load it through the checked download.
     const Case cases[] = {
         {"images/BG.png", true, (fs::path(cache) / h).string()},
-        {"video/op.mp4", true, "http://127.0.0.1:9/op"},
+        {"video/op.mp4", true, std::nullopt},
+        {"video/ed.MP4", true, std::nullopt},
         {"secret/a.png", true, std::nullopt},
-        {"odd/hash.png", true, "http://127.0.0.1:9/odd"},
+        {"odd/hash.png", true, std::nullopt},
         {"nothing/here.png", true, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -265,6 +269,7 @@ TEST_F(WebResourceTest, NamesCachePathsAndListings) {
         EXPECT_EQ(ResourceProvider::ResolvePath(c.name, location), c.result) << c.name;
         EXPECT_EQ(location, c.location) << c.name;
     }
+    EXPECT_FALSE(fs::exists(fs::path(cache) / table[2].hash)) << "a damaged copy is dropped";
     auto local = std::make_shared<WebResourceProvider>(table, false, cache);
     ResourceProvider::provider = local;
     std::optional<std::string> location;
