@@ -2,8 +2,12 @@
 // default (a given number of frames; log, frames and sound written to an output folder); in an SDL2 window
 // with --window when a display exists.
 
+#include <signal.h>
+
 #include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -154,6 +158,59 @@ int RunHeadless(const CommandLine& options, HeadlessOutput& output) {
     return 0;
 }
 
+// One player per data folder: two would overwrite each other's saves. The lock is held until the process
+// ends. 0, or the exit code of a player refused because another one has the folder.
+constexpr int kDataFolderInUse = 3;
+
+int LockDataFolder(std::unique_ptr<platform::FolderLock>& lock) {
+    const std::string folder = platform::Paths::PersistentDataPath();
+    auto result = platform::FolderLock::Acquire(folder);
+    switch (result.outcome) {
+        case platform::FolderLock::Outcome::Locked:
+            lock = std::move(result.lock);
+            return 0;
+        case platform::FolderLock::Outcome::Held: {
+            std::string holder = result.holder ? " (process " + std::to_string(*result.holder) + ")" : "";
+            std::fprintf(stderr, "storyplayer: the data folder %s is in use by another player%s; one player at a time\n",
+                         folder.c_str(), holder.c_str());
+            return kDataFolderInUse;
+        }
+        case platform::FolderLock::Outcome::Unavailable:
+            // A folder that takes no lock (read-only, say) still plays, as before; it just cannot tell.
+            platform::Log::Warning("The data folder " + folder + " cannot be locked (" + result.why +
+                                   "); another player there would go unnoticed");
+            return 0;
+    }
+    return 0;
+}
+
+// Ctrl-C (SIGINT) or SIGTERM ends a run the way its last frame does: the last frame, the sound file and
+// the log line are all finished. A second signal ends the process at once.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    if (stopSignal != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    stopSignal = signal;
+}
+
+void StopOnSignals() {
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    platform::FrameLoop::AddPollHook([] {
+        if (stopSignal == 0 || platform::FrameLoop::quitRequested()) return;
+        platform::Log::Info(std::string("storyplayer: stopped by ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+        platform::FrameLoop::RequestQuit();
+    });
+}
+
 // Ends what plays, while the world and the engine's lists are still there.
 void StopPlaying() {
     player::app::LocalPlay::Stop();
@@ -200,6 +257,11 @@ int main(int argc, char** argv) {
     }
     if (!options.caFile.empty()) platform::WebRequest::SetDefaultCaFile(options.caFile);
     if (options.deepLink) platform::DeepLink::Set(options.deepLink);
+
+    // Before the output folder is opened: a refused player touches nothing of the one that runs.
+    std::unique_ptr<platform::FolderLock> dataLock;
+    if (int code = LockDataFolder(dataLock)) return code;
+    StopOnSignals();
 
     std::string whyNoWindow;
     bool windowed = options.window && platform::WindowDriver::DisplayAvailable(&whyNoWindow);

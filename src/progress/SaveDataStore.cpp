@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "platform/services/Log.h"
 #include "storage/LocalStorage.h"
+#include "util/Md5.h"
 
 namespace player {
 
@@ -42,7 +43,18 @@ std::string SaveDataStore::FolderForTitle(std::string_view title) {
     }
     if (out == ".") return "%2E";
     if (out == "..") return "%2E%2E";
-    return out;
+    if (out.size() <= kMaxFolderBytes) return out;  // every name that fits stays as it always was
+    // Too long for one file name: its start, then "%~" and the MD5 of the whole title. No title encodes to
+    // "%~" (a "%" is always followed by two hexadecimal digits), so this never names another's folder.
+    const std::string hash = Md5Hex(title);
+    size_t cut = kMaxFolderBytes - 2 - hash.size();
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    for (size_t back = 1; back <= 2 && back <= cut; ++back)  // whole escapes
+        if (out[cut - back] == '%') {
+            cut -= back;
+            break;
+        }
+    return out.substr(0, cut) + "%~" + hash;
 }
 
 void SaveDataStore::Load(const std::string& userId, const std::string& userFolder) {
@@ -64,8 +76,8 @@ void SaveDataStore::Load(const std::string& userId, const std::string& userFolde
     record->userId = userId;
 }
 
-void SaveDataStore::Save() {
-    if (!path_ || !record || !record->data) return;
+bool SaveDataStore::Save() {
+    if (!path_ || !record || !record->data) return true;
     pendingCount_ = 0;
     delay_ = -1.0f;
     SaveData& data = *record->data;
@@ -74,7 +86,9 @@ void SaveDataStore::Save() {
     }
     if (data.variables) data.variables->erase(kHiddenVariable);
     if (data.variablesInit) data.variablesInit->erase(kHiddenVariable);
-    LocalStorage::WriteRecord(*path_, *record, Compression::Deflate, SaveReadOptions());
+    if (LocalStorage::WriteRecord(*path_, *record, Compression::Deflate, SaveReadOptions())) return true;
+    platform::Log::Error("Unable to write the save data to " + *path_);
+    return false;
 }
 
 void SaveDataStore::ScheduleSave(std::function<void()> onDone) {

@@ -22,8 +22,8 @@ namespace player {
 // ends it. Until then a write keeps the record's own maps, so a save restored from the server, or one built
 // by chapter navigation, never has its variables overwritten by whatever the engine held before.
 //
-// Main thread only; `Tick` is called once per frame. A failed write is not reported: the previous file and
-// its backup stay readable.
+// Main thread only; `Tick` is called once per frame. A failed write is logged and `Save` answers false; the
+// previous file and its backup stay readable.
 class SaveDataStore {
 public:
     static constexpr const char* kFileName = "save.data";
@@ -31,6 +31,7 @@ public:
     static constexpr float kMaxFrameTime = 0.2f;
     static constexpr int kMaxPendingSaves = 6;
     static constexpr const char* kHiddenVariable = "player";  // the player's name: never stored
+    static constexpr size_t kMaxFolderBytes = 255;              // a file name's limit on the usual file systems
 
     // The live variables to fold in; none when there is nothing to fold. The default reads the engine's.
     using VariablesSource = std::function<const Variables*()>;
@@ -39,14 +40,16 @@ public:
     explicit SaveDataStore(VariablesSource variables);
 
     // One safe path component for a language title: "/", "\\", "%" and NUL percent-encoded, and ".", ".."
-    // and the empty title encoded as well, so every title gets a folder of its own inside "usrdata".
+    // and the empty title encoded as well, so every title gets a folder of its own inside "usrdata". A name
+    // beyond kMaxFolderBytes is cut (at a whole character and escape) and ends in "%~" and the title's MD5.
     static std::string FolderForTitle(std::string_view title);
 
     // Loads the user's record from "<userFolder>/save.data", else from the root "save.data" of older
     // installations; afterwards a record always exists and its `userId` is the given id. A waiting write is
     // flushed first, to the old path.
     void Load(const std::string& userId, const std::string& userFolder);
-    void Save();
+    // Writes now; false (and an error in the log) when the write failed. Nothing to write is no failure.
+    bool Save();
     void ScheduleSave(std::function<void()> onDone = {});
     void Tick(float frameTime);
     void SetCommand(const std::string& commandId, bool debounced, std::function<void()> onDone = {});

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "support/AudioPeers.h"
 #include "support/TestSupport.h"
@@ -27,6 +29,12 @@ std::string LeakSuppressions() {
     return "suppressions=" + file.string();
 }
 
+// Where runs without --data-dir keep their data (and their lock): never the home folder of whoever tests.
+std::string DefaultDataHome() {
+    static testsupport::TempDir dir;
+    return dir.path().string();
+}
+
 // The player without a display, whatever the test's environment has.
 testsupport::ProcessResult RunPlayer(const std::string& player, std::vector<std::string> args,
                                      std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
@@ -35,12 +43,37 @@ testsupport::ProcessResult RunPlayer(const std::string& player, std::vector<std:
     o.argv.insert(o.argv.begin(), player);
     o.captureErr = true;
     o.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt},
-             {"LSAN_OPTIONS", LeakSuppressions()}};
+             {"LSAN_OPTIONS", LeakSuppressions()}, {"XDG_DATA_HOME", DefaultDataHome()}};
     o.env.insert(o.env.end(), env.begin(), env.end());
     return testsupport::Run(o);
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The player started beside the test, without a display, as RunPlayer runs it.
+std::unique_ptr<testsupport::Process> StartPlayer(std::vector<std::string> args) {
+    testsupport::RunOptions o;
+    o.argv = std::move(args);
+    o.argv.insert(o.argv.begin(), Player());
+    o.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt},
+             {"LSAN_OPTIONS", LeakSuppressions()}};
+    return std::make_unique<testsupport::Process>(o);
+}
+
+// The frames and story time of the run's closing log line, "storyplayer: N frames, T s of story time".
+std::pair<long, std::string> FramesAndTimeOf(const std::string& log) {
+    const std::string head = "storyplayer: ";
+    for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
+        size_t frames = log.find(" frames, ", at);
+        size_t seconds = log.find(" s of story time", at);
+        size_t line = log.find('\n', at);
+        if (frames == std::string::npos || seconds == std::string::npos || seconds > line) continue;
+        const std::string count = log.substr(at + head.size(), frames - at - head.size());
+        if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos) continue;
+        return {std::stol(count), log.substr(frames + 9, seconds - frames - 9)};
+    }
+    return {-1, ""};
+}
 
 TEST(Storyplayer, HeadlessRunPlaysAndWritesLogAndFrames) {
     testsupport::TempDir dir;
@@ -207,6 +240,78 @@ TEST(Storyplayer, AnInstalledCopyFindsItsData) {
     log = testsupport::ReadFile(out / "log.txt");
     EXPECT_FALSE(Has(log, "BuildInfo: ")) << log;
     EXPECT_TRUE(Has(log, "LocalPlay: no drama/story.bin in " + (moved / "bin/sample-story").string())) << log;
+}
+
+// Ctrl-C ends a headless run the way its last frame would: the last frame saved, the closing log line, and
+// a sound file as long as the frames that ran. Whatever frame the signal lands on, the story time of the
+// closing line is the length of the WAV.
+TEST(Storyplayer, SigintEndsAHeadlessRunWithItsFramesSoundAndLogWhole) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        testsupport::TempDir dir;
+        auto out = dir.path() / "out";
+        auto player = StartPlayer({"--story", "--frames", "1000000", "--frame-every", "0", "--out", out.string(),
+                                   "--data-dir", (dir.path() / "data").string()});
+        ASSERT_TRUE(player->WaitForLine("LocalPlay: playing chapter")) << player->err();
+        player->Signal(signal);
+        ASSERT_EQ(player->Wait(), 0) << player->err();
+        std::string log = testsupport::ReadFile(out / "log.txt");
+        EXPECT_TRUE(Has(log, std::string("storyplayer: stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"))) << log;
+        auto [frames, seconds] = FramesAndTimeOf(log);
+        ASSERT_GT(frames, 0) << log;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06ld.png", frames);
+        EXPECT_TRUE(fs::exists(out / name)) << name;
+        // Frames of 1/30 s at 48 kHz: 1600 samples each.
+        EXPECT_EQ(testsupport::Run({"soxi", "-s", (out / "audio.wav").string()}).out, std::to_string(frames * 1600) + "\n");
+        auto duration = testsupport::Run({"soxi", "-D", (out / "audio.wav").string()});
+        ASSERT_EQ(duration.exitCode, 0);
+        EXPECT_NEAR(std::stod(duration.out), std::stod(seconds), 0.005) << duration.out << " against " << seconds;
+    }
+}
+
+// Even a kill leaves a sound file that reads: its header counts what was written so far.
+TEST(Storyplayer, AKilledRunStillLeavesAReadableWav) {
+    testsupport::TempDir dir;
+    auto out = dir.path() / "out";
+    // A tap in a corner at frame 10 says in the log that the frames before it have run.
+    testsupport::WriteFile(dir.path() / "input.txt", "10 tap 0 0\n");
+    auto player = StartPlayer({"--story", "--frames", "1000000", "--out", out.string(), "--data-dir",
+                               (dir.path() / "data").string(), "--input", (dir.path() / "input.txt").string()});
+    ASSERT_TRUE(player->WaitForLine("input: frame 10 tap")) << player->err();
+    player->Signal(SIGKILL);
+    EXPECT_EQ(player->Wait(), 128 + SIGKILL);
+    auto samples = testsupport::Run({"soxi", "-s", (out / "audio.wav").string()});
+    ASSERT_EQ(samples.exitCode, 0);
+    EXPECT_GT(std::stol(samples.out), 0) << "the sound of the frames before the kill";
+    EXPECT_EQ(std::stol(samples.out) % 1600, 0) << "whole frames of sound";
+}
+
+// Two players on one data folder would overwrite each other's saves: the second one refuses, names the
+// folder and the one using it, and leaves the first one's outputs alone. Once the first has ended, the
+// folder is free again.
+TEST(Storyplayer, ASecondPlayerOnTheSameDataFolderIsRefused) {
+    testsupport::TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    auto out = dir.path() / "out";
+    auto first = StartPlayer({"--story", "--frames", "1000000", "--out", out.string(), "--data-dir", data});
+    ASSERT_TRUE(first->WaitForLine("LocalPlay: playing chapter")) << first->err();
+    const std::string pid = testsupport::ReadFile(fs::path(data) / "storyplayer.lock");
+
+    for (const auto& second : {out, dir.path() / "out2"}) {
+        auto r = RunPlayer(Player(), {"--story", "--frames", "2", "--out", second.string(), "--data-dir", data});
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_TRUE(Has(r.err, "storyplayer: the data folder " + data + " is in use by another player (process " +
+                                   pid.substr(0, pid.find('\n')) + "); one player at a time"))
+            << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "out2")) << "a refused player writes nothing";
+    first->Signal(SIGTERM);
+    ASSERT_EQ(first->Wait(), 0) << first->err();
+    EXPECT_TRUE(Has(testsupport::ReadFile(out / "log.txt"), "storyplayer: stopped by SIGTERM"));
+
+    auto after = RunPlayer(Player(), {"--story", "--frames", "2", "--out", (dir.path() / "out3").string(), "--data-dir", data});
+    EXPECT_EQ(after.exitCode, 0) << after.err;
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "progress/LocalUserSettings.h"
 #include "progress/SaveDataStore.h"
 #include "storage/LocalStorage.h"
 #include "support/TestSupport.h"
+#include "util/Md5.h"
+#include "util/Utf8.h"
 
 namespace {
 
@@ -166,6 +170,53 @@ TEST_F(SaveDataStoreTest, TitlesMapToOneSafeFolderEach) {
         EXPECT_FALSE(LocalStorage::FullPath(SaveDataStore::FolderForTitle(title) + "/save.data").empty()) << title;
     }
     EXPECT_NE(SaveDataStore::FolderForTitle("中文/繁體"), SaveDataStore::FolderForTitle("中文"));
+}
+
+// A file name holds at most 255 bytes: a longer title keeps the start of its folder name (whole characters
+// and escapes) and gets "%~" and the MD5 of the title, which no title that fits can encode to.
+TEST_F(SaveDataStoreTest, ALongTitleGetsAShortenedFolderAndItsSaveIsWrittenAndReadBack) {
+    const std::string ascii(300, 'a');
+    std::string kana;
+    while (kana.size() < 300) kana += "物語";  // three bytes a character: a cut must not split one
+    const std::string escapes = std::string(219, 'b') + "/\%/\%" + std::string(80, 'c');
+    const std::vector<std::string> titles = {ascii, ascii + "b", kana, escapes, std::string(255, 'd')};
+    std::set<std::string> folders;
+    for (const auto& title : titles) {
+        SCOPED_TRACE(title.size());
+        const std::string folder = SaveDataStore::FolderForTitle(title);
+        EXPECT_LE(folder.size(), 255u);
+        EXPECT_TRUE(folders.insert(folder).second) << "a folder of its own";
+        EXPECT_TRUE(player::utf8::IsValid(folder)) << "no character is cut";
+        for (size_t at = folder.find('%'); at != std::string::npos; at = folder.find('%', at + 1)) {
+            const std::string next = folder.substr(at + 1, 2);
+            EXPECT_TRUE(next[0] == '~' || next == "2F" || next == "5C" || next == "25") << "no escape is cut: " << next;
+        }
+
+        SaveDataStore written{[] { return nullptr; }};
+        written.Load("u", folder);
+        written.SetData(Place("long"));
+        EXPECT_TRUE(written.Save()) << "the save was written";
+        SaveDataStore read{[] { return nullptr; }};
+        read.Load("u", folder);
+        ASSERT_TRUE(read.Get());
+        EXPECT_EQ(read.Get()->chapterId, "long");
+    }
+    EXPECT_EQ(SaveDataStore::FolderForTitle(titles[4]), titles[4]) << "a name that fits stays as it is";
+    const std::string shortened = SaveDataStore::FolderForTitle(ascii);
+    EXPECT_EQ(shortened, std::string(221, 'a') + "%~" + player::Md5Hex(ascii));
+}
+
+TEST_F(SaveDataStoreTest, AFailedWriteIsLoggedAndReported) {
+    platform::LogCapture log;
+    platform::Log::SetQuiet(true);
+    store.Load("u", "en");
+    store.SetData(Place("c1", "good"));
+    stopWrites = true;
+    EXPECT_FALSE(store.Save());
+    stopWrites = false;
+    EXPECT_TRUE(log.HasLine("Unable to write the save data to en/save.data")) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(store.Save());
+    platform::Log::SetQuiet(false);
 }
 
 TEST_F(SaveDataStoreTest, SettingsReadBackAndAnUnreadableFileGivesTheDefaults) {

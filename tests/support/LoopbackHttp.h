@@ -10,8 +10,9 @@
 
 namespace testsupport {
 
-// An HTTP (or, given an httplib::SSLServer, HTTPS) server on 127.0.0.1 and a free port, listening on its
-// own thread from Start until the object goes. Handlers run on the server's threads.
+// An HTTP (or, given an httplib::SSLServer, HTTPS) server on a loopback address (127.0.0.1 unless told;
+// any of 127.0.0.0/8 for a second host) and a free port, listening on its own thread from Start until the
+// object goes. Handlers run on the server's threads.
 class LoopbackHttp {
 public:
     LoopbackHttp() : server_(std::make_unique<httplib::Server>()) {}
@@ -22,8 +23,9 @@ public:
 
     httplib::Server& server() { return *server_; }
 
-    int Start() {
-        port_ = server_->bind_to_any_port("127.0.0.1");
+    int Start(std::string host = "127.0.0.1") {
+        host_ = std::move(host);
+        port_ = server_->bind_to_any_port(host_);
         if (port_ <= 0) throw std::runtime_error("no loopback port to listen on");
         thread_ = std::thread([this] { server_->listen_after_bind(); });
         // The socket is bound and listening already; connections made before the loop runs wait in its queue.
@@ -38,12 +40,13 @@ public:
     }
     int port() const { return port_; }
     std::string Url(const std::string& path, const std::string& scheme = "http") const {
-        return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
+        return scheme + "://" + host_ + ":" + std::to_string(port_) + path;
     }
 
 private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::string host_ = "127.0.0.1";
     int port_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,31 +39,48 @@ ProcessResult Run(const std::vector<std::string>& argv, const std::string& input
     return Run(options);
 }
 
+namespace {
+
+// Everything a child needs is built before the fork: between fork and exec the child of a threaded process
+// may not allocate (another thread can hold the allocator's lock, and the sanitizers' locks spin), so it
+// only duplicates descriptors and execs.
+struct ChildArguments {
+    std::vector<std::string> envText;
+    std::vector<char*> args, envp;
+
+    explicit ChildArguments(const RunOptions& options) {
+        for (auto& a : options.argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        std::map<std::string, std::optional<std::string>> changes;  // the last setting of a name holds
+        for (auto& [name, value] : options.env) changes[name] = value;
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            if (!changes.count(entry.substr(0, entry.find('=')))) envText.push_back(std::move(entry));
+        }
+        for (auto& [name, value] : changes)
+            if (value) envText.push_back(name + "=" + *value);
+        for (auto& e : envText) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+};
+
+int ExitCodeOf(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
 ProcessResult Run(const RunOptions& options) {
-    const auto& argv = options.argv;
     const auto& input = options.input;
     // stderr goes to a file, read back at the end (a second pipe would need its own draining).
     std::optional<TempDir> errDir;
     if (options.captureErr) errDir.emplace();
     std::string errPath = errDir ? (errDir->path() / "stderr").string() : "";
-    // Everything the child needs is built before the fork: between fork and exec the child of a threaded
-    // process may not allocate (another thread can hold the allocator's lock, and the sanitizers' locks
-    // spin), so it only duplicates descriptors and execs.
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::map<std::string, std::optional<std::string>> changes;  // the last setting of a name holds
-    for (auto& [name, value] : options.env) changes[name] = value;
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (!changes.count(entry.substr(0, entry.find('=')))) envText.push_back(std::move(entry));
-    }
-    for (auto& [name, value] : changes)
-        if (value) envText.push_back(name + "=" + *value);
-    std::vector<char*> envp;
-    for (auto& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    ChildArguments child(options);
+    auto& args = child.args;
+    auto& envp = child.envp;
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
@@ -138,6 +156,73 @@ std::string ReadFile(const std::filesystem::path& path) {
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary);
     f << bytes;
+}
+
+Process::Process(const RunOptions& options) {
+    ChildArguments child(options);
+    int err[2];
+    if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+        }
+        dup2(err[1], 2);
+        execvpe(child.args[0], child.args.data(), child.envp.data());
+        _exit(127);
+    }
+    close(err[1]);
+    pid_ = pid;
+    errFd_ = err[0];
+}
+
+Process::~Process() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    if (errFd_ >= 0) close(errFd_);
+}
+
+bool Process::ReadSome() {
+    if (errFd_ < 0) return false;
+    pollfd fd = {errFd_, POLLIN, 0};
+    if (poll(&fd, 1, 5 * 60 * 1000) <= 0) return false;  // the hang guard
+    char buf[4096];
+    ssize_t n = read(errFd_, buf, sizeof buf);
+    if (n <= 0) return false;
+    err_.append(buf, static_cast<size_t>(n));
+    return true;
+}
+
+bool Process::WaitForLine(const std::string& text) {
+    for (;;) {
+        size_t end = err_.rfind('\n');
+        if (end != std::string::npos && end + 1 > scanned_) {
+            size_t found = err_.find(text, scanned_);
+            scanned_ = end + 1;
+            if (found != std::string::npos && found < end) return true;
+        }
+        if (!ReadSome()) return false;
+    }
+}
+
+void Process::Signal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+}
+
+int Process::Wait() {
+    while (ReadSome()) {
+    }
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return ExitCodeOf(status);
 }
 
 }  // namespace testsupport

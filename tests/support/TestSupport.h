@@ -39,6 +39,31 @@ struct RunOptions {
 };
 ProcessResult Run(const RunOptions& options);
 
+// A program that runs beside the test (argv and env as for Run; no input, stdout discarded), its stderr
+// read a line at a time. The object kills and reaps a child still running when it goes.
+class Process {
+public:
+    explicit Process(const RunOptions& options);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Reads stderr until a line holding `text` has come (true) or stderr closed (false). Only a hang guard
+    // of minutes limits the wait.
+    bool WaitForLine(const std::string& text);
+    void Signal(int signal);
+    // Reads the rest of stderr and reaps the child: its exit code, or 128 + the signal that ended it.
+    int Wait();
+    const std::string& err() const { return err_; }
+
+private:
+    int pid_ = -1;
+    int errFd_ = -1;
+    size_t scanned_ = 0;  // err_ up to here holds no line searched for yet
+    std::string err_;
+    bool ReadSome();
+};
+
 // Debian's interpreter, which has the Debian Python packages (msgpack) the peers use.
 inline const char* kPython = "/usr/bin/python3";
 

@@ -28,4 +28,13 @@ TEST(Md5Test, DigestsEqualPythonsHashlib) {
     EXPECT_EQ(raw[15], 0x72);
 }
 
+TEST(Md5Test, ADigestFedInPartsEqualsTheWholeOnes) {
+    const std::string text = std::string(70000, 'q') + "tail";
+    player::Md5Hasher hasher;
+    for (size_t at = 0; at < text.size(); at += 4093)
+        hasher.Update(reinterpret_cast<const uint8_t*>(text.data()) + at, std::min<size_t>(4093, text.size() - at));
+    EXPECT_EQ(hasher.FinishHex(), PythonMd5(text));
+    EXPECT_EQ(hasher.FinishHex(), player::Md5Hex("")) << "afresh after finishing";
+}
+
 }  // namespace

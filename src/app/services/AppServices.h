@@ -195,7 +195,8 @@ public:
     // Hears every wait of the ticket routine, in seconds (tests).
     static std::function<void(double seconds)> refillWaitObserver;
     // An episode's backlog file: the language's folder and "backlog" for the drama's first episode,
-    // "backlog<position>" (from 1; 0 for an episode the drama lacks) for the others.
+    // "backlog<position>" (from 1; 0 for an episode the drama lacks) for the others. The folder is the
+    // language as it stands, unless local storage cannot hold that name (then the save's folder for it).
     static std::string BacklogFileName(const Drama& drama, const std::string& language, const std::string& episodeId);
 };
 

@@ -2,6 +2,7 @@
 // the save's upload when the app is paused, the ticket countdown and the reminders.
 #include "app/services/AppServices.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "app/services/LocalNotifications.h"
@@ -22,6 +23,7 @@
 #include "scene/Scene2D.h"
 #include "scene/Scene2DData.h"
 #include "storage/DataLoader.h"
+#include "storage/LocalStorage.h"
 #include "ui/LoadingUI.h"
 
 namespace player {
@@ -39,7 +41,25 @@ std::string Described(const std::optional<std::string>& commandId) { return comm
 
 }  // namespace
 
-std::string AppServices::BacklogFileName(const Drama& drama, const std::string& language, const std::string& episodeId) {
+namespace {
+
+// The language as a folder, as backlogs have always been kept, while that is a name local storage can hold;
+// otherwise (a title too long for a file name, or no safe path) the save's own folder for it.
+std::string BacklogFolder(const std::string& language) {
+    bool storable = !LocalStorage::FullPath(language + "/backlog").empty();
+    for (size_t start = 0; storable && start <= language.size();) {
+        size_t slash = std::min(language.find('/', start), language.size());
+        storable = slash - start <= SaveDataStore::kMaxFolderBytes;
+        start = slash + 1;
+    }
+    return storable ? language : SaveDataStore::FolderForTitle(language);
+}
+
+}  // namespace
+
+std::string AppServices::BacklogFileName(const Drama& drama, const std::string& languageTitle,
+                                         const std::string& episodeId) {
+    const std::string language = BacklogFolder(languageTitle);
     if (!drama.episodes.empty() && drama.episodes[0] && drama.episodes[0]->id == episodeId) return language + "/backlog";
     size_t position = 0;  // an episode the drama lacks
     for (size_t i = 0; i < drama.episodes.size(); ++i)

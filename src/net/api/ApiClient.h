@@ -23,7 +23,9 @@ namespace player {
 //
 // Every SendRequest ends in exactly one of its two callbacks, on the main thread, in a later frame.
 // The token, the client secret and the password (the installation's guid) go only to the server, never to
-// the log, and only over https or to a loopback host: a request for any other address fails unsent.
+// the log, and only over https or to a loopback host: a request for any other address fails unsent. Nor
+// does a request follow a redirect: that answer is a failed request (logged), so nothing is posted again
+// to wherever it points.
 class ApiClient : public std::enable_shared_from_this<ApiClient> {
 public:
     using OnResult = std::function<void(const platform::Bytes& body, const platform::WebHeaders& headers)>;

@@ -36,6 +36,8 @@ platform::Routine WebRequestRunner::Send(std::shared_ptr<WebRequestRunner> self,
     while (self->limit_ >= 1 && self->inFlight_ > self->limit_) co_await platform::Wait::NextFrame();
     ++self->inFlight_;
     auto request = platform::WebRequest::Post(post->url, std::move(post->body), "");
+    // The token form and the bearer token go to the configured server and nowhere else.
+    request.SetRedirectPolicy({.maxHops = 0});
     std::string refused;
     for (const auto& [name, value] : post->headers) {
         try {

@@ -14,7 +14,7 @@ namespace player {
 
 // Posts bodies for the API client, each in its own routine on the shared RoutineHost, and limits how many
 // run at once. The gate lets a post start while the number in flight is not above the limit, so the
-// limit 1 lets two posts run together and a third wait.
+// limit 1 lets two posts run together and a third wait. A post follows no redirect.
 class WebRequestRunner : public std::enable_shared_from_this<WebRequestRunner> {
 public:
     using OnLoaded = std::function<void(const platform::Bytes& body, const platform::WebHeaders& headers)>;

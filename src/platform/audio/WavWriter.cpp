@@ -1,6 +1,10 @@
 #include "platform/audio/WavWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -8,6 +12,9 @@
 namespace platform {
 
 namespace {
+
+// RIFF and WAVE, an 18-byte "fmt " chunk, a "fact" chunk and the "data" chunk's head.
+constexpr int64_t kHeaderBytes = 12 + 26 + 12 + 8;
 
 void Put16(std::vector<uint8_t>& b, uint32_t v) {
     b.push_back(static_cast<uint8_t>(v));
@@ -19,14 +26,27 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
 }
 void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
+bool WriteAllAt(int fd, const void* data, size_t size, off_t offset) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        ssize_t n = pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
 }  // namespace
 
 WavWriter::~WavWriter() { Close(); }
 
 bool WavWriter::Open(const std::string& path, int channels, int frequency) {
     Close();
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) return false;
+    fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) return false;
     path_ = path;
     channels_ = channels;
     frequency_ = frequency;
@@ -59,30 +79,32 @@ bool WavWriter::WriteHeader() {
     Put32(h, static_cast<uint32_t>(data / bytesPerFrame));
     PutTag(h, "data");
     Put32(h, static_cast<uint32_t>(data));
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
+    if (h.size() != kHeaderBytes || !WriteAllAt(fd_, h.data(), h.size(), 0)) {
         failed_ = true;
         return false;
     }
-    return std::fseek(file_, 0, SEEK_END) == 0;
+    return true;
 }
 
 bool WavWriter::Write(const float* samples, int64_t frames) {
-    if (!file_ || frames <= 0) return file_ != nullptr;
+    if (fd_ < 0 || frames <= 0) return fd_ >= 0;
     static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
-    auto count = static_cast<size_t>(frames * channels_);
-    if (std::fwrite(samples, sizeof(float), count, file_) != count) {
+    const size_t bytes = static_cast<size_t>(frames * channels_) * sizeof(float);
+    // The samples first, then the sizes that count them: a kill between the two leaves a file whose header
+    // counts one block fewer than it holds, which every reader takes.
+    if (!WriteAllAt(fd_, samples, bytes, static_cast<off_t>(kHeaderBytes + frames_ * channels_ * 4))) {
         failed_ = true;
         return false;
     }
     frames_ += frames;
-    return true;
+    return WriteHeader();
 }
 
 bool WavWriter::Close() {
-    if (!file_) return !failed_;
+    if (fd_ < 0) return !failed_;
     WriteHeader();
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
+    if (close(fd_) != 0) failed_ = true;
+    fd_ = -1;
     return !failed_;
 }
 

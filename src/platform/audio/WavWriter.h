@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace platform {
 
-// Writes interleaved float samples as a WAV file (IEEE float, 32 bits), appending as it goes; the sizes in
-// the header are filled in by Close.
+// Writes interleaved float samples as a WAV file (IEEE float, 32 bits), appending as it goes. The header's
+// sizes are written again after every block, straight to the file (no buffer in the process), so a run that
+// is killed still leaves a readable file of every block written.
 class WavWriter {
 public:
     WavWriter() = default;
@@ -18,14 +18,14 @@ public:
     bool Open(const std::string& path, int channels, int frequency);
     bool Write(const float* samples, int64_t frames);
     bool Close();  // false when any write failed
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return fd_ >= 0; }
     int64_t frames() const { return frames_; }
     const std::string& path() const { return path_; }
 
 private:
     bool WriteHeader();
 
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     std::string path_;
     int channels_ = 2;
     int frequency_ = 48000;

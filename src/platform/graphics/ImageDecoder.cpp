@@ -8,6 +8,10 @@
 #include <jerror.h>
 #include <png.h>
 
+#include <string>
+
+#include "platform/services/Log.h"
+
 namespace platform {
 
 namespace {
@@ -29,9 +33,28 @@ struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     bool truncated;
+    bool tooManyScans;
+    bool tooMuchMemory;
 };
 
-void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void JpegErrorExit(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    // Past the memory cap libjpeg asks for a backing store, which this build has none of.
+    const int code = info->err->msg_code;
+    if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY) error->tooMuchMemory = true;
+    std::longjmp(error->jump, 1);
+}
+
+// A progressive file may repeat scans without end, each one a pass over the whole picture (a few hundred
+// bytes can cost seconds): libjpeg-turbo's advice is a progress monitor that stops past a number of scans.
+// It runs before each step of input, so the scan after the last allowed one is refused as soon as it starts.
+void JpegProgress(j_common_ptr info) {
+    if (!info->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= ImageDecoder::kMaxJpegScans) return;
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    error->tooManyScans = true;
+    std::longjmp(error->jump, 1);
+}
 // libjpeg only warns when the data ends early and fills the rest of the picture with grey; a cut download
 // must not pass for a picture.
 void JpegWarning(j_common_ptr info, int level) {
@@ -42,6 +65,7 @@ void JpegNoOutput(j_common_ptr) {}
 struct JpegSession {
     jpeg_decompress_struct info;
     JpegError error;
+    jpeg_progress_mgr progress;
     bool created;
 };
 
@@ -54,6 +78,9 @@ bool JpegReadHeader(JpegSession& s, const uint8_t* data, size_t size) {
     if (setjmp(s.error.jump)) return false;
     jpeg_create_decompress(&s.info);
     s.created = true;
+    s.info.mem->max_memory_to_use = long(ImageDecoder::kMaxJpegWorkingBytes);
+    s.progress.progress_monitor = JpegProgress;
+    s.info.progress = &s.progress;
     jpeg_mem_src(&s.info, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK) return false;
     // CMYK files (as Adobe writes them, inverted) are converted by hand; everything else straight to RGBA.
@@ -65,9 +92,15 @@ bool JpegReadHeader(JpegSession& s, const uint8_t* data, size_t size) {
     return true;
 }
 
-bool JpegReadPixels(JpegSession& s, uint8_t* pixels, int width, int height) {
+// For a progressive file this reads every scan, so a refused one stops it before the picture is allocated.
+bool JpegStart(JpegSession& s) {
     if (setjmp(s.error.jump)) return false;
     jpeg_start_decompress(&s.info);
+    return true;
+}
+
+bool JpegReadPixels(JpegSession& s, uint8_t* pixels, int width, int height) {
+    if (setjmp(s.error.jump)) return false;
     if (int(s.info.output_width) != width || int(s.info.output_height) != height || s.info.output_components != 4)
         return false;
     const size_t rowBytes = size_t(width) * 4;
@@ -138,7 +171,7 @@ std::optional<Image> ImageDecoder::DecodeJpeg(std::span<const uint8_t> data) {
     std::memset(&session, 0, sizeof session);
     std::optional<Image> result;
     if (JpegReadHeader(session, data.data(), data.size()) &&
-        WithinLimits(session.info.output_width, session.info.output_height)) {
+        WithinLimits(session.info.output_width, session.info.output_height) && JpegStart(session)) {
         Image image;
         image.width = int(session.info.output_width);
         image.height = int(session.info.output_height);
@@ -146,6 +179,12 @@ std::optional<Image> ImageDecoder::DecodeJpeg(std::span<const uint8_t> data) {
         if (JpegReadPixels(session, image.pixels.data(), image.width, image.height)) result = std::move(image);
     }
     if (session.created) jpeg_destroy_decompress(&session.info);
+    // Hostile files are worth a word in the log; a merely damaged one is not.
+    if (session.error.tooManyScans)
+        Log::Warning("Refused a JPEG of more than " + std::to_string(kMaxJpegScans) + " scans");
+    else if (session.error.tooMuchMemory)
+        Log::Warning("Refused a JPEG that needs more than " + std::to_string(kMaxJpegWorkingBytes >> 20) +
+                     " MiB of working memory");
     return result;
 }
 

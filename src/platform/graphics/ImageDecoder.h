@@ -19,11 +19,15 @@ class ImageDecoder {
 public:
     static constexpr int kMaxSide = 16384;
     static constexpr size_t kMaxBytes = size_t{256} << 20;
+    // A progressive JPEG's scans and libjpeg's own working memory (a progressive picture keeps all its
+    // coefficients) are limited too: past either the file is refused, with a warning in the log.
+    static constexpr int kMaxJpegScans = 100;
+    static constexpr size_t kMaxJpegWorkingBytes = size_t{256} << 20;
 
     static bool IsPng(std::span<const uint8_t> data);   // 89 50 4E 47
     static bool IsJpeg(std::span<const uint8_t> data);  // FF D8 FF
 
-    // PNG or JPEG by content; nothing for other data, damaged files and pictures above the size limits.
+    // PNG or JPEG by content; nothing for other data, damaged files and pictures above the limits.
     static std::optional<Image> Decode(std::span<const uint8_t> data);
     static std::optional<Image> DecodePng(std::span<const uint8_t> data);
     static std::optional<Image> DecodeJpeg(std::span<const uint8_t> data);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -337,5 +339,46 @@ std::string Files::Join(std::string_view a, std::string_view b) {
 }
 
 void Files::SetFaultHook(FaultHook hook) { State().fault = std::move(hook); }
+
+FolderLock::Result FolderLock::Acquire(const std::string& folder) {
+    Result result;
+    if (!Files::CreateDirectories(folder)) {
+        result.why = "the folder cannot be made";
+        return result;
+    }
+    const std::string path = Files::Join(folder, kFileName);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        result.why = std::strerror(errno);
+        return result;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK) {
+            result.outcome = Outcome::Held;
+            char text[32] = {};
+            ssize_t n = pread(fd, text, sizeof text - 1, 0);
+            char* end = nullptr;
+            long pid = n > 0 ? std::strtol(text, &end, 10) : 0;
+            if (pid > 0 && end != text) result.holder = pid;
+        } else {
+            result.why = std::strerror(error);
+        }
+        close(fd);
+        return result;
+    }
+    const std::string pid = std::to_string(static_cast<long>(getpid())) + "\n";
+    if (ftruncate(fd, 0) == 0) {
+        ssize_t written = pwrite(fd, pid.data(), pid.size(), 0);
+        (void)written;  // the lock holds without it; only a refused player's message loses the id
+    }
+    result.outcome = Outcome::Locked;
+    result.lock.reset(new FolderLock(fd));
+    return result;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) close(fd_);  // closing the last descriptor releases the lock
+}
 
 }  // namespace platform

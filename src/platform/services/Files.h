@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,32 @@ public:
     // file is complete, before the rename); returning true makes the write stop there and fail.
     using FaultHook = std::function<bool(std::string_view step, const std::string& path)>;
     static void SetFaultHook(FaultHook hook);
+};
+
+// An advisory lock (flock) on a file in a folder, held while the object lives and by no child process: one
+// program at a time in a data folder. The holder's process id is written in the file, for the message of
+// whoever is refused.
+class FolderLock {
+public:
+    static constexpr const char* kFileName = "storyplayer.lock";
+
+    enum class Outcome { Locked, Held, Unavailable };
+    struct Result {
+        Outcome outcome = Outcome::Unavailable;
+        std::unique_ptr<FolderLock> lock;  // Locked only
+        std::optional<long> holder;        // Held: the holder's process id, when the file names one
+        std::string why;                   // Unavailable: the system's reason
+    };
+    // Creates the folder when missing. Held: another process has the lock. Unavailable: no lock can be had
+    // there at all (a read-only folder, say).
+    static Result Acquire(const std::string& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    explicit FolderLock(int fd) : fd_(fd) {}
+    int fd_;
 };
 
 }  // namespace platform

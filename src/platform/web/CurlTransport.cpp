@@ -95,9 +95,9 @@ public:
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        // Redirects are WebRequest's to follow, one checked hop at a time: libcurl would carry our headers
+        // and the body to wherever the answer points.
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // loopback never through a proxy
         curl_easy_setopt(e, CURLOPT_USERAGENT, "storyplayer");
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -206,6 +206,9 @@ private:
             curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
             t.result.completed = true;
             t.result.status = status;
+            char* location = nullptr;
+            if (curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+                t.result.redirectUrl = location;
             return;
         }
         long status = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/services/Log.h"
 #include "platform/web/WebTransport.h"
 
 namespace platform {
@@ -53,6 +54,9 @@ std::string Lowered(std::string_view text) {
 
 struct WebRequest::State {
     WebTransfer transfer;
+    RedirectPolicy redirects;
+    std::vector<std::string> ownOriginHeaders;  // dropped on the first hop to another origin
+    int hops = 0;
     bool sent = false;
     bool done = false;
     bool ok = false;
@@ -103,7 +107,7 @@ WebRequest WebRequest::PostForm(std::string url, const WebForm& form) {
     return Post(std::move(url), form.Encode(), WebForm::kContentType);
 }
 
-void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
+void WebRequest::SetRequestHeader(std::string_view name, std::string_view value, HeaderScope scope) {
     if (name.empty()) throw WebHeaderError("A request header needs a name");
     for (unsigned char c : name)
         if (!IsTokenChar(c)) throw WebHeaderError("Invalid request header name: " + EscapeURL(name));
@@ -112,6 +116,9 @@ void WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
             throw WebHeaderError("Invalid value of the request header " + std::string(name));
     if (state_->sent) return;
     state_->transfer.headers.Set(std::string(name), std::string(value));
+    auto& bound = state_->ownOriginHeaders;
+    std::erase_if(bound, [&](const std::string& n) { return WebHeaders::NamesEqual(n, name); });
+    if (scope == HeaderScope::OwnOriginOnly) bound.emplace_back(name);
 }
 
 std::optional<std::string> WebRequest::GetRequestHeader(std::string_view name) const {
@@ -125,6 +132,34 @@ void WebRequest::SetTimeouts(double connectSeconds, double idleSeconds) {
 
 void WebRequest::SetMaxResponseBytes(int64_t bytes) { state_->transfer.maxResponseBytes = bytes; }
 
+void WebRequest::SetRedirectPolicy(RedirectPolicy policy) {
+    if (!state_->sent) state_->redirects = policy;
+}
+
+namespace {
+
+bool IsRedirectStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Why the hop from `from` to `to` may not be taken; empty when it may.
+std::string HopRefusal(const WebRequest::RedirectPolicy& policy, int hopsTaken, const std::string& from,
+                       const std::string& to) {
+    if (policy.maxHops <= 0) return "this request follows no redirect";
+    if (hopsTaken >= policy.maxHops) return "more than " + std::to_string(policy.maxHops) + " redirects";
+    auto target = WebRequest::SchemeAndHost(to);
+    if (!target || !WebRequest::Origin(to)) return "its address does not parse";
+    if (target->first != "http" && target->first != "https") return "only http and https are followed";
+    auto source = WebRequest::SchemeAndHost(from);
+    if (source && source->first == "https" && target->first == "http") return "it leaves https for plain http";
+    if (policy.secureOrLoopbackOnly && !WebRequest::IsSecureOrLoopback(to))
+        return "plain http is followed only to this machine";
+    return {};
+}
+
+}  // namespace
+
+
 AsyncOperation WebRequest::Send() {
     auto s = state_;
     if (s->sent) return s->operation;
@@ -137,10 +172,29 @@ AsyncOperation WebRequest::Send() {
         return s->operation;
     }
     s->transport = WebTransport::Current();
+    StartTransfer(s);
+    return s->operation;
+}
+
+void WebRequest::StartTransfer(const std::shared_ptr<State>& s) {
     // The transport holds the completion and the completion the state, so a request nobody keeps still
     // finishes; a cancelled transfer drops its completion and with it the state.
     s->transferId = s->transport->Start(s->transfer, [s](WebTransferResult result) {
         if (s->done) return;
+        if (result.completed && IsRedirectStatus(result.status) && !result.redirectUrl.empty()) {
+            std::string refusal = HopRefusal(s->redirects, s->hops, s->transfer.url, result.redirectUrl);
+            if (refusal.empty()) {
+                FollowRedirect(s, result.status, std::move(result.redirectUrl));
+                return;
+            }
+            std::string line = "Refused a redirect (HTTP " + std::to_string(result.status) + ") from " +
+                               Origin(s->transfer.url).value_or("?") + " to " +
+                               Origin(result.redirectUrl).value_or("an address that does not parse") + ": " +
+                               refusal;
+            Log::Warning(line);
+            result.completed = false;
+            result.error = std::move(line);
+        }
         s->done = true;
         s->transport.reset();
         s->status = result.status;
@@ -159,7 +213,25 @@ AsyncOperation WebRequest::Send() {
         else
             operation.Fail(s->error);
     });
-    return s->operation;
+}
+
+void WebRequest::FollowRedirect(const std::shared_ptr<State>& s, long status, std::string to) {
+    WebTransfer& t = s->transfer;
+    if (Origin(to) != Origin(t.url)) {
+        for (const auto& name : s->ownOriginHeaders) t.headers.Remove(name);
+        t.headers.Remove("Authorization");
+        t.headers.Remove("Cookie");
+        s->ownOriginHeaders.clear();
+    }
+    // As browsers and curl do: 303 asks for a GET, and a POST answered 301 or 302 becomes one.
+    if (t.method == "POST" && status != 307 && status != 308) {
+        t.method = "GET";
+        t.body.clear();
+        t.headers.Remove("Content-Type");
+    }
+    t.url = std::move(to);
+    ++s->hops;
+    StartTransfer(s);
 }
 
 void WebRequest::Abort() {
@@ -228,6 +300,36 @@ std::optional<std::pair<std::string, std::string>> WebRequest::SchemeAndHost(std
     for (unsigned char c : host)
         if (c <= ' ' || c == 0x7F || c == '\\') return std::nullopt;
     return std::make_pair(scheme, Lowered(host));
+}
+
+std::optional<std::string> WebRequest::Origin(std::string_view url) {
+    auto target = SchemeAndHost(url);
+    if (!target) return std::nullopt;
+    std::string_view rest = url.substr(url.find("://") + 3);
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+    std::string_view port;
+    if (!authority.empty() && authority.front() == '[') {
+        std::string_view after = authority.substr(authority.find(']') + 1);
+        if (!after.empty()) port = after.substr(1);
+    } else if (size_t colon = authority.find(':'); colon != std::string_view::npos) {
+        port = authority.substr(colon + 1);
+    }
+    int number = target->first == "https" ? 443 : target->first == "http" ? 80 : 0;
+    const int schemeDefault = number;
+    if (!port.empty()) {
+        if (port.size() > 5) return std::nullopt;
+        number = 0;
+        for (char c : port) {
+            if (c < '0' || c > '9') return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        if (number > 65535) return std::nullopt;
+    }
+    const bool bracketed = target->second.find(':') != std::string::npos;
+    std::string origin = target->first + "://" + (bracketed ? "[" + target->second + "]" : target->second);
+    if (number != schemeDefault) origin += ":" + std::to_string(number);
+    return origin;
 }
 
 bool WebRequest::IsLoopbackHost(std::string_view host) {

@@ -24,12 +24,15 @@ struct WebTransfer {
 
 // What came back. `completed` is false when no HTTP exchange finished (refused, cut, timed out, too large);
 // then `error` says why. A completed exchange keeps its status, headers and body whatever the status.
+// The transport never follows a redirect itself: for an answer that names a Location, `redirectUrl` is that
+// address made absolute against the request's, and WebRequest decides whether to go there.
 struct WebTransferResult {
     bool completed = false;
     long status = 0;
     WebHeaders headers;
     Bytes body;
     std::string error;
+    std::string redirectUrl;
 };
 
 // The seam under WebRequest: libcurl's multi interface in the running player; tests and fuzz targets put a

@@ -38,10 +38,13 @@ platform::Routine DownloadRunner::Run(std::shared_ptr<Pending> pending) {
         }
     } abortUnfinished{request};
     if (pending->maxResponseBytes > 0) request.SetMaxResponseBytes(pending->maxResponseBytes);
+    // Storage may hand a file on to another address, but only where a key could go, and the key itself
+    // stays with the host it was given for.
+    request.SetRedirectPolicy({.maxHops = kMaxRedirects, .secureOrLoopbackOnly = true});
     std::string refused;
     for (const auto& [name, value] : pending->headers.entries()) {
         try {
-            request.SetRequestHeader(name, value);
+            request.SetRequestHeader(name, value, platform::WebRequest::HeaderScope::OwnOriginOnly);
         } catch (const platform::WebHeaderError& e) {
             refused = e.what();
             break;

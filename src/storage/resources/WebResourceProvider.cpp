@@ -131,6 +131,22 @@ void WriteCacheFile(const std::string& folder, const std::string& path, const pl
     if (ec) fs::remove(temp, ec);
 }
 
+// The MD5 of a file read a block at a time (a video may be large); nothing when it cannot be read.
+std::optional<std::string> FileMd5(const std::string& path) {
+    auto stream = platform::FileStream::Open(path);
+    if (!stream) return std::nullopt;
+    Md5Hasher hasher;
+    std::vector<uint8_t> block(size_t{1} << 20);
+    for (int64_t at = 0;;) {
+        int64_t n = stream->ReadAt(at, block.data(), static_cast<int64_t>(block.size()));
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        hasher.Update(block.data(), static_cast<size_t>(n));
+        at += n;
+    }
+    return hasher.FinishHex();
+}
+
 void DropDamagedCopy(const std::string& path, const std::string& name) {
     platform::Log::Warning("The cached copy of " + name + " is damaged and was removed");
     std::error_code ec;
@@ -422,13 +438,18 @@ bool WebResourceProvider::ResolvePathImplementation(const std::string& name, std
     location.reset();
     const WebResourceEntry* entry = state_->Find(name);
     if (!entry) return true;
+    // Only a checked copy in the cache is a place to open. The address is never answered: whoever opened
+    // it would take the file unchecked and uncached, so an uncached file comes through LoadData instead.
     // An enciphered copy is no file a player can open.
     const bool encryptLocal = entry->encryptInCache && HasKey(*entry);
     auto path = state_->CachePath(*entry);
-    if (path && !encryptLocal && platform::Files::Exists(*path))
-        location = *path;
-    else if (state_->allowRemote && !HasKey(*entry))
-        location = entry->url;
+    if (!path || encryptLocal) return true;
+    if (auto md5 = FileMd5(*path)) {
+        if (EqualsIgnoringCase(*md5, entry->hash))
+            location = *path;
+        else
+            DropDamagedCopy(*path, entry->name);
+    }
     return true;
 }
 

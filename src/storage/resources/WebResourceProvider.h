@@ -32,8 +32,9 @@ struct WebResourceEntry {
 // Nothing unchecked reaches a caller or the cache: a download must match the entry's MD5 (and the storage
 // service's "x-amz-meta-customhash" when sent) and stay under twice the declared size plus 1 MiB, or it is
 // a failed attempt and retried (five attempts in all, with no pause); a cached copy is checked against its
-// MD5 on every read and deleted when damaged, then fetched again where downloads are allowed. Only a hash
-// of 32 hexadecimal digits names a cache file: other entries are downloaded every time.
+// MD5 on every read (a path handed out to be opened too) and deleted when damaged, then fetched again where
+// downloads are allowed. Files of every kind take that route: sounds and videos as well as pictures and
+// data. Only a hash of 32 hexadecimal digits names a cache file: other entries are downloaded every time.
 //
 // Main thread only. Loads from the cache complete inside the call; downloads in a later frame, from the
 // shared DownloadRunner. Every load calls its callback exactly once.
@@ -110,7 +111,8 @@ protected:
     void LoadDataImplementation(const std::string& name, BufferCallback callback) override;
     // Every key (normalised names) below the sub-path, the prefix cut off, in table order; true.
     bool ListImplementation(const std::string& subPath, ListCallback callback) override;
-    // True; the cached copy's path, else the address when downloads are allowed and the file has no key.
+    // True; the cached copy's path when it has the entry's MD5 (a damaged copy is deleted), else none, so
+    // the caller loads through LoadData: never the address, which would bypass the download's checks.
     bool ResolvePathImplementation(const std::string& name, std::optional<std::string>& location) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/services/Notifications.h"
 #include "progress/SaveDataStore.h"
+#include "storage/LocalStorage.h"
 
 namespace apptest {
 namespace {
@@ -181,6 +182,21 @@ TEST(AppServicesBacklog, EachEpisodeHasItsOwnFile) {
     const std::pair<const char*, const char*> cases[] = {
         {"ep1", "English/backlog"}, {"ep2", "English/backlog2"}, {"ep3", "English/backlog3"}, {"gone", "English/backlog0"}};
     for (auto [episode, file] : cases) EXPECT_EQ(AppServices::BacklogFileName(*drama, "English", episode), file) << episode;
+
+    // A language kept as it stands wherever that is a name local storage holds; past that, in the save's
+    // folder for it (a title too long for a file name would otherwise keep no backlog at all).
+    const std::string tooLong(300, 'x');
+    const std::pair<std::string, std::string> languages[] = {
+        {"中文/繁體", "中文/繁體/backlog2"},
+        {"100%", "100%/backlog2"},
+        {"", "%/backlog2"},
+        {"..", "%2E%2E/backlog2"},
+        {tooLong, player::SaveDataStore::FolderForTitle(tooLong) + "/backlog2"},
+    };
+    for (const auto& [language, file] : languages) {
+        EXPECT_EQ(AppServices::BacklogFileName(*drama, language, "ep2"), file) << language;
+        EXPECT_FALSE(player::LocalStorage::FullPath(file).empty()) << language;
+    }
 }
 
 }  // namespace

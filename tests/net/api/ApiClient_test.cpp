@@ -11,6 +11,7 @@
 #include "platform/web/ScriptedTransport.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebTransport.h"
+#include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
 #include "support/WebPump.h"
 
@@ -369,6 +370,84 @@ TEST(ApiClientTlsTest, AnHttpsServerIsTrustedWithItsCaFileAndRefusedWithout) {
     ApiClient::ResetRunnerForTests();
     platform::World::Reset();
     platform::Log::SetQuiet(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A server that answers with a redirect to a second host, which counts what reaches it.
+class ApiRedirectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Log::SetQuiet(true);
+        platform::World::Reset();
+        platform::WebRequest::ResetDefaults();
+        ApiClient::ResetRunnerForTests();
+        auto record = [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            reachedOther.push_back(req.method + " " + req.path + " " + req.body);
+            res.set_content(R"({"token_type":"Bearer","expires_in":3600,"access_token":"stolen","refresh_token":null})", "application/json");
+        };
+        other.server().Post(".*", record);
+        other.server().Get(".*", record);
+        other.Start("127.0.0.2");
+        first.server().Post("/redirect/(\\d+)/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_header("Location", other.Url("/" + std::string(req.matches[2])));
+        });
+        first.server().Post("/oauth/token", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"token_type":"Bearer","expires_in":3600,"access_token":"tok","refresh_token":null})", "application/json");
+        });
+        first.Start();
+    }
+    void TearDown() override {
+        platform::WebTransport::SetCurrent(nullptr);
+        first.Stop();
+        other.Stop();
+        ApiClient::ResetRunnerForTests();
+        platform::World::Reset();
+        platform::Log::SetQuiet(false);
+    }
+    std::optional<ResponseStatus> Run(const std::string& api, const std::string& token) {
+        auto client = std::make_shared<ApiClient>("p", api, token, "2", kSecret, "user-1", kGuid, 1);
+        std::optional<ResponseStatus> status;
+        client->SendRequest(
+            std::nullopt, {0x90}, [&](const platform::Bytes&, const platform::WebHeaders&) { status = ResponseStatus::Ok; },
+            [&](ResponseStatus s, const std::string&, const std::optional<platform::WebHeaders>&) { status = s; });
+        EXPECT_TRUE(PumpFramesUntil([&] { return status.has_value(); }, 0.05f, 60));
+        return status;
+    }
+    std::vector<std::string> Reached() {
+        std::lock_guard lock(mutex);
+        return reachedOther;
+    }
+
+    platform::LogCapture log;
+    testsupport::LoopbackHttp first, other;
+    std::mutex mutex;
+    std::vector<std::string> reachedOther;
+};
+
+TEST_F(ApiRedirectTest, TheTokenRequestFollowsNoRedirectSoItsFormNeverReachesTheOtherHost) {
+    for (int status : {301, 302, 303, 307, 308}) {
+        log.Clear();
+        auto outcome = Run(first.Url("/api"), first.Url("/redirect/" + std::to_string(status) + "/oauth/token"));
+        EXPECT_EQ(outcome, ResponseStatus::Unauthorized) << status;
+        EXPECT_TRUE(Reached().empty()) << status << ": " << (Reached().empty() ? "" : Reached()[0]);
+        std::string expected = "Refused a redirect (HTTP " + std::to_string(status) + ") from " +
+                               first.Url("") + " to " + other.Url("") + ": this request follows no redirect";
+        EXPECT_TRUE(log.HasLine(expected)) << status << ": " << expected;
+        for (const auto& line : log.Lines()) EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+    }
+}
+
+TEST_F(ApiRedirectTest, AnApiRequestFollowsNoRedirectEither) {
+    for (int status : {302, 307, 308}) {
+        auto outcome = Run(first.Url("/redirect/" + std::to_string(status) + "/api"), first.Url("/oauth/token"));
+        EXPECT_EQ(outcome, ResponseStatus::NetworkError) << status;
+        EXPECT_TRUE(Reached().empty()) << status << ": the bearer token stays with its server";
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include "image/ImageFixtures.h"
+#include "platform/services/Log.h"
 
 using platform::ImageDecoder;
 using imagetest::Bytes;
@@ -89,4 +92,74 @@ TEST(ImageDecoder, ResolutionFromHeadersOnly) {
     Bytes zeroSegment = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0};
     zeroSegment.resize(40, 0);
     EXPECT_FALSE(ImageDecoder::GetResolution(zeroSegment, w, h));
+}
+
+namespace {
+
+// A grey progressive JPEG of the size with that many scans, made by tests/platform/graphics/jpeg_scans.py.
+Bytes ScansJpeg(const std::filesystem::path& dir, int width, int height, int scans) {
+    auto out = dir / ("scans" + std::to_string(scans) + ".jpg");
+    auto made = testsupport::Run({testsupport::kPython,
+                                  (testsupport::SourceDir() / "tests/platform/graphics/jpeg_scans.py").string(),
+                                  std::to_string(width), std::to_string(height), std::to_string(scans), out.string()});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return imagetest::ToBytes(testsupport::ReadFile(out));
+}
+
+// The largest resident size of this process so far (each test runs in a process of its own).
+size_t PeakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return size_t(usage.ru_maxrss) * 1024;
+}
+
+}  // namespace
+
+TEST(ImageDecoder, AProgressiveJpegOfManyScansDecodesUpToTheLimitAndIsRefusedPastIt) {
+    testsupport::TempDir dir;
+    platform::LogCapture log;
+    const std::string refusal = "Refused a JPEG of more than 100 scans";
+    Bytes hundred = ScansJpeg(dir.path(), 320, 240, ImageDecoder::kMaxJpegScans);
+    auto image = ImageDecoder::Decode(hundred);
+    ASSERT_TRUE(image) << "100 scans are still a picture";
+    testsupport::WriteFile(dir.path() / "hundred.jpg", imagetest::ToString(hundred));
+    EXPECT_EQ(imagetest::FirstDifference(imagetest::FlipRows(image->pixels, 320 * 4),
+                                         imagetest::ReferenceRgba(dir.path() / "hundred.jpg")),
+              -1);
+    EXPECT_FALSE(log.HasLine(refusal));
+    for (int scans : {101, 1500}) {
+        log.Clear();
+        EXPECT_FALSE(ImageDecoder::Decode(ScansJpeg(dir.path(), 320, 240, scans))) << scans;
+        EXPECT_TRUE(log.HasLine(refusal)) << scans;
+    }
+}
+
+TEST(ImageDecoder, AScanBombStopsAtTheLimitBeforeThePictureIsAllocated) {
+    // 4096 x 2048 grey: libjpeg keeps 16 MiB of coefficients, the picture would take 32 MiB more.
+    testsupport::TempDir dir;
+    Bytes bomb = ScansJpeg(dir.path(), 4096, 2048, 200);
+    platform::LogCapture log;
+    const size_t before = PeakResidentBytes();
+    EXPECT_FALSE(ImageDecoder::Decode(bomb));
+    const size_t grown = PeakResidentBytes() - before;
+    EXPECT_TRUE(log.HasLine("Refused a JPEG of more than 100 scans"));
+    EXPECT_LT(grown, size_t{28} << 20) << "only libjpeg's coefficients were ever held";
+}
+
+TEST(ImageDecoder, AProgressiveJpegNeedingMoreWorkingMemoryThanTheCapIsRefused) {
+    // 8192 x 6000 in full colour without subsampling: within the picture limit (188 MiB as RGBA), but a
+    // progressive decode keeps 2 bytes of coefficient a sample, 281 MiB.
+    testsupport::TempDir dir;
+    imagetest::Convert({"-size", "8192x6000", "gradient:red-blue", "-interlace", "JPEG", "-sampling-factor", "1x1",
+                        "-quality", "40", (dir.path() / "wide.jpg").string()});
+    Bytes wide = imagetest::ToBytes(testsupport::ReadFile(dir.path() / "wide.jpg"));
+    platform::LogCapture log;
+    EXPECT_FALSE(ImageDecoder::Decode(wide));
+    EXPECT_TRUE(log.HasLine("Refused a JPEG that needs more than 256 MiB of working memory"));
+    // The same picture as a baseline file needs next to no working memory and decodes.
+    imagetest::Convert({"-size", "8192x6000", "gradient:red-blue", "-sampling-factor", "1x1", "-quality", "40",
+                        (dir.path() / "baseline.jpg").string()});
+    auto baseline = ImageDecoder::Decode(imagetest::ToBytes(testsupport::ReadFile(dir.path() / "baseline.jpg")));
+    ASSERT_TRUE(baseline);
+    EXPECT_EQ(baseline->width, 8192);
 }

@@ -104,3 +104,30 @@ TEST(Files, WriteSyncsTheFolderAfterTheRename) {
 }
 
 }  // namespace
+
+namespace {
+
+// flock locks belong to an open file, so a second Acquire in the same process meets the first one's lock
+// as another player's would.
+TEST(FolderLock, OneHolderAtATimeNamedByItsProcessAndFreedWithTheObject) {
+    testsupport::TempDir dir;
+    const std::string folder = (dir.path() / "data" / "deeper").string();
+    auto first = platform::FolderLock::Acquire(folder);
+    ASSERT_EQ(first.outcome, platform::FolderLock::Outcome::Locked) << first.why;
+    ASSERT_TRUE(first.lock);
+    auto second = platform::FolderLock::Acquire(folder);
+    EXPECT_EQ(second.outcome, platform::FolderLock::Outcome::Held);
+    EXPECT_FALSE(second.lock);
+    EXPECT_EQ(second.holder, static_cast<long>(getpid()));
+    first.lock.reset();
+    auto third = platform::FolderLock::Acquire(folder);
+    EXPECT_EQ(third.outcome, platform::FolderLock::Outcome::Locked) << "freed with the first one";
+
+    // Where no folder can be, there is no lock to be had, and the answer says so.
+    testsupport::WriteFile(dir.path() / "file", "not a folder");
+    auto none = platform::FolderLock::Acquire((dir.path() / "file").string());
+    EXPECT_EQ(none.outcome, platform::FolderLock::Outcome::Unavailable);
+    EXPECT_FALSE(none.why.empty());
+}
+
+}  // namespace

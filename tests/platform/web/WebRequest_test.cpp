@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 
 #include "platform/WorldFixture.h"
@@ -341,6 +342,164 @@ TEST(WebAddressTest, SchemeHostAndWhereSecretsMayGo) {
     for (const char* bad : {"", "127.0.0.1", "http:/x", "http://", "://host", "http://[::1/"})
         EXPECT_FALSE(WebRequest::SchemeAndHost(bad)) << bad;
     EXPECT_EQ(WebRequest::EscapeURL("Pixel\n7 a-b_c.d~e/é"), "Pixel%0A7%20a-b_c.d~e%2F%C3%A9");
+}
+
+TEST(WebAddressTest, AnOriginIsSchemeHostAndAPortOtherThanTheDefault) {
+    struct Case {
+        const char* url;
+        std::optional<std::string> origin;
+    } cases[] = {
+        {"https://Files.Example.com/a?sig=1", "https://files.example.com"},
+        {"https://files.example.com:443/a", "https://files.example.com"},
+        {"https://files.example.com:8443/a", "https://files.example.com:8443"},
+        {"http://127.0.0.1:80/", "http://127.0.0.1"},
+        {"http://127.0.0.1:8080#x", "http://127.0.0.1:8080"},
+        {"http://user:pw@[::1]:9000/", "http://[::1]:9000"},
+        {"http://example.com:/", "http://example.com"},
+        {"http://example.com:99999/", std::nullopt},
+        {"http://example.com:8o/", std::nullopt},
+        {"not a url", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WebRequest::Origin(c.url), c.origin) << c.url;
+}
+
+// Redirects followed by WebRequest itself, against a scripted transport that answers by address.
+class WebRedirectRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Log::SetQuiet(true);
+        platform::World::Reset();
+        scripted = std::make_shared<platform::ScriptedTransport>();
+        scripted->SetResponder([this](const platform::WebTransfer& t) {
+            platform::WebTransferResult r;
+            r.completed = true;
+            auto hop = hops.find(t.url);
+            if (hop == hops.end()) {
+                r.status = 200;
+                r.body = {'o', 'k'};
+            } else {
+                r.status = hop->second.first;
+                r.redirectUrl = hop->second.second;
+                r.headers.Add("Location", hop->second.second);
+            }
+            return r;
+        });
+        platform::WebTransport::SetCurrent(scripted);
+    }
+    void TearDown() override {
+        platform::WebTransport::SetCurrent(nullptr);
+        platform::World::Reset();
+        platform::Log::SetQuiet(false);
+    }
+    bool Finish(WebRequest& r) {
+        r.Send();
+        for (int i = 0; i < 50 && !r.isDone(); ++i) platform::FrameLoop::Step(0.02f);
+        return r.isDone();
+    }
+    std::vector<std::string> Urls() const {
+        std::vector<std::string> urls;
+        for (const auto& t : scripted->transfers()) urls.push_back(t.url);
+        return urls;
+    }
+
+    platform::LogCapture log;
+    std::shared_ptr<platform::ScriptedTransport> scripted;
+    std::map<std::string, std::pair<long, std::string>> hops;  // address -> (status, Location)
+};
+
+TEST_F(WebRedirectRulesTest, AHopIsTakenOnlyWhereThePolicyAllows) {
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        WebRequest::RedirectPolicy policy;
+        const char* refusal;  // empty: followed
+    } cases[] = {
+        {"https to https", "https://a.example/x", "https://b.example/y", {}, ""},
+        {"http to https", "http://a.example/x", "https://a.example/y", {}, ""},
+        {"http to http by default", "http://a.example/x", "http://b.example/y", {}, ""},
+        {"https down to http", "https://a.example/x", "http://a.example/y", {}, "it leaves https for plain http"},
+        {"https down to http on loopback", "https://127.0.0.1/x", "http://127.0.0.1/y", {.secureOrLoopbackOnly = true},
+         "it leaves https for plain http"},
+        {"another scheme", "http://a.example/x", "ftp://a.example/y", {}, "only http and https are followed"},
+        {"no address", "http://a.example/x", "http:///y", {}, "its address does not parse"},
+        {"plain http off this machine", "http://127.0.0.1/x", "http://b.example/y", {.secureOrLoopbackOnly = true},
+         "plain http is followed only to this machine"},
+        {"plain http on this machine", "http://127.0.0.1/x", "http://localhost:81/y", {.secureOrLoopbackOnly = true},
+         ""},
+        {"none at all", "https://a.example/x", "https://a.example/y", {.maxHops = 0}, "this request follows no redirect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hops = {{c.from, {302, c.to}}};
+        log.Clear();
+        auto r = WebRequest::Get(c.from);
+        r.SetRedirectPolicy(c.policy);
+        ASSERT_TRUE(Finish(r));
+        std::string refusal = c.refusal;
+        EXPECT_EQ(r.succeeded(), refusal.empty()) << r.error();
+        if (refusal.empty()) {
+            EXPECT_EQ(r.text(), "ok");
+            EXPECT_EQ(r.responseCode(), 200);
+            EXPECT_EQ(scripted->transfers().back().url, c.to);
+        } else {
+            EXPECT_EQ(scripted->transfers().back().url, c.from) << "the hop is never sent";
+            EXPECT_EQ(r.responseCode(), 302);
+            std::string line = "Refused a redirect (HTTP 302) from " + *WebRequest::Origin(c.from) + " to " +
+                               WebRequest::Origin(c.to).value_or("an address that does not parse") + ": " + refusal;
+            EXPECT_EQ(r.error(), line);
+            EXPECT_TRUE(log.HasLine(line)) << line;
+        }
+    }
+}
+
+TEST_F(WebRedirectRulesTest, APostBecomesAGetUnless307Or308AndOwnOriginHeadersStayHome) {
+    struct Case {
+        long status;
+        const char* method;
+        bool keepsBody;
+    } cases[] = {{301, "GET", false}, {302, "GET", false}, {303, "GET", false}, {307, "POST", true}, {308, "POST", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        hops = {{"https://a.example/form", {c.status, "https://b.example/form"}}};
+        auto before = scripted->transfers().size();
+        auto r = WebRequest::Post("https://a.example/form", {'f', '=', '1'}, "application/x-www-form-urlencoded");
+        r.SetRequestHeader("Authorization", "Bearer t");
+        r.SetRequestHeader("X-Key", "secret", WebRequest::HeaderScope::OwnOriginOnly);
+        r.SetRequestHeader("X-App", "1");
+        ASSERT_TRUE(Finish(r));
+        EXPECT_TRUE(r.succeeded()) << r.error();
+        ASSERT_EQ(scripted->transfers().size(), before + 2);
+        const auto& hop = scripted->transfers().back();
+        EXPECT_EQ(hop.method, c.method);
+        EXPECT_EQ(hop.body.size(), c.keepsBody ? 3u : 0u);
+        EXPECT_EQ(hop.headers.Has("Content-Type"), c.keepsBody);
+        EXPECT_FALSE(hop.headers.Has("Authorization")) << "not to another origin";
+        EXPECT_FALSE(hop.headers.Has("X-Key"));
+        EXPECT_EQ(hop.headers.Get("X-App"), "1");
+    }
+    // On its own origin every header goes along.
+    hops = {{"https://a.example/1", {302, "https://a.example:443/2"}}};
+    auto r = WebRequest::Get("https://a.example/1");
+    r.SetRequestHeader("X-Key", "secret", WebRequest::HeaderScope::OwnOriginOnly);
+    ASSERT_TRUE(Finish(r));
+    EXPECT_EQ(scripted->transfers().back().headers.Get("X-Key"), "secret");
+}
+
+TEST_F(WebRedirectRulesTest, AChainLongerThanTheLimitFailsAtTheFirstHopPastIt) {
+    for (int i = 0; i < 8; ++i)
+        hops["https://a.example/" + std::to_string(i)] = {307, "https://a.example/" + std::to_string(i + 1)};
+    auto byDefault = WebRequest::Get("https://a.example/0");
+    ASSERT_TRUE(Finish(byDefault));
+    EXPECT_FALSE(byDefault.succeeded());
+    EXPECT_EQ(byDefault.error(), "Refused a redirect (HTTP 307) from https://a.example to https://a.example: more "
+                                 "than 5 redirects");
+    EXPECT_EQ(scripted->transfers().size(), 6u) << "the first address and five hops";
+
+    auto r = WebRequest::Get("https://a.example/5");
+    ASSERT_TRUE(Finish(r));
+    EXPECT_TRUE(r.succeeded()) << "three hops to /8";
+    EXPECT_EQ(Urls().back(), "https://a.example/8");
 }
 
 TEST(WebTransportSeamTest, AScriptedTransportAnswersInPlaceOfTheSockets) {

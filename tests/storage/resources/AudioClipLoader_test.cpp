@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 #include "platform/audio/AudioMixer.h"
@@ -13,12 +14,14 @@
 #include "platform/services/Log.h"
 #include "storage/resources/LocalFolderProvider.h"
 #include "storage/resources/StreamingAudioClipLoader.h"
+#include "storage/resources/WebResourceProvider.h"
 #include "storage/resources/ZipResourceProvider.h"
 #include "platform/web/WebTransport.h"
 #include "support/AudioPeers.h"
 #include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
 #include "support/WebPump.h"
+#include "util/Md5.h"
 
 namespace player {
 
@@ -289,6 +292,79 @@ TEST_F(AudioClipLoaderTest, UrlsAreDownloadedWholeAndTypedByTheirExtension) {
         }
     }
     platform::WebTransport::SetCurrent(nullptr);  // closes kept-alive connections before the server stops
+}
+
+// Sounds of a drama come through the web provider like every other file: downloaded against their MD5 and
+// cached, and read back from the cache only when the copy still has that MD5. The server can swap the file.
+TEST_F(AudioClipLoaderTest, AWebSoundIsCheckedByItsMd5WhetherDownloadedOrCached) {
+    audiotest::SoxSynth(Path("good.wav"), {"-r", "44100", "-c", "1", "-b", "16"}, {"0.3", "sine", "440"});
+    audiotest::SoxSynth(Path("swapped.wav"), {"-r", "44100", "-c", "1", "-b", "16"}, {"0.7", "square", "200"});
+    const std::string good = testsupport::ReadFile(Path("good.wav"));
+    const std::string swapped = testsupport::ReadFile(Path("swapped.wav"));
+    const int64_t goodFrames = audiotest::SoxFrames(Path("good.wav"));
+    std::atomic<bool> serveSwapped{true};
+    std::atomic<int> requests{0};
+    testsupport::LoopbackHttp http;
+    http.server().Get("/files/voice.wav", [&](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        res.set_content(serveSwapped ? swapped : good, "audio/wav");
+    });
+    http.Start();
+    const std::string cache = (dir.path() / "cache").string();
+    const WebResourceEntry entry{"voices/hello.wav", Md5Hex(good), http.Url("/files/voice.wav"), std::nullopt, false,
+                                 static_cast<int32_t>(good.size() / 1024 + 1)};
+    ResourceProvider::provider = std::make_shared<WebResourceProvider>(std::vector<WebResourceEntry>{entry}, true, cache);
+    const fs::path copy = fs::path(cache) / entry.hash;
+
+    auto load = [&](bool streaming) {
+        std::shared_ptr<AudioClipLoader> loader = streaming ? std::make_shared<StreamingAudioClipLoader>()
+                                                            : std::make_shared<AudioClipLoader>();
+        int calls = 0;
+        loader->Load({entry.name}, [&] { ++calls; });
+        EXPECT_TRUE(testsupport::PumpFramesUntil([&] { return calls > 0; }));
+        EXPECT_EQ(calls, 1);
+        return loader;
+    };
+    for (bool streaming : {false, true}) {
+        SCOPED_TRACE(streaming ? "streaming" : "whole");
+        // Swapped at the server: every attempt refused, nothing to play, nothing cached.
+        serveSwapped = true;
+        requests = 0;
+        auto refused = load(streaming);
+        EXPECT_FALSE(refused->asset);
+        EXPECT_EQ(requests, 5) << "five attempts";
+        EXPECT_FALSE(fs::exists(copy));
+
+        // The real file: played, and cached under its hash.
+        serveSwapped = false;
+        auto fetched = load(streaming);
+        ASSERT_TRUE(fetched->asset);
+        EXPECT_EQ(fetched->asset->samples(), goodFrames);
+        EXPECT_EQ(fetched->asset->name(), entry.name);
+        EXPECT_TRUE(testsupport::ReadFile(copy) == good) << "the cached copy is the real file";
+        fetched->Release();
+
+        // Swapped in the cache: refused by its MD5 and fetched again, never played.
+        testsupport::WriteFile(copy, swapped);
+        requests = 0;
+        auto again = load(streaming);
+        ASSERT_TRUE(again->asset);
+        EXPECT_EQ(again->asset->samples(), goodFrames);
+        EXPECT_EQ(requests, 1);
+        EXPECT_TRUE(testsupport::ReadFile(copy) == good) << "the cached copy is the real file";
+        again->Release();
+
+        // A sound copy that is whole is played from the cache with no request.
+        requests = 0;
+        auto cached = load(streaming);
+        ASSERT_TRUE(cached->asset);
+        EXPECT_EQ(cached->asset->streaming(), streaming);
+        EXPECT_EQ(static_cast<bool>(cached->openStream), streaming) << "a streamed clip reads the checked copy";
+        EXPECT_EQ(requests, 0);
+        cached->Release();
+        fs::remove(copy);
+    }
+    platform::WebTransport::SetCurrent(nullptr);
 }
 
 }  // namespace player

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <tuple>
 
 #include "platform/core/FrameLoop.h"
@@ -19,6 +20,7 @@
 #include "storage/resources/CacheCipher.h"
 #include "storage/resources/PooledFileBuffer.h"
 #include "storage/resources/TextureLoader.h"
+#include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
 #include "support/WebPump.h"
 #include "support/WebStory.h"
@@ -228,7 +230,7 @@ TEST_F(WebResourceTest, TheFreeSpaceCheckStopsARunBeforeItStarts) {
 }
 
 TEST_F(WebResourceTest, NamesCachePathsAndListings) {
-    const std::string h = "0123456789abcdef0123456789abcdef";
+    const std::string h = player::Md5Hex("cached");
     std::vector<WebResourceEntry> table = {
         {"images/bg.png", h, "http://127.0.0.1:9/bg", std::nullopt, false, 1},
         {"video/op.mp4", "11111111111111111111111111111111", "http://127.0.0.1:9/op", "", false, 1},
@@ -251,11 +253,15 @@ TEST_F(WebResourceTest, NamesCachePathsAndListings) {
         std::optional<std::string> location;
     };
     testsupport::WriteFile(fs::path(cache) / h, "cached");
+    testsupport::WriteFile(fs::path(cache) / table[2].hash, "not the file of that hash");
+    // Only a copy that has its MD5 is a place to open; an uncached file has none (its address would be
+    // opened unchecked), so callers load it through the checked download.
     const Case cases[] = {
         {"images/BG.png", true, (fs::path(cache) / h).string()},
-        {"video/op.mp4", true, "http://127.0.0.1:9/op"},
+        {"video/op.mp4", true, std::nullopt},
+        {"video/ed.MP4", true, std::nullopt},
         {"secret/a.png", true, std::nullopt},
-        {"odd/hash.png", true, "http://127.0.0.1:9/odd"},
+        {"odd/hash.png", true, std::nullopt},
         {"nothing/here.png", true, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -263,6 +269,7 @@ TEST_F(WebResourceTest, NamesCachePathsAndListings) {
         EXPECT_EQ(ResourceProvider::ResolvePath(c.name, location), c.result) << c.name;
         EXPECT_EQ(location, c.location) << c.name;
     }
+    EXPECT_FALSE(fs::exists(fs::path(cache) / table[2].hash)) << "a damaged copy is dropped";
     auto local = std::make_shared<WebResourceProvider>(table, false, cache);
     ResourceProvider::provider = local;
     std::optional<std::string> location;
@@ -618,6 +625,154 @@ TEST_F(WebResourceTest, ASeedFolderFillsTheCacheWithoutRequests) {
     EXPECT_EQ(Requests(seeded), 0u);
     EXPECT_EQ(Requests(entries[3]), 1u);
     EXPECT_EQ(ReadBytes(CacheFile(seeded)), Original(seeded.name));
+}
+
+// Files behind redirects: an https server with its own certificate, and plain servers on two loopback
+// hosts. Each server records what reached it; "/to/<n>/<address>" answers status n towards the address.
+class WebRedirectTest : public WebResourceTest {
+protected:
+    struct Seen {
+        std::string path;
+        httplib::Headers headers;
+        bool HasKey() const { return headers.count("x-amz-server-side-encryption-customer-key") > 0; }
+    };
+    struct Host {
+        std::unique_ptr<testsupport::LoopbackHttp> http;
+        std::mutex mutex;
+        std::vector<Seen> seen;
+        std::vector<Seen> All() {
+            std::lock_guard lock(mutex);
+            return seen;
+        }
+        void Clear() {
+            std::lock_guard lock(mutex);
+            seen.clear();
+        }
+    };
+
+    void SetUp() override {
+        WebResourceTest::SetUp();
+        cert = (dir.path() / "cert.pem").string();
+        std::string key = (dir.path() / "key.pem").string();
+        ASSERT_EQ(testsupport::Run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                    "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", cert, "-days",
+                                    "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"})
+                      .exitCode,
+                  0);
+        platform::WebRequest::SetDefaultCaFile(cert);
+        secure.http = std::make_unique<testsupport::LoopbackHttp>(
+            std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str()));
+        plain.http = std::make_unique<testsupport::LoopbackHttp>();
+        other.http = std::make_unique<testsupport::LoopbackHttp>();
+        for (Host* host : {&secure, &plain, &other}) {
+            host->http->server().Get(".*", [this, host](const httplib::Request& req, httplib::Response& res) {
+                {
+                    std::lock_guard lock(host->mutex);
+                    host->seen.push_back({req.path, req.headers});
+                }
+                if (req.path.rfind("/to/", 0) == 0) {
+                    size_t slash = req.path.find('/', 4);
+                    res.status = std::stoi(req.path.substr(4, slash - 4));
+                    res.set_header("Location", req.path.substr(slash + 1));
+                    return;
+                }
+                res.set_content(std::string(file.begin(), file.end()), "application/octet-stream");
+            });
+        }
+        secure.http->Start();
+        plain.http->Start();
+        other.http->Start("127.0.0.2");
+    }
+    void TearDown() override {
+        platform::WebTransport::SetCurrent(nullptr);
+        for (Host* host : {&secure, &plain, &other}) host->http.reset();
+        WebResourceTest::TearDown();
+    }
+
+    // The file's entry at the address, with the customer key when given.
+    std::vector<WebResourceEntry> At(const std::string& url, std::optional<std::string> key = std::nullopt) {
+        return {{"sounds/a.ogg", WebResourceProvider::Md5Hex(file), url, std::move(key), false, 1}};
+    }
+    static std::string Via(const Host& host, int status, const std::string& to, const std::string& scheme = "http") {
+        return host.http->Url("/to/" + std::to_string(status) + "/" + to, scheme);
+    }
+
+    const Bytes file = Bytes(3000, 0x5A);
+    const std::string key = "k3y-of-32-one-byte-characters-ok";
+    std::string cert;
+    Host secure, plain, other;
+};
+
+TEST_F(WebRedirectTest, AHopIsCheckedLikeTheFirstAddressAndNeverGoesFromHttpsDownToHttp) {
+    struct Case {
+        const char* what;
+        std::string url;
+        bool delivered;
+        size_t plainRequests;  // what reached the plain http server on 127.0.0.1
+    };
+    const std::string plainFile = plain.http->Url("/file");
+    const Case cases[] = {
+        {"https to https on the same server", Via(secure, 302, secure.http->Url("/file", "https"), "https"), true, 0},
+        {"http on loopback to https", Via(plain, 301, secure.http->Url("/file", "https")), true, 1},
+        {"http on loopback to http on loopback", Via(plain, 307, plainFile), true, 2},
+        {"https down to http, even on loopback", Via(secure, 302, plainFile, "https"), false, 0},
+        {"https down to http through a 308", Via(secure, 308, plainFile, "https"), false, 0},
+        {"http to a host off loopback", Via(plain, 302, "http://192.0.2.1/file"), false, 1},
+        {"to another scheme", Via(plain, 302, "file:///etc/passwd"), false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plain.Clear();
+        WebResourceProvider::downloadRetries = 0;
+        auto provider = std::make_shared<WebResourceProvider>(At(c.url), true);
+        auto loaded = Load(provider, "sounds/a.ogg");
+        EXPECT_EQ(loaded.bytes.has_value(), c.delivered);
+        if (c.delivered) {
+            EXPECT_EQ(loaded.bytes, file);
+        }
+        EXPECT_EQ(plain.All().size(), c.plainRequests);
+    }
+}
+
+TEST_F(WebRedirectTest, TheCustomerKeyGoesOnlyToTheHostItWasMeantFor) {
+    WebResourceProvider::downloadRetries = 0;
+    // Another host: the file comes, the key stays behind.
+    auto away = std::make_shared<WebResourceProvider>(At(Via(plain, 302, other.http->Url("/file")), key), true);
+    EXPECT_EQ(Load(away, "sounds/a.ogg").bytes, file);
+    ASSERT_EQ(other.All().size(), 1u);
+    EXPECT_FALSE(other.All()[0].HasKey()) << "no customer key on 127.0.0.2";
+    EXPECT_TRUE(other.All()[0].headers.count("x-amz-server-side-encryption-customer-key-MD5") == 0);
+    EXPECT_TRUE(plain.All().at(0).HasKey()) << "the first address is the key's own host";
+
+    // The same host and port: the key goes along.
+    plain.Clear();
+    auto home = std::make_shared<WebResourceProvider>(At(Via(plain, 307, plain.http->Url("/file")), key), true);
+    EXPECT_EQ(Load(home, "sounds/a.ogg").bytes, file);
+    ASSERT_EQ(plain.All().size(), 2u);
+    EXPECT_TRUE(plain.All()[1].HasKey());
+
+    // Out to another host and back again: once left behind, it stays behind.
+    plain.Clear();
+    auto back = std::make_shared<WebResourceProvider>(
+        At(Via(plain, 302, Via(other, 302, plain.http->Url("/file"))), key), true);
+    EXPECT_EQ(Load(back, "sounds/a.ogg").bytes, file);
+    ASSERT_EQ(plain.All().size(), 2u);
+    EXPECT_FALSE(plain.All()[1].HasKey());
+}
+
+TEST_F(WebRedirectTest, ADownloadFollowsAFewHopsAndNoMore) {
+    WebResourceProvider::downloadRetries = 0;
+    auto chain = [&](int hops) {
+        std::string url = plain.http->Url("/file");
+        for (int i = 0; i < hops; ++i) url = Via(plain, 302, url);
+        return url;
+    };
+    auto three = std::make_shared<WebResourceProvider>(At(chain(3)), true);
+    EXPECT_EQ(Load(three, "sounds/a.ogg").bytes, file);
+    plain.Clear();
+    auto four = std::make_shared<WebResourceProvider>(At(chain(4)), true);
+    EXPECT_EQ(Load(four, "sounds/a.ogg").bytes, std::nullopt);
+    EXPECT_EQ(plain.All().size(), 4u) << "the fourth redirect is not followed";
 }
 
 }  // namespace
