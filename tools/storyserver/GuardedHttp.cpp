@@ -106,7 +106,9 @@ public:
     GuardedStream(int fd, SSL* ssl, const ConnectionLimits& limits, std::function<bool()> stopping)
         : fd_(fd), ssl_(ssl), limits_(limits), stopping_(std::move(stopping)) {}
 
-    bool failed() const { return failed_; }
+    // A read past a limit or its time, or a write the peer did not take: the connection is done. An
+    // answer (the server library's 400) may still go out after a failed read.
+    bool failed() const { return readFailed_ || writeFailed_; }
 
     // Waits for the first byte of a next request: false when the connection ended, or stayed idle.
     bool WaitForRequest() {
@@ -144,7 +146,7 @@ public:
     bool is_writable() const override { return Wait(POLLOUT, After(Clock::now(), limits_.idleSeconds)); }
 
     ssize_t read(char* ptr, size_t size) override {
-        if (failed_) return -1;
+        if (readFailed_) return -1;
         if (size == 0) return 0;
         if (position_ == filled_) {
             ssize_t n = Fill();
@@ -164,10 +166,10 @@ public:
                 }
             }
             headBytes_ += n;
-            if (headBytes_ > limits_.headBytes) return Fail();
+            if (headBytes_ > limits_.headBytes) return FailRead();
         } else {
             bodyBytes_ += n;
-            if (bodyBytes_ > limits_.bodyBytes) return Fail();
+            if (bodyBytes_ > limits_.bodyBytes) return FailRead();
         }
         std::memcpy(ptr, buffer_ + position_, n);
         position_ += n;
@@ -175,7 +177,7 @@ public:
     }
 
     ssize_t write(const char* ptr, size_t size) override {
-        if (failed_) return -1;
+        if (writeFailed_) return -1;
         size = std::min<size_t>(size, INT_MAX);
         for (;;) {
             short want = POLLOUT;
@@ -186,14 +188,14 @@ public:
                 if (error == SSL_ERROR_WANT_READ)
                     want = POLLIN;
                 else if (error != SSL_ERROR_WANT_WRITE)
-                    return Fail();
+                    return FailWrite();
             } else {
                 ssize_t n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
                 if (n >= 0) return n;
                 if (errno == EINTR) continue;
-                if (errno != EAGAIN && errno != EWOULDBLOCK) return Fail();
+                if (errno != EAGAIN && errno != EWOULDBLOCK) return FailWrite();
             }
-            if (!Wait(want, After(Clock::now(), limits_.idleSeconds))) return Fail();
+            if (!Wait(want, After(Clock::now(), limits_.idleSeconds))) return FailWrite();
         }
     }
 
@@ -220,8 +222,12 @@ public:
 private:
     bool Buffered() const { return position_ < filled_ || (ssl_ && SSL_pending(ssl_) > 0); }
 
-    ssize_t Fail() {
-        failed_ = true;
+    ssize_t FailRead() {
+        readFailed_ = true;
+        return -1;
+    }
+    ssize_t FailWrite() {
+        writeFailed_ = true;
         return -1;
     }
 
@@ -242,7 +248,7 @@ private:
                 if (error == SSL_ERROR_WANT_WRITE)
                     want = POLLOUT;
                 else if (error != SSL_ERROR_WANT_READ)
-                    return Fail();
+                    return FailRead();
             } else {
                 ssize_t n = ::recv(fd_, buffer_, sizeof buffer_, 0);
                 if (n > 0) {
@@ -252,9 +258,9 @@ private:
                 }
                 if (n == 0) return 0;
                 if (errno == EINTR) continue;
-                if (errno != EAGAIN && errno != EWOULDBLOCK) return Fail();
+                if (errno != EAGAIN && errno != EWOULDBLOCK) return FailRead();
             }
-            if (!Wait(want, std::min(deadline, After(Clock::now(), limits_.idleSeconds)))) return Fail();
+            if (!Wait(want, std::min(deadline, After(Clock::now(), limits_.idleSeconds)))) return FailRead();
         }
     }
 
@@ -277,7 +283,7 @@ private:
     std::function<bool()> stopping_;
     char buffer_[16384];
     size_t position_ = 0, filled_ = 0;
-    bool failed_ = false;
+    bool readFailed_ = false, writeFailed_ = false;
     bool inHead_ = true;
     int match_ = 0;
     size_t headBytes_ = 0, bodyBytes_ = 0;
