@@ -143,7 +143,7 @@ protected:
                 stepper.Poll();
                 return stepper.done() && then();
             },
-            kDt, 60);
+            kDt);
         ASSERT_TRUE(done) << "waiting at step " << stepper.next() + 1 << " of:\n" << text;
     }
 
@@ -180,10 +180,11 @@ protected:
 
 TEST_F(MinigamePlay, TheMenuOpensTheSlotMachineWhoseRoundTheServerDecidesAndLeavingItLetsTheStoryRunOn) {
     // Signed in and named, the story plays; the menu's minigame button opens the machine over it.
-    Play("if list English\nname Wren\nif dialog ok\nmenu\nminigame\n", [] {
+    // A wait that fails stops the test: what follows would look at a screen the steps never reached.
+    ASSERT_NO_FATAL_FAILURE(Play("if list English\nname Wren\nif dialog ok\nmenu\nminigame\n", [] {
         Jackpot* jackpot = player::app::BuiltJackpot();
         return jackpot && jackpot->object()->activeInHierarchy();
-    });
+    }));
     Jackpot* jackpot = player::app::BuiltJackpot();
     player::MenuUI* menu = player::MenuUI::instance();
     ASSERT_TRUE(menu);
@@ -209,9 +210,9 @@ TEST_F(MinigamePlay, TheMenuOpensTheSlotMachineWhoseRoundTheServerDecidesAndLeav
     int before = std::stoi(jackpot->_pointsText->text());
 
     // One round: the server's 20 points on "seven" land all three reels on it and reach the counter.
-    Play("spin\n", [&] {
+    ASSERT_NO_FATAL_FAILURE(Play("spin\n", [&] {
         return jackpot->phase() == JackpotPhase::Idle && jackpot->_pointsText->text() != std::to_string(before);
-    });
+    }));
     EXPECT_EQ(Requests("013001"), 1u);
     EXPECT_EQ(jackpot->spinPoints(), 20);
     EXPECT_EQ(jackpot->spinSymbol(), std::optional<std::string>("seven"));
@@ -231,7 +232,8 @@ TEST_F(MinigamePlay, TheMenuOpensTheSlotMachineWhoseRoundTheServerDecidesAndLeav
     EXPECT_TRUE(testsupport::MatchesGolden(*frame, "app_slot_machine", {8, 0.004}));
 
     // Leaving: the machine fades out and the story's engine and menu button come back.
-    Play("exit\n", [&] { return !jackpot->object()->activeInHierarchy() && !player::Engine::IsPaused(); });
+    ASSERT_NO_FATAL_FAILURE(
+        Play("exit\n", [&] { return !jackpot->object()->activeInHierarchy() && !player::Engine::IsPaused(); }));
     EXPECT_FALSE(player::MinigameRegistry::IsRunning());
     EXPECT_FALSE(Shown(jackpot->_camera.get()));
     EXPECT_TRUE(player::Engine::instance()->enabled());

@@ -25,21 +25,23 @@ TEST(WindowPlay, SpaceAndAClickPlayUpToThePick) {
 "$PLAYER" --story --window --data-dir "$DATA" >"$LOG" 2>&1 &
 player=$!
 trap 'kill $player 2>/dev/null' EXIT
-wid=$(timeout 60 xdotool search --sync --name '^storyplayer$' | head -n 1)
+# The hand waits for what it sees in the log; its limits only end a run that would never get there.
+wid=$(timeout 300 xdotool search --sync --name '^storyplayer$' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; exit 1; }
 xdotool windowfocus --sync "$wid" || true
 waited=0
 until grep -q 'LocalPlay: choices shown' "$LOG"; do
   xdotool key --clearmodifiers space
   sleep 0.8; waited=$((waited + 1))
-  [ $waited -lt 120 ] || { echo "no choices"; exit 1; }
+  [ $waited -lt 400 ] || { echo "no choices"; exit 1; }
 done
-sleep 1
-xdotool mousemove --window "$wid" 540 886 click 1
+# The choices take input once they have come in, however slowly the frames run: the hand clicks until
+# the pick shows.
 waited=0
 until grep -q 'LocalPlay: choice ' "$LOG"; do
+  xdotool mousemove --window "$wid" 540 886 click 1
   sleep 0.5; waited=$((waited + 1))
-  [ $waited -lt 60 ] || { echo "no pick"; exit 1; }
+  [ $waited -lt 600 ] || { echo "no pick"; exit 1; }
 done
 echo picked
 )";

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <functional>
 
 #include "commands/DialogueCommands.h"
@@ -31,6 +32,12 @@ void ReleaseQuarantine() {
 }
 
 // The process's peak resident memory so far, in bytes.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 size_t PeakRss() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -81,7 +88,8 @@ TEST(DataLoaderBudget, CraftedFilesThatInflateHugelyFailFastAndSmall) {
         for (bool typed : {true, false}) {
             std::string what = std::string(c.file) + (typed ? " typed" : " untyped");
             ReleaseQuarantine();
-            auto start = std::chrono::steady_clock::now();
+            // The thread's own processor time: what the read costs, which a loaded machine does not stretch.
+            double start = ThreadSeconds();
             Outcome o = ReadWith([&](ReadOptions& options) {
                 if (typed) {
                     options.createInstance = ChapterLoader::ChapterTypeFactory;
@@ -89,7 +97,7 @@ TEST(DataLoaderBudget, CraftedFilesThatInflateHugelyFailFastAndSmall) {
                 }
                 return DataLoader::Deserialize(file, options).IsNull();
             });
-            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            double seconds = ThreadSeconds() - start;
             EXPECT_TRUE(o.gaveNothing) << what;
             EXPECT_EQ(o.error.substr(0, std::string(typed ? c.typedError : c.untypedError).size()),
                       typed ? c.typedError : c.untypedError)

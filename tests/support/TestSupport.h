@@ -1,12 +1,21 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace testsupport {
+
+// The wall-clock time after which a test takes a wait for a hang: far above any honest run, however
+// loaded the machine. Tests wait for what they wait for (frames, story time, a file, a peer), never for a
+// time of day; this only ends a wait that would never end.
+constexpr double kHangSeconds = 300;
+
+// Waits, looking every few milliseconds, until `done` holds; false only after kHangSeconds.
+bool WaitUntil(const std::function<bool()>& done);
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {

@@ -5,20 +5,22 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Time.h"
 #include "platform/web/WebTransport.h"
+#include "support/TestSupport.h"
 
 namespace testsupport {
 
 namespace {
 void OneFrame(float dt) {
-    platform::WebTransport::Current()->WaitForActivity(5);
+    platform::WebTransport::Current()->WaitForActivity(100);
     platform::FrameLoop::Step(dt);
 }
 }  // namespace
 
-bool PumpFramesUntil(const std::function<bool()>& done, float dt, double timeoutSeconds) {
+bool PumpFramesUntil(const std::function<bool()>& done, float dt, int maxFrames) {
     auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeoutSeconds)
+    for (int frames = 0; !done(); ++frames) {
+        if (maxFrames > 0 && frames >= maxFrames) return false;
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > kHangSeconds)
             return false;
         OneFrame(dt);
     }

@@ -202,7 +202,11 @@ TEST_F(StoryFilesTest, TheExecutableServesAStoryFolder) {
         execv(args[0], args.data());
         _exit(127);
     }
-    for (int i = 0; i < 500 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Until it listens or has ended; however long a loaded machine takes to start it.
+    int status = 0;
+    bool ended = false;
+    testsupport::WaitUntil([&] { return fs::exists(portFile) || (ended = waitpid(pid, &status, WNOHANG) == pid); });
+    ASSERT_FALSE(ended) << "the server ended before it listened";
     bool listening = fs::exists(portFile);
     if (listening) {
         std::string port = testsupport::ReadFile(portFile);
@@ -214,7 +218,6 @@ TEST_F(StoryFilesTest, TheExecutableServesAStoryFolder) {
         EXPECT_EQ(a.body, *file.bytes);
     }
     kill(pid, SIGTERM);
-    int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(listening) << "the server wrote no port file";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "StoryServer.h"
+#include "support/RawSocket.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -45,7 +47,10 @@ protected:
             execv(args[0], args.data());
             _exit(127);
         }
-        for (int i = 0; i < 500 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Until it listens or has ended; however long a loaded machine takes to start it.
+        int status = 0;
+        testsupport::WaitUntil([&] { return fs::exists(portFile) || waitpid(pid, &status, WNOHANG) == pid; });
+        if (!fs::exists(portFile)) pid = -1;  // ended, or never listened
         ASSERT_TRUE(fs::exists(portFile)) << "the server wrote no port file";
         port = std::stoi(testsupport::ReadFile(portFile));
     }
@@ -138,8 +143,72 @@ TEST_F(StoryServerProcess, ServesHttpsWithTheGivenCertificate) {
     EXPECT_NE(untrusted.exitCode, 0);
 }
 
+// The server's resident memory, from the kernel.
+size_t ResidentBytes(pid_t pid) {
+    std::string status = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? 0 : std::stoul(status.substr(at + 6)) * 1024;
+}
+
+TEST_F(StoryServerProcess, LargeUnauthenticatedPostsAndEndlessHeadsLeaveItsMemoryAsItWas) {
+    StartServer();  // with --control: the request log is kept
+    std::string token = Token();
+    auto post = [&](const std::string& head, size_t bodySize) {
+        testsupport::RawSocket socket(port);
+        EXPECT_TRUE(socket.connected());
+        socket.Send(head + "Content-Length: " + std::to_string(bodySize) + "\r\n\r\n");
+        const std::string block(1 << 20, 'm');
+        for (size_t sent = 0; sent < bodySize && socket.Send(block.substr(0, std::min(block.size(), bodySize - sent)));)
+            sent += block.size();
+        return socket.ReadToEnd();
+    };
+    const std::string unauthenticated = "POST /api HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer nope\r\n";
+    EXPECT_NE(post(unauthenticated, 100).find("X-Status: 4\r\n"), std::string::npos);
+    const size_t before = ResidentBytes(pid);
+    ASSERT_GT(before, 0u);
+    for (int i = 0; i < 40; ++i) post(unauthenticated, size_t{16} << 20);
+    {
+        testsupport::RawSocket socket(port);
+        std::string head = "GET /documents/manifest.xml HTTP/1.1\r\n";
+        for (int i = 0; i < 300000; ++i) head += "X-H" + std::to_string(i) + ": v\r\n";
+        socket.Send(head + "\r\n");
+        socket.ReadToEnd();
+    }
+    const size_t after = ResidentBytes(pid);
+    EXPECT_LT(after, before + (size_t{8} << 20)) << "from " << before << " bytes to " << after;
+    // Still serving, and the log holds the posts without their bodies.
+    std::string requests = Curl({Url("/control/requests")});
+    auto list = nlohmann::json::parse(requests.substr(requests.find("\r\n\r\n") + 4));
+    EXPECT_EQ(list.size(), 42u);  // the token, 41 posts; the endless head was never a request
+    EXPECT_EQ(list.back()["x_status"], "4");
+    EXPECT_EQ(list.back()["body_base64"], "");
+}
+
+// The log in memory: the newest requests only, bodies cut, and none at all when asked for none.
+TEST(StoryServerLog, KeepsTheNewestRequestsWithTheirBodiesCut) {
+    for (size_t kept : {size_t{0}, size_t{3}}) {
+        storyserver::StoryServer::Options options;
+        options.clientSecret = "log";
+        options.keptRequests = kept;
+        options.keptBodyBytes = 10;
+        storyserver::StoryServer server(options);
+        server.Start();
+        for (int i = 0; i < 5; ++i)
+            testsupport::Run({"curl", "-s", "-o", "/dev/null", "-d", "grant_type=password&n=" + std::to_string(i),
+                              server.TokenUrl()});
+        auto log = server.Requests();
+        ASSERT_EQ(log.size(), kept);
+        for (size_t i = 0; i < log.size(); ++i) {
+            std::string form = "grant_type=password&n=" + std::to_string(2 + i);
+            EXPECT_EQ(std::string(log[i].body.begin(), log[i].body.end()), form.substr(0, 10)) << "the newest, cut";
+            EXPECT_EQ(log[i].bodySize, form.size());
+        }
+    }
+}
+
 TEST(StoryServerOptions, BadArgumentsAndMissingSettingsStopAtOnce) {
     EXPECT_EQ(testsupport::Run({ServerBinary(), "--port", "seventy"}).exitCode, 2);
+    EXPECT_EQ(testsupport::Run({ServerBinary(), "--keep-requests", "-1"}).exitCode, 2);
     EXPECT_EQ(testsupport::Run({ServerBinary(), "--bogus"}).exitCode, 2);
     EXPECT_EQ(testsupport::Run({ServerBinary(), "--settings", "/nonexistent/settings.json"}).exitCode, 1);
 }

@@ -196,7 +196,7 @@ void StoryFiles::Install(httplib::Server& http, StoryServer& server) {
                 record.headers.emplace_back(n, v);
         {
             std::unique_lock lock(countsMutex_);
-            released_.wait_for(lock, std::chrono::seconds(10), [this] { return !held_; });
+            released_.wait_for(lock, std::chrono::minutes(5), [this] { return !held_; });
         }
         std::optional<Fault> fault = server.TakeFaultFor(record);
         if (fault && fault->delaySeconds > 0)

@@ -62,9 +62,9 @@ public:
     int inFlight() const { return inFlight_; }
     void ResetCounters();
 
-    // While held, file requests wait in the server (up to 10 s each, so a forgotten hold cannot hang a
-    // stop) and count as in flight: a test can see how many a client keeps open at once, however slow the
-    // machine, then let them go.
+    // While held, file requests wait in the server and count as in flight: a test can see how many a
+    // client keeps open at once, however slow the machine, then let them go. A stop of the server lets
+    // them go too; a forgotten hold ends after minutes.
     void Hold();
     void Release();
 

@@ -196,17 +196,15 @@ struct StoryServer::Answer {
 };
 
 StoryServer::StoryServer(Options options) : options_(std::move(options)) {
-    if (!options_.certFile.empty() && !options_.keyFile.empty())
-        server_ = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(), options_.keyFile.c_str());
-    else
-        server_ = std::make_unique<httplib::Server>();
-    // Kept-alive connections end soon after the player stops using them, so a stop does not wait long.
-    server_->set_keep_alive_timeout(1);
-    // Answers go out in two writes (head and body): without this, Nagle waits for the peer's delayed ACK.
-    server_->set_tcp_nodelay(true);
-    server_->set_payload_max_length(size_t{16} << 20);
-    // Enough threads for every connection a test or benchmark keeps open at once (kept-alive ones hold one).
-    server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // Kept-alive connections end soon after the player stops using them (limits.keepAliveSeconds), so a
+    // stop does not wait long; a thread for every connection, so slow clients hold only their own.
+    guard_ = std::make_shared<ConnectionGuard>(options_.limits);
+    server_ = MakeGuardedServer(guard_, options_.certFile, options_.keyFile);
+    // Refusals that need no body are answered before it is read.
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        return RefuseEarly(req, res) ? httplib::Server::HandlerResponse::Handled
+                                     : httplib::Server::HandlerResponse::Unhandled;
+    });
     if (!options_.storyDir.empty()) files_ = std::make_unique<StoryFiles>(options_.storyDir);
     RegisterStandardCommands(*this);
     Install();
@@ -234,6 +232,7 @@ int StoryServer::Start() {
 }
 
 void StoryServer::Stop() {
+    if (files_) files_->Release();  // a held file request must not keep its thread from the stop
     if (thread_ && thread_->joinable()) {
         server_->stop();
         thread_->join();
@@ -267,7 +266,7 @@ void StoryServer::SetAnalyticsEnabled(bool enabled) {
 
 std::vector<RequestRecord> StoryServer::Requests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return std::vector<RequestRecord>(requests_.begin(), requests_.end());
 }
 
 std::vector<RequestRecord> StoryServer::Requests(const std::string& path) const {
@@ -314,8 +313,63 @@ std::optional<Fault> StoryServer::TakeFaultFor(const RequestRecord& record) {
 
 void StoryServer::Record(const RequestRecord& record) {
     std::lock_guard lock(mutex_);
-    requests_.push_back(record);
     Log(record);
+    Keep(record);
+}
+
+void StoryServer::Keep(RequestRecord record) {
+    if (options_.keptRequests == 0) return;
+    if (record.body.size() > options_.keptBodyBytes) {
+        record.body.resize(options_.keptBodyBytes);
+        record.body.shrink_to_fit();
+    }
+    requests_.push_back(std::move(record));
+    while (requests_.size() > options_.keptRequests) requests_.pop_front();
+}
+
+namespace {
+
+// A token form is a few hundred bytes.
+constexpr size_t kTokenBodyBytes = size_t{64} << 10;
+
+// An account's newest tokens stay valid; older ones end, so that logins do not pile up for ever.
+constexpr size_t kTokensPerAccount = 16;
+
+}  // namespace
+
+bool StoryServer::RefuseEarly(const httplib::Request& req, httplib::Response& res) {
+    bool api = req.path == "/api", token = req.path == "/oauth/token";
+    if (req.method != "POST" || (!api && !token)) return false;
+    RequestRecord record;
+    record.method = req.method;
+    record.path = req.path;
+    record.remoteAddress = req.remote_addr;
+    for (const auto& [n, v] : req.headers)
+        if (n != "REMOTE_ADDR" && n != "REMOTE_PORT" && n != "LOCAL_ADDR" && n != "LOCAL_PORT")
+            record.headers.emplace_back(n, v);
+    std::string declared = req.get_header_value("Content-Length");
+    record.bodySize = declared.empty() ? 0 : std::strtoull(declared.c_str(), nullptr, 10);
+    if (record.bodySize > (api ? options_.limits.bodyBytes : kTokenBodyBytes)) {
+        res.status = 413;
+    } else if (api) {
+        // An API body is read only for a token this server gave.
+        std::string authorization = record.Header("Authorization").value_or("");
+        std::lock_guard lock(mutex_);
+        if (authorization.rfind("Bearer ", 0) == 0 && tokens_.count(authorization.substr(7))) return false;
+        res.status = 200;
+        res.set_header("X-Status", "4");
+        record.xStatus = "4";
+        res.set_content("", "application/x-msgpack");
+    } else {
+        return false;
+    }
+    res.set_header("Connection", "close");
+    CloseAfterThisAnswer();
+    record.status = res.status;
+    std::lock_guard lock(mutex_);
+    Log(record);
+    Keep(std::move(record));
+    return true;
 }
 
 std::optional<Fault> StoryServer::TakeFault(const RequestRecord& record) {
@@ -353,7 +407,8 @@ StoryServer::Answer StoryServer::HandleToken(const RequestRecord& record, const 
         field("client_secret") != options_.clientSecret)
         return refuse(401, "invalid_client");
     std::string name = field("username"), password = field("password");
-    if (name.empty() || password.empty()) return refuse(400, "invalid_request");
+    // The name keys the account's stored state, which is UTF-8 text.
+    if (name.empty() || password.empty() || !IsUtf8(name)) return refuse(400, "invalid_request");
     std::lock_guard lock(mutex_);
     auto it = users_.find(name);
     bool isNew = it == users_.end();
@@ -367,6 +422,12 @@ StoryServer::Answer StoryServer::HandleToken(const RequestRecord& record, const 
     }
     std::string token = RandomHex(24);
     tokens_[token] = name;
+    auto& newest = tokensOf_[name];
+    newest.push_back(token);
+    while (newest.size() > kTokensPerAccount) {
+        tokens_.erase(newest.front());
+        newest.pop_front();
+    }
     ++tokensIssued_;
     Json answer = {{"is_init", isNew ? "1" : "0"},
                    {"token_type", "Bearer"},
@@ -462,6 +523,7 @@ void StoryServer::Install() {
             if (n != "REMOTE_ADDR" && n != "REMOTE_PORT" && n != "LOCAL_ADDR" && n != "LOCAL_PORT")
                 record.headers.emplace_back(n, v);
         record.body.assign(req.body.begin(), req.body.end());
+        record.bodySize = record.body.size();
         if (api) {
             // The command codes, for the log and for faults that pick requests by command.
             try {
@@ -511,8 +573,8 @@ void StoryServer::Install() {
         record.status = answer.status;
         {
             std::lock_guard lock(mutex_);
-            requests_.push_back(record);
             Log(record);
+            Keep(record);
         }
         if (fault && fault->cutAfter) {
             // The answer announces its whole length and the connection closes part way.
@@ -548,7 +610,7 @@ void StoryServer::Install() {
             res.set_content(std::string(file->second.begin(), file->second.end()), "application/octet-stream");
         }
         record.status = res.status;
-        requests_.push_back(record);
+        Keep(std::move(record));
     });
 
     if (!options_.control) return;
@@ -603,10 +665,29 @@ void StoryServer::Log(const RequestRecord& r) {
     if (options_.logFile.empty()) return;
     // Secrets stay out: the token form and the bearer token are not written.
     Json line = {{"method", r.method}, {"path", r.path}, {"status", r.status}, {"commands", r.commands},
-                 {"user", r.userName}, {"bytes", r.body.size()}};
+                 {"user", r.userName}, {"bytes", r.bodySize}};
     if (r.xStatus) line["x_status"] = *r.xStatus;
     std::ofstream out(options_.logFile, std::ios::app);
     out << line.dump() << "\n";
+}
+
+bool IsUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+        uint8_t lead = byte(i);
+        size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) return false;
+            code = (code << 6) | (byte(i + k) & 0x3F);
+        }
+        static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
 }
 
 Bytes PackUserStatus(const User& u) {

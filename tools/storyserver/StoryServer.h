@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,8 +27,12 @@
 #include <msgpack.hpp>
 #include <nlohmann/json.hpp>
 
+#include "GuardedHttp.h"
+
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace storyserver {
@@ -42,7 +47,8 @@ struct RequestRecord {
     std::string path;
     std::string remoteAddress;
     std::vector<std::pair<std::string, std::string>> headers;  // the server library drops empty values
-    Bytes body;
+    Bytes body;                         // in the request log, cut to Options::keptBodyBytes
+    size_t bodySize = 0;                // the whole body's size
     std::vector<std::string> commands;  // an API request's command codes in order; "" for a nil slot
     std::string userName;               // whose bearer token it carried; empty when none matched
     int status = 0;                     // HTTP status answered
@@ -129,6 +135,11 @@ public:
         bool analyticsEnabled = true;   // false: answers carry "X-analytics: 0"
         std::string logFile;            // every request as a JSON line, secrets left out
         std::string storyDir;           // a story folder served at /files/<hash> (StoryFiles.h)
+        // The request log (Requests(), /control/requests): the newest this many requests, each body cut to
+        // keptBodyBytes. 0 keeps none. Tests keep it; the executable only with --control.
+        size_t keptRequests = 10000;
+        size_t keptBodyBytes = size_t{1} << 20;
+        ConnectionLimits limits;        // sizes and times of requests, connections per address
     };
 
     explicit StoryServer(Options options);
@@ -153,6 +164,7 @@ public:
     void ClearFaults();
     void SetAnalyticsEnabled(bool enabled);
 
+    // The request log, oldest first (see Options::keptRequests).
     std::vector<RequestRecord> Requests() const;
     std::vector<RequestRecord> Requests(const std::string& path) const;
     void ClearRequests();
@@ -160,6 +172,9 @@ public:
     std::optional<User> GetUser(const std::string& name) const;
     void SetUser(const std::string& name, User user);
     size_t tokensIssued() const;
+    // The connections an address holds open now, and those refused since the start for being too many.
+    int OpenConnections(const std::string& address) const { return guard_->Open(address); }
+    size_t refusedConnections() const { return guard_->refused(); }
 
     // Small documents made at run time (the story's manifest), served at GET /documents/<name>; looked up by
     // exact name, so no request reaches the disk. Replaces a document of the same name.
@@ -178,6 +193,8 @@ public:
 private:
     struct Answer;
     void Install();
+    bool RefuseEarly(const httplib::Request& req, httplib::Response& res);
+    void Keep(RequestRecord record);  // under the lock
     Answer HandleToken(const RequestRecord& record, const std::string& body);
     Answer HandleApi(RequestRecord& record);
     std::optional<Fault> TakeFault(const RequestRecord& record);
@@ -185,6 +202,7 @@ private:
 
     Options options_;
     std::unique_ptr<StoryFiles> files_;
+    std::shared_ptr<ConnectionGuard> guard_;
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<std::thread> thread_;
     int port_ = 0;
@@ -192,11 +210,12 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, CommandHandler> commands_;
     std::vector<Fault> faults_;
-    std::vector<RequestRecord> requests_;
+    std::deque<RequestRecord> requests_;
     std::vector<ErrorReport> reports_;
     std::map<std::string, User> users_;
     std::map<std::string, Bytes> documents_;
     std::map<std::string, std::string> tokens_;  // access token -> user name
+    std::map<std::string, std::deque<std::string>> tokensOf_;  // user name -> its newest tokens, oldest first
     size_t tokensIssued_ = 0;
     uint64_t counter_ = 0;
 };
@@ -204,6 +223,10 @@ private:
 // The default command handlers ("050001" user status, "011002" analytics, "011004" and "011005" reports,
 // "020005" keyword search, which finds nothing).
 void RegisterStandardCommands(StoryServer& server);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF):
+// what a stored text must be.
+bool IsUtf8(std::string_view text);
 
 // Packing helpers for handlers.
 Bytes PackUserStatus(const User& user);

@@ -3,10 +3,13 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace storyserver {
 
@@ -37,6 +40,29 @@ int64_t IntOr(const CommandContext& c, std::string_view key, int64_t fallback = 
 json Get(const json& object, const char* key, json fallback = nullptr) {
     if (object.is_object() && object.contains(key)) return object[key];
     return fallback;
+}
+
+// A text the client sends that the state file keeps: refused unless it is UTF-8, which the file must be.
+std::string StoredText(const CommandContext& c, std::string_view key) {
+    std::string text = c.Text(key).value_or("");
+    if (!IsUtf8(text)) throw std::invalid_argument(std::string(key) + " is not UTF-8 text");
+    return text;
+}
+
+// The most of one product a purchase takes.
+constexpr int64_t kMostPerPurchase = 1000;
+
+// An integer from the settings, as a 64-bit value; none when it is missing or no integer.
+std::optional<int64_t> SettingInteger(const json& object, const char* key) {
+    json value = Get(object, key);
+    if (!value.is_number_integer()) return std::nullopt;
+    return value.get<int64_t>();
+}
+
+// Balances are 32 bits on the wire: a change that would leave that range is refused.
+int32_t Checked(int64_t value) {
+    if (value < INT32_MIN || value > INT32_MAX) throw std::invalid_argument("a balance out of range");
+    return static_cast<int32_t>(value);
 }
 
 }  // namespace
@@ -132,8 +158,11 @@ void StoryWorld::Persist() {
     }
     std::string temp = stateFile_ + ".tmp";
     {
+        // Texts are checked as they come in; one that is not UTF-8 anyway (a state file edited by hand) is
+        // written with replacement characters rather than failing every account's save.
+        std::string text = state.dump(1, ' ', false, json::error_handler_t::replace);
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << state.dump(1);
+        out << text;
         if (!out.flush()) return;
     }
     std::rename(temp.c_str(), stateFile_.c_str());
@@ -142,9 +171,10 @@ void StoryWorld::Persist() {
 void StoryWorld::Restore() {
     if (stateFile_.empty()) return;
     std::ifstream in(stateFile_);
-    if (!in) return;
+    if (!in) return;  // none yet
+    // A state file that cannot be read stops the start: going on would overwrite it at the first save.
     json state = json::parse(in, nullptr, false);
-    if (!state.is_object()) return;
+    if (!state.is_object()) throw std::runtime_error(stateFile_ + " holds no players' state (not a JSON object)");
     for (const auto& [name, p] : state.items()) {
         Player& player = players_[name];
         for (const auto& s : Get(p, "slots", json::array())) player.slots.push_back(s);
@@ -278,16 +308,16 @@ void StoryWorld::Install(StoryServer& server) {
                      {"chapter_id", IntOr(c, "chapter_id")}, {"command_id", IntOr(c, "command_id")},
                      {"save_slot", IntOr(c, "save_slot")},   {"point", IntOr(c, "point")},
                      {"last_played_at", "2026-01-01 00:00:00"}, {"serial", 1},
-                     {"version", "1"},                        {"data", c.Text("data").value_or("")}};
+                     {"version", "1"},                        {"data", StoredText(c, "data")}};
         self->PutSlot(c.userName, std::move(slot));
         std::lock_guard lock(self->mutex_);
         self->Persist();
         return std::nullopt;
     });
     server.RegisterCommand("050015", [self](CommandContext& c) -> std::optional<Bytes> {
+        std::string nick = StoredText(c, "nickname");
         std::lock_guard lock(self->mutex_);
-        if (auto nick = c.Text("nickname"); nick && !nick->empty())
-            self->PlayerOf(c.userName).nicknames[static_cast<int32_t>(IntOr(c, "drama_id"))] = *nick;
+        if (!nick.empty()) self->PlayerOf(c.userName).nicknames[static_cast<int32_t>(IntOr(c, "drama_id"))] = nick;
         self->Persist();
         return std::nullopt;
     });
@@ -363,18 +393,33 @@ void StoryWorld::Install(StoryServer& server) {
         return Pack(reply);
     });
     server.RegisterCommand("060004", [self](CommandContext& c) -> std::optional<Bytes> {
-        for (const auto& offer : Get(self->settings_, "exchanges", json::array())) {
-            if (offer["asset_id"] != IntOr(c, "asset_id")) continue;
-            auto balance = [&](int64_t group) -> int32_t* {
-                return group == 2 ? &c.user.ruby : group == 3 ? &c.user.ticket : group == 4 ? &c.user.point : nullptr;
-            };
-            int32_t* cost = balance(IntOr(c, "exchange_asset_group_id"));
-            int32_t* gain = balance(offer["asset_group_id"].get<int64_t>());
-            int32_t price = static_cast<int32_t>(IntOr(c, "exchange_asset_num"));
-            if (!cost || !gain || *cost < price) throw std::invalid_argument("the exchange cannot be paid");
-            *cost -= price;
-            *gain += offer["asset_num"].get<int32_t>();
-        }
+        // The client names an offer; what it pays and gets are the offer's. A price or currency it states
+        // that differs from the offer's is a stale offer, refused rather than charged otherwise.
+        const json exchanges = Get(self->settings_, "exchanges", json::array());
+        auto offer = std::find_if(exchanges.begin(), exchanges.end(),
+                                  [&](const json& o) { return o.is_object() && o["asset_id"] == IntOr(c, "asset_id"); });
+        if (offer == exchanges.end()) throw std::invalid_argument("no such exchange offer");
+        auto payGroup = SettingInteger(*offer, "ex_asset_group_id"), price = SettingInteger(*offer, "ex_asset_num");
+        auto gainGroup = SettingInteger(*offer, "asset_group_id"), gain = SettingInteger(*offer, "asset_num");
+        if (!payGroup || !price || !gainGroup || !gain || *price < 0 || *gain < 0)
+            throw std::invalid_argument("the exchange offer has no price");
+        if (c.Text("exchange_asset_group_id") && c.Integer("exchange_asset_group_id") != *payGroup)
+            throw std::invalid_argument("the exchange is paid in another currency");
+        if (c.Text("exchange_asset_num") && c.Integer("exchange_asset_num") != *price)
+            throw std::invalid_argument("the exchange costs another price");
+        User after = c.user;
+        auto balance = [&](int64_t group) -> int32_t* {
+            return group == 2 ? &after.ruby : group == 3 ? &after.ticket : group == 4 ? &after.point : nullptr;
+        };
+        int32_t* cost = balance(*payGroup);
+        if (!cost || !balance(*gainGroup)) throw std::invalid_argument("the exchange offer names no balance");
+        if (*cost < *price) throw std::invalid_argument("the exchange cannot be paid");
+        *cost = Checked(*cost - *price);
+        int32_t* got = balance(*gainGroup);
+        *got = Checked(int64_t{*got} + *gain);
+        c.user.ruby = after.ruby;
+        c.user.ticket = after.ticket;
+        c.user.point = after.point;
         return std::nullopt;
     });
     auto productList = [self](CommandContext& c) -> json {
@@ -394,15 +439,27 @@ void StoryWorld::Install(StoryServer& server) {
     server.RegisterCommand("080002", [self](CommandContext& c) -> std::optional<Bytes> {
         std::lock_guard lock(self->mutex_);
         std::string key = c.Text("product_key").value_or("");
-        int32_t count = static_cast<int32_t>(IntOr(c, "product_num", 1));
+        // A count is a whole number of items, one by default; the prices are the server's.
+        int64_t count = 1;
+        if (c.Text("product_num")) {
+            auto given = c.Integer("product_num");
+            if (!given || *given < 1 || *given > kMostPerPurchase)
+                throw std::invalid_argument("a purchase count must be 1 to " + std::to_string(kMostPerPurchase));
+            count = *given;
+        }
         for (const auto& p : Get(self->settings_, "products", json::array())) {
             if (p["product_key"] != key) continue;
-            int32_t ruby = Get(p, "ruby_price", 0).get<int32_t>() * count;
-            int32_t ticket = Get(p, "ticket_price", 0).get<int32_t>() * count;
+            int64_t rubyPrice = SettingInteger(p, "ruby_price").value_or(0);
+            int64_t ticketPrice = SettingInteger(p, "ticket_price").value_or(0);
+            if (rubyPrice < 0 || ticketPrice < 0 || rubyPrice > INT32_MAX || ticketPrice > INT32_MAX)
+                throw std::invalid_argument("the product has no price");
+            int64_t ruby = rubyPrice * count, ticket = ticketPrice * count;  // within 2^31 * 1000
             if (c.user.ruby < ruby || c.user.ticket < ticket) throw std::invalid_argument("not enough currency");
-            c.user.ruby -= ruby;
-            c.user.ticket -= ticket;
-            self->PlayerOf(c.userName).owned[key] += count;
+            int32_t& owned = self->PlayerOf(c.userName).owned[key];
+            int32_t ownedAfter = Checked(int64_t{owned} + count);
+            c.user.ruby = Checked(c.user.ruby - ruby);
+            c.user.ticket = Checked(c.user.ticket - ticket);
+            owned = ownedAfter;
             self->Persist();
             return std::nullopt;
         }

@@ -1,12 +1,13 @@
 // storyserver: the story server on 127.0.0.1 for `make play` and for tests that need a process.
-//   storyserver [--listen ADDR] [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control] [--log FILE]
-//               [--story DIR [--story-settings FILE] [--state FILE]]
+//   storyserver [--listen ADDR] [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control]
+//               [--keep-requests N] [--log FILE] [--story DIR [--story-settings FILE] [--state FILE]]
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -25,7 +26,7 @@ void OnSignal(int) { stopRequested = true; }
 void Usage() {
     std::fprintf(stderr,
                  "usage: storyserver [--listen ADDR] [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control]"
-                 " [--log FILE] [--story DIR]\n"
+                 " [--keep-requests N] [--log FILE] [--story DIR]\n"
                  "  --listen ADDR   listen on this address, HOST or HOST:PORT (default 127.0.0.1); /control\n"
                  "                  answers loopback peers only, wherever the server listens\n"
                  "  --port N        port (0, the default: any free one)\n"
@@ -33,6 +34,8 @@ void Usage() {
                  "  --tls CERT KEY  serve https with this certificate and key (PEM)\n"
                  "  --settings FILE the build settings (client secret); default config/build-settings.json\n"
                  "  --control       accept fault scripts and log queries on /control from loopback peers\n"
+                 "  --keep-requests N  keep the newest N requests in memory for /control/requests, bodies cut\n"
+                 "                  to 64 KiB (default 1000 with --control, else none)\n"
                  "  --log FILE      append one JSON line per request (no secrets)\n"
                  "  --story DIR     serve the files of this story folder at /files/<md5>\n"
                  "  --story-settings FILE  the story's server.json (default DIR/server.json): with it the\n"
@@ -46,6 +49,9 @@ int main(int argc, char** argv) {
     storyserver::StoryServer::Options options;
     std::string portFile, settings = "config/build-settings.json";
     std::string storySettings, stateFile;
+    // The request log is for loopback peers that ask for it: a server on a network keeps none.
+    long keptRequests = -1;
+    options.keptBodyBytes = size_t{64} << 10;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](std::string& out) {
@@ -92,6 +98,13 @@ int main(int argc, char** argv) {
         } else if (a == "--story" && next(options.storyDir)) {
         } else if (a == "--story-settings" && next(storySettings)) {
         } else if (a == "--state" && next(stateFile)) {
+        } else if (a == "--keep-requests" && next(v)) {
+            char* end = nullptr;
+            keptRequests = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || keptRequests < 0) {
+                Usage();
+                return 2;
+            }
         } else if (a == "--control") {
             options.control = true;
         } else {
@@ -99,6 +112,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    options.keptRequests = keptRequests >= 0 ? static_cast<size_t>(keptRequests) : options.control ? 1000 : 0;
     std::ifstream in(settings);
     if (!in) {
         std::fprintf(stderr, "storyserver: cannot read the settings %s\n", settings.c_str());

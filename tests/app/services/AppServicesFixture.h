@@ -209,8 +209,8 @@ protected:
         return d ? d->_message->text() : std::string();
     }
     // Long frames: the client's own retries wait seconds of frame time first.
-    bool WaitForDialog(double seconds = 15) {
-        return testsupport::PumpFramesUntil([&] { return Dialog() != nullptr; }, 0.25f, seconds);
+    bool WaitForDialog() {
+        return testsupport::PumpFramesUntil([&] { return Dialog() != nullptr; }, 0.25f);
     }
     void PressOK() {
         auto* d = Dialog();

@@ -45,12 +45,12 @@ protected:
         return out;
     }
     // Runs LoadResources for the first chapter; true when it completed.
-    bool Download(const std::shared_ptr<WebResourceProvider>& provider, double seconds = 15) {
+    bool Download(const std::shared_ptr<WebResourceProvider>& provider) {
         // A retry from a dialog completes later, after this call.
         auto done = std::make_shared<bool>(false);
         app->LoadResources(provider, AppServices::FindChapter(drama.get(), std::nullopt, std::nullopt),
                            [done] { *done = true; });
-        return testsupport::PumpFramesUntil([&] { return *done || Dialog(); }, 0.05f, seconds) && *done;
+        return testsupport::PumpFramesUntil([&] { return *done || Dialog(); }, 0.05f) && *done;
     }
     std::string Hash(const std::string& name) const { return server->files()->FindByName(name)->hash; }
     fs::path Cache(const std::string& package = "com.example.tale") const { return DataPath() / "data" / package; }

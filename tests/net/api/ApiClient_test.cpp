@@ -215,7 +215,7 @@ TEST_F(ApiClientTest, CutConnectionsAreRetriedAfterOneAndTwoSecondsOfScaledTime)
     server->AddFault(cut);
     platform::Time::SetTimeScale(0);
     auto held = Send();
-    testsupport::PumpFramesUntil([] { return false; }, 0.02f, 0.3);
+    testsupport::PumpFramesUntil([] { return false; }, 0.02f, 15);
     EXPECT_FALSE(held->done);
     platform::Time::SetTimeScale(1);
     EXPECT_TRUE(PumpFramesUntil([&] { return held->done; }));
@@ -230,14 +230,18 @@ TEST_F(ApiClientTest, TwoPostsRunAtOnceAndAThirdWaits) {
     server->AddFault(slow);
     auto a = Send(), b = Send(), c = Send();
     int most = 0;
+    size_t mostOnTheWire = 0;
     ASSERT_TRUE(PumpFramesUntil([&] {
         most = std::max(most, ApiClient::runner()->inFlight());
+        mostOnTheWire = std::max(mostOnTheWire, platform::WebTransport::Current()->activeCount());
         return a->done && b->done && c->done;
     }));
     EXPECT_EQ(most, 2);
     EXPECT_TRUE(a->ok && b->ok && c->ok);
-    EXPECT_LE(a->at, c->at);
-    EXPECT_GE(c->at - a->at, 0.25) << "the third started only when one of the first two had ended";
+    // Told by what ran at once, not by how long it took: the time a slow answer takes in frames depends on
+    // the machine's load.
+    EXPECT_EQ(mostOnTheWire, 2u) << "the third started only when one of the first two had ended";
+    EXPECT_GT(c->at, std::min(a->at, b->at));
 }
 
 // Sockets as usual, with a note of what each transfer asked for: the server library decodes percent

@@ -298,8 +298,8 @@ TEST_F(MixerTest, TheDeviceThreadPlaysStreamsTheWorkerDecodes) {
     auto* s = Source();
     s->SetClip(streamed);
     s->Play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
-    EXPECT_FALSE(s->isPlaying());
+    // The device thread plays it at its own pace, however loaded the machine: it ends when it ends.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !s->isPlaying(); }));
     AudioOutput::Close();
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");

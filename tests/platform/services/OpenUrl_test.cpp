@@ -38,8 +38,7 @@ protected:
     // The recorded arguments, waiting for the detached opener to finish.
     std::optional<std::vector<std::string>> RecordedArgs() {
         fs::path out = dir.path() / "argv.txt";
-        for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!fs::exists(out)) return std::nullopt;
+        if (!testsupport::WaitUntil([&] { return fs::exists(out); })) return std::nullopt;
         std::string text = testsupport::ReadFile(out);
         size_t newline = text.find('\n');
         size_t count = std::stoul(text.substr(0, newline));

@@ -127,7 +127,7 @@ protected:
                 calls->emplace_back(done, total, full, finished);
             },
             preserveMb);
-        EXPECT_TRUE(PumpFramesUntil([&] { return !calls->empty() && std::get<3>(calls->back()); }, 0.02f, 30));
+        EXPECT_TRUE(PumpFramesUntil([&] { return !calls->empty() && std::get<3>(calls->back()); }));
         return *calls;
     }
 
