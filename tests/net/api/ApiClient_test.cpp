@@ -419,7 +419,7 @@ protected:
         client->SendRequest(
             std::nullopt, {0x90}, [&](const platform::Bytes&, const platform::WebHeaders&) { status = ResponseStatus::Ok; },
             [&](ResponseStatus s, const std::string&, const std::optional<platform::WebHeaders>&) { status = s; });
-        EXPECT_TRUE(PumpFramesUntil([&] { return status.has_value(); }, 0.05f, 60));
+        EXPECT_TRUE(PumpFramesUntil([&] { return status.has_value(); }, 0.05f));
         return status;
     }
     std::vector<std::string> Reached() {
