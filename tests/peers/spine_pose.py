@@ -316,7 +316,7 @@ def read_keyed(keys, names, defaults, ids, parse=None):
 class BoneTimeline(Timeline):
     def __init__(self, kind, bone, base):
         self.kind, self.bone = kind, bone
-        super().__init__(base.ids, base.frames)
+        super().__init__(base.id_list, base.frames)
 
     def apply(self, skel, time, alpha, blend, direction, only=None):
         """Poses the bone; `only`, when given, is the set of property ids to pose."""
@@ -360,7 +360,7 @@ class BoneTimeline(Timeline):
 class ColorTimeline(Timeline):
     def __init__(self, slot, channels, base):
         self.slot, self.channels = slot, channels     # channel indices of r, g, b, a the keys carry
-        super().__init__(base.ids, base.frames)
+        super().__init__(base.id_list, base.frames)
 
     def channel_id(self, c):
         return ("alpha" if c == 3 else "rgb", self.slot)
