@@ -8,6 +8,7 @@
 #include "particles/BundleData.h"
 #include "platform/graphics/Texture.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/services/Random.h"
 #include "scene/nodes/ParticleEffectRunner.h"
 
 namespace player::app {
@@ -74,8 +75,9 @@ TouchEffectRaycaster* AddTouchEffect(platform::Object* canvasObject) {
     platform::Object* effectObject = platform::Object::Create("TouchEffect", canvasObject);
     effectObject->SetLayer(canvasObject->layer());
     auto* effect = effectObject->AddComponent<platform::ParticleSystem>();
-    // Each copy holds the effect, so it lives as long as any copy plays.
-    effect->SetRunnerFactory(ParticleRunnerFactory(TouchParticles(), "press"));
+    // Each copy holds the effect, so it lives as long as any copy plays. The sparks draw from a generator
+    // of their own: a tap leaves the story's particles as they would have been (a seeded run repeats).
+    effect->SetRunnerFactory(ParticleRunnerFactory(TouchParticles(), "press", std::make_shared<platform::Random>()));
     effect->SetStopAction(platform::ParticleSystem::StopAction::Destroy);
     effectObject->SetActive(false);  // a template: only its copies play
     raycaster->effectTemplate = effect;
