@@ -129,6 +129,7 @@ public:
         bool analyticsEnabled = true;   // false: answers carry "X-analytics: 0"
         std::string logFile;            // every request as a JSON line, secrets left out
         std::string storyDir;           // a story folder served at /files/<hash> (StoryFiles.h)
+        std::string storeKey;           // the key of the store's receipt signatures; empty: no receipt holds
     };
 
     explicit StoryServer(Options options);
@@ -174,6 +175,8 @@ public:
     // The error report list and analytics of the account, for handlers.
     void AddReport(ErrorReport report);
     bool analyticsEnabled() const { return options_.analyticsEnabled; }
+    // The secret that store receipts are signed with; never logged.
+    const std::string& storeKey() const { return options_.storeKey; }
 
 private:
     struct Answer;
