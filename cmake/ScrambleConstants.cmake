@@ -1,10 +1,13 @@
 # Turns the build settings (SETTINGS, a JSON file) into a C++ source (OUTPUT) that holds each value
 # XOR-scrambled with the settings' 128-byte key, so no setting stands in the binary as plain text.
-# A value of null is an empty slot (no bytes at all); a missing name is an error.
+# A value of null is an empty slot (no bytes at all); an object or a list is kept as its JSON text; a
+# missing name is an error. Names the file holds beyond these (the story server's "store_key") never
+# reach the player.
 
 set(names
   api_url token_url client_secret interstitial_app_id interstitial_unit_id segmented_interstitial_unit_id
-  offer_wall_key video_ad_game_id attribution_dev_key social_app_id games_service_id)
+  offer_wall_key video_ad_game_id attribution_dev_key social_app_id games_service_id
+  app_id fixed_name_app_id maker_package_segment store_host social_pages packages_without_metrics)
 
 file(READ ${SETTINGS} json)
 string(JSON key_hex ERROR_VARIABLE err GET "${json}" key)
@@ -48,11 +51,11 @@ set(body "")
 foreach(name ${names})
   string(JSON type ERROR_VARIABLE err TYPE "${json}" ${name})
   if(err)
-    message(FATAL_ERROR "${SETTINGS}: no \"${name}\"")
+    message(FATAL_ERROR "${SETTINGS}: no \"${name}\" (scripts/make-build-settings adds the names a file lacks)")
   endif()
   if(type STREQUAL "NULL")
     string(APPEND body "const ScrambledSlot ${name} = {nullptr, 0, false};\n")
-  elseif(type STREQUAL "STRING")
+  elseif(type STREQUAL "STRING" OR type STREQUAL "OBJECT" OR type STREQUAL "ARRAY")
     string(JSON value GET "${json}" ${name})
     scramble("${value}" bytes)
     if(bytes STREQUAL "")
@@ -62,7 +65,7 @@ foreach(name ${names})
       string(APPEND body "const ScrambledSlot ${name} = {${name}_bytes, sizeof ${name}_bytes, true};\n")
     endif()
   else()
-    message(FATAL_ERROR "${SETTINGS}: \"${name}\" must be text or null")
+    message(FATAL_ERROR "${SETTINGS}: \"${name}\" must be text, an object, a list or null")
   endif()
 endforeach()
 

@@ -51,8 +51,13 @@ void AddOptions(CLI::App& app, CommandLine& o) {
                                            "Space|Escape\"; and steps taken in turn once their screen shows: "
                                            "\"dialog ok\", \"name <text>\", \"choice <n>\", \"list <text>\", "
                                            "\"line\", \"end\", \"menu\", \"minigame\", \"spin\", \"exit\", "
-                                           "\"wait <n>\", \"pause\", \"resume\", \"quit\" (\"if\" before one: "
-                                           "only when it shows before the next)")->type_name("FILE")->check(kNotEmpty);
+                                           "\"buy <n>\", \"advert\", \"wait <n>\", \"pause\", \"resume\", "
+                                           "\"quit\" (\"if\" before one: only when it shows before the next)")
+        ->type_name("FILE")->check(kNotEmpty);
+    app.add_option("--fake-store", o.fakeStore, "buy in a stand-in store instead of none: it sells the products of "
+                                                "FILE (JSON: \"key\" and \"products\") and signs its receipts "
+                                                "with the key, as the story server's \"store_key\"")
+        ->type_name("FILE")->check(CLI::ExistingFile);
     app.add_option("--seed", o.seed, "seed the random draws (particles) with N, so a run with --input repeats "
                                       "frame for frame")->type_name("N");
 }

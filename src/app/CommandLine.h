@@ -24,6 +24,7 @@ struct CommandLine {
     std::optional<std::string> deepLink;  // a deferred app link, as the social SDK would hand it over
     std::string inputFile;                // a script of taps and keys at given frames, and steps on what is shown
     std::optional<uint32_t> seed;         // fixes the random draws (particles), so a scripted run repeats
+    std::string fakeStore;                // purchases through a stand-in store read from this file
 
     // Parses the arguments. Nothing to run gives the exit code: --help prints the usage on stdout (0); a
     // bad option or value prints what was wrong, naming the option and the value, on stderr (2).

@@ -46,7 +46,8 @@ namespace {
 bool IsScreenStep(InputScript::Step::Kind kind) {
     using K = InputScript::Step::Kind;
     return kind == K::DialogOk || kind == K::Name || kind == K::Choice || kind == K::List || kind == K::Line ||
-           kind == K::End || kind == K::Menu || kind == K::Minigame || kind == K::Spin || kind == K::Exit;
+           kind == K::End || kind == K::Menu || kind == K::Minigame || kind == K::Spin || kind == K::Exit ||
+           kind == K::Buy || kind == K::Advert;
 }
 
 std::string Join(const std::vector<std::string_view>& words, size_t from) {
@@ -72,6 +73,8 @@ std::string Describe(const InputScript::Step& s) {
         case K::Minigame: return what + "minigame";
         case K::Spin: return what + "spin";
         case K::Exit: return what + "exit";
+        case K::Buy: return what + "buy " + std::to_string(s.number);
+        case K::Advert: return what + "advert";
         case K::Wait: return what + "wait " + std::to_string(s.number);
         case K::Pause: return what + "pause";
         case K::Resume: return what + "resume";
@@ -101,11 +104,18 @@ std::optional<std::string> ParseStep(const std::vector<std::string_view>& w, Inp
         step.kind = K::Line;
     } else if (word == "end" && w.size() == 1) {
         step.kind = K::End;
-    } else if (w.size() == 1 && (word == "menu" || word == "minigame" || word == "spin" || word == "exit")) {
+    } else if (w.size() == 1 &&
+               (word == "menu" || word == "minigame" || word == "spin" || word == "exit" || word == "advert")) {
         step.kind = word == "menu"       ? K::Menu
                     : word == "minigame" ? K::Minigame
                     : word == "spin"     ? K::Spin
+                    : word == "advert"   ? K::Advert
                                          : K::Exit;
+    } else if (word == "buy" && w.size() == 2) {
+        std::optional<int32_t> n = ParseInt32(w[1]);
+        if (!n || *n < 1) return "an offer is counted from 1";
+        step.kind = K::Buy;
+        step.number = *n;
     } else if (word == "wait" && w.size() == 2) {
         std::optional<int32_t> n = ParseInt32(w[1]);
         if (!n || *n < 1) return "a wait takes a number of frames from 1";
@@ -115,12 +125,13 @@ std::optional<std::string> ParseStep(const std::vector<std::string_view>& w, Inp
         step.kind = word == "pause" ? K::Pause : word == "resume" ? K::Resume : K::Quit;
     } else {
         return "expected a frame number, or a step: \"dialog ok\", \"name TEXT\", \"choice N\", \"list TEXT\", "
-               "\"line\", \"end\", \"menu\", \"minigame\", \"spin\", \"exit\", \"wait N\", \"pause\", "
-               "\"resume\" or \"quit\"";
+               "\"line\", \"end\", \"menu\", \"minigame\", \"spin\", \"exit\", \"buy N\", \"advert\", "
+               "\"wait N\", \"pause\", \"resume\" or \"quit\"";
     }
     if (step.optional && !IsScreenStep(step.kind)) return "\"if\" goes before a step on what is shown";
-    if (step.optional && step.kind == K::Spin)
-        return "a spin is not passed over: it is a round of several taps";
+    if (step.optional && (step.kind == K::Spin || step.kind == K::Buy))
+        return std::string("a ") + (step.kind == K::Spin ? "spin" : "purchase") +
+               " is not passed over: it may take several taps";
     return std::nullopt;
 }
 
@@ -257,6 +268,8 @@ std::optional<InputScript::Stepper::Action> InputScript::Stepper::Ready(const St
         case K::Minigame: return tap(ask(screen_.minigameButton));
         case K::Spin: return tap(ask(screen_.machineTap));
         case K::Exit: return tap(ask(screen_.minigameExit));
+        case K::Buy: return tap(screen_.shopOffer ? screen_.shopOffer(step.number) : std::nullopt);
+        case K::Advert: return tap(ask(screen_.advertClose));
         case K::Wait:
             if (++waited_ < step.number) return std::nullopt;
             return Action{[] {}};

@@ -31,6 +31,9 @@ namespace player::app {
 //   spin           one round of the slot machine: a tap on it each time it takes one (the spin, the three
 //                  reels' stops, the end of the outcome), until it waits for the next spin
 //   exit           the slot machine's exit button (back to the story)
+//   buy <n>        the n-th offer (from 1) of the shop's tab shown; from the main menu, its shop button
+//                  first (the shop opens on its ruby tab)
+//   advert         the house advert dialog's close button (the advert is not followed)
 //   wait <n>       n frames
 //   pause, resume  the app sent to the background and brought back
 //   quit           the run ends, once no web transfer is open
@@ -48,11 +51,12 @@ public:
     };
     struct Step {
         enum class Kind {
-            DialogOk, Name, Choice, List, Line, End, Menu, Minigame, Spin, Exit, Wait, Pause, Resume, Quit
+            DialogOk, Name, Choice, List, Line, End, Menu, Minigame, Spin, Exit, Buy, Advert, Wait, Pause, Resume,
+            Quit
         };
         Kind kind = Kind::DialogOk;
         std::string text;  // Name, List
-        int number = 0;    // Choice: from 1; Wait: frames
+        int number = 0;    // Choice, Buy: from 1; Wait: frames
         bool optional = false;
         int line = 0;
     };
@@ -76,6 +80,8 @@ public:
         std::function<std::optional<Target>()> minigameButton;
         std::function<std::optional<Target>()> machineTap;  // the slot machine, while it takes a tap
         std::function<std::optional<Target>()> minigameExit;
+        std::function<std::optional<Target>(int n)> shopOffer;  // the main menu's shop button first (more)
+        std::function<std::optional<Target>()> advertClose;
         std::function<size_t()> openTransfers;
     };
     // Frames a step's screen must have been shown before it acts (dialogs open and lay out first).

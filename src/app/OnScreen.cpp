@@ -23,9 +23,12 @@
 #include "ui/ModalGameEnd.h"
 #include "ui/ModalInput.h"
 #include "ui/ModalList.h"
+#include "ui/MainMenuUI.h"
+#include "ui/ModalAd.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalPrize.h"
 #include "ui/QuestionUI.h"
+#include "ui/ShopUI.h"
 
 namespace player::app {
 
@@ -227,6 +230,57 @@ std::optional<InputScript::Target> MinigameExit() {
     return InputScript::Target{OnMachine(jackpot, exit), nullptr};
 }
 
+// The n-th offer row of the shop's tab shown, while nothing is over the shop; with the main menu shown
+// instead, its shop button (the step goes on once the shop is open).
+std::optional<InputScript::Target> ShopOffer(int n) {
+    MenuUI* menu = MenuUI::instance();
+    if (!menu || (menu->_modal && menu->_modal->HasModal()) || LoadingUI::busy() || n < 1) return std::nullopt;
+    ShopUI* shop = menu->_shop.get();
+    if (Showing(shop)) {
+        std::vector<ShopItemUI*> rows;
+        for (ShopItemUI* row : shop->rows())
+            if (Showing(row)) rows.push_back(row);
+        if (static_cast<size_t>(n) > rows.size()) return std::nullopt;
+        return InputScript::Target{Centre(rows[static_cast<size_t>(n - 1)]), nullptr};
+    }
+    MainMenuUI* main = menu->_mainMenu.get();
+    platform::ui::RectTransform* content = main ? main->_content.get() : nullptr;
+    if (!content || !Showing(main)) return std::nullopt;
+    const std::string name = "Btn" + MainMenuUI::ButtonName(MainMenuUI::ButtonID::Shop);
+    for (platform::Object* child : content->object()->children()) {
+        auto* rect = child->GetComponent<platform::ui::RectTransform>();
+        if (child->name() == name && rect && child->activeInHierarchy()) {
+            InputScript::Target target{Centre(rect), nullptr};
+            target.more = true;
+            return target;
+        }
+    }
+    return std::nullopt;
+}
+
+// The close button of the house advert in front: the menu's (on the screen's canvas), or the story
+// screen's (on its camera's).
+std::optional<InputScript::Target> AdvertClose() {
+    if (LoadingUI::busy()) return std::nullopt;
+    auto closeOf = [](ModalAd* ad) -> platform::ui::RectTransform* {
+        if (!ad || !ad->shown() || !Showing(ad)) return nullptr;
+        platform::Transform* close = ad->transform().Find("CloseBtn");
+        if (!close || !close->object()->activeInHierarchy()) return nullptr;
+        return close->object()->GetComponent<platform::ui::RectTransform>();
+    };
+    if (MenuUI* menu = MenuUI::instance(); menu && menu->_modal)
+        if (auto* close = closeOf(menu->_modal->_ad.get())) return InputScript::Target{Centre(close), nullptr};
+    GameUIView* view = GameUIView::instance();
+    platform::Camera* camera = view ? view->_camera.get() : nullptr;
+    if (view && view->_modal && camera)
+        if (auto* close = closeOf(view->_modal->_banner.get())) {
+            auto k = close->GetWorldCorners();
+            platform::Vector3 at = camera->WorldToScreenPoint((k[0] + k[2]) * 0.5f);
+            return InputScript::Target{{at.x, at.y}, nullptr};
+        }
+    return std::nullopt;
+}
+
 }  // namespace
 
 InputScript::Screen PlayerScreen() {
@@ -241,6 +295,8 @@ InputScript::Screen PlayerScreen() {
     screen.minigameButton = MinigameButton;
     screen.machineTap = MachineTap;
     screen.minigameExit = MinigameExit;
+    screen.shopOffer = ShopOffer;
+    screen.advertClose = AdvertClose;
     screen.openTransfers = [] { return platform::WebTransport::Current()->activeCount(); };
     return screen;
 }

@@ -31,6 +31,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/OpenUrl.h"
 #include "platform/services/Random.h"
+#include "platform/services/StoreSdk.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebTransport.h"
 
@@ -257,6 +258,15 @@ int main(int argc, char** argv) {
     }
     if (!options.caFile.empty()) platform::WebRequest::SetDefaultCaFile(options.caFile);
     if (options.deepLink) platform::DeepLink::Set(options.deepLink);
+    if (!options.fakeStore.empty()) {
+        std::string error;
+        auto store = platform::FakeStoreSdk::FromFile(options.fakeStore, error);
+        if (!store) {
+            std::fprintf(stderr, "storyplayer: --fake-store %s\n", error.c_str());
+            return 2;
+        }
+        platform::StoreSdk::SetCurrent(store);
+    }
 
     // Before the output folder is opened: a refused player touches nothing of the one that runs.
     std::unique_ptr<platform::FolderLock> dataLock;

@@ -37,6 +37,14 @@ std::optional<std::string> ScrambledConstants::VideoAdGameId() { return Read(scr
 std::optional<std::string> ScrambledConstants::AttributionDevKey() { return Read(scrambled::attribution_dev_key); }
 std::optional<std::string> ScrambledConstants::SocialAppId() { return Read(scrambled::social_app_id); }
 std::optional<std::string> ScrambledConstants::GamesServiceId() { return Read(scrambled::games_service_id); }
+std::optional<std::string> ScrambledConstants::AppId() { return Read(scrambled::app_id); }
+std::optional<std::string> ScrambledConstants::FixedNameAppId() { return Read(scrambled::fixed_name_app_id); }
+std::optional<std::string> ScrambledConstants::MakerPackageSegment() { return Read(scrambled::maker_package_segment); }
+std::optional<std::string> ScrambledConstants::StoreHost() { return Read(scrambled::store_host); }
+std::optional<std::string> ScrambledConstants::SocialPages() { return Read(scrambled::social_pages); }
+std::optional<std::string> ScrambledConstants::PackagesWithoutMetrics() {
+    return Read(scrambled::packages_without_metrics);
+}
 
 std::span<const uint8_t, 128> ScrambledConstants::keyTable() { return std::span<const uint8_t, 128>(scrambled::keyTable); }
 

@@ -7,8 +7,9 @@
 
 namespace player {
 
-// The app's per-build texts that the player never sees: service addresses, the OAuth client secret and the
-// SDK identifiers. They come from the build settings (config/build-settings.json, made per checkout by
+// The app's per-build texts that the player never sees: service addresses, the OAuth client secret, the
+// SDK identifiers, and the app's own identifier with the settings that hang on it (the store page's host,
+// the maker's social pages, the builds whose player name is fixed). They come from the build settings (config/build-settings.json, made per checkout by
 // scripts/setup and never committed) and are kept in the binary XOR-scrambled with a 128-byte key, turned
 // back into text only when asked, and never cached. An empty value, or the empty slot (none), switches its
 // feature off.
@@ -28,6 +29,20 @@ public:
     static std::optional<std::string> AttributionDevKey();
     static std::optional<std::string> SocialAppId();
     static std::optional<std::string> GamesServiceId();
+    // The application identifier (the app's package name).
+    static std::optional<std::string> AppId();
+    // The identifier of the builds whose player name is fixed; empty: none.
+    static std::optional<std::string> FixedNameAppId();
+    // The maker's own package segment: an app identifier holding it shows the maker's social links and
+    // cross-promotion banners; empty: never.
+    static std::optional<std::string> MakerPackageSegment();
+    // Scheme and host of the app store's pages ("https://store.example"); empty: no store link.
+    static std::optional<std::string> StoreHost();
+    // The maker's social pages per audience, as JSON text: {"general"|"male"|"bl": {"facebook_url",
+    // "facebook_page", "instagram_url", "instagram_account", "twitter_url", "twitter_account"}, "vk_url"}.
+    static std::optional<std::string> SocialPages();
+    // The packages of the maker's other apps that collect no choice metrics, as a JSON list of texts.
+    static std::optional<std::string> PackagesWithoutMetrics();
 
     static std::span<const uint8_t, 128> keyTable();
 };

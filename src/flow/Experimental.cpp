@@ -3,6 +3,7 @@
 #include "commands/ExperimentalCommands.h"
 #include "engine/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/ui/RectTransform.h"
 
 namespace player {
 
@@ -23,6 +24,14 @@ bool Experimental::Apply(TimelineAnimator& animator, const std::shared_ptr<Comma
         platform::Transform* rect = module ? module->textBoxRect.get() : nullptr;
         if (!rect) return;
         platform::Vector3 position = rect->localPosition();
+        // A layout rectangle places its object from its anchored position, and would put it back at the
+        // next layout: the rectangle itself moves by the difference.
+        if (auto* layout = rect->object()->GetComponent<platform::ui::RectTransform>()) {
+            platform::Vector2 anchored = layout->anchoredPosition();
+            anchored.x += margin->value - position.x;
+            layout->SetAnchoredPosition(anchored);
+            return;
+        }
         position.x = margin->value;
         rect->SetLocalPosition(position);
     });

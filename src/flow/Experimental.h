@@ -11,7 +11,8 @@ namespace player {
 // the player scene, in the engine's module list while enabled.
 class Experimental : public platform::Behaviour, public IEngineModule {
 public:
-    // The layout rectangle of the dialogue text box (set when the screen is built).
+    // The layout rectangle of the dialogue text box (set when the screen is built); a plain transform is
+    // moved as it is.
     platform::Ref<platform::Transform> textBoxRect;
 
     void SetModuleActive(bool active) override;

@@ -1,5 +1,5 @@
-// Languages, translations and the lists around the story: downloadable files, banners, exchange offers and
-// the social links.
+// Languages, translations and the lists around the story: downloadable files, banners, exchange offers,
+// currency products and the social links.
 
 #include <map>
 #include <set>
@@ -197,6 +197,17 @@ std::optional<std::vector<ExchangeItem>> ProgressStore::GetShopProducts() const 
         if (!o) continue;
         out.push_back({FormatInt(static_cast<int64_t>(i)), ToCurrencyKind(o->assetGroupId), o->assetNum,
                        ToCurrencyKind(o->exAssetGroupId), o->exAssetNum, o->title.value_or(""), o->desc.value_or("")});
+    }
+    return out;
+}
+
+std::optional<std::vector<CurrencyProduct>> ProgressStore::GetCurrencyProducts() const {
+    if (!state_.shopProducts) return std::nullopt;
+    std::vector<CurrencyProduct> out;
+    for (const auto& p : *state_.shopProducts) {
+        if (!p) continue;
+        out.push_back({p->storeProductId.value_or(""), ToCurrencyKind(p->assetGroupId), p->amount, p->bonus,
+                       p->title.value_or(""), p->desc.value_or(""), p->price.value_or(""), p->hotDeal});
     }
     return out;
 }

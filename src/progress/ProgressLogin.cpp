@@ -118,6 +118,7 @@ void ProgressStore::Login(std::optional<std::string> accountId, std::string pack
                 if (drama->manifestList && !drama->manifestList->empty()) manifest = drama->manifestList->front();
             }
             s.exchanges = r->exchangeOffers;
+            s.shopProducts = r->shopProducts;
             s.banners = r->dramaLinks ? r->dramaLinks->dramas : std::nullopt;
             s.languages = r->languages;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "config/ScrambledConstants.h"
 #include "data/LegacyVarsData.h"
 #include "net/DeviceInfo.h"
@@ -29,9 +31,51 @@ ProgressStore::ProviderFactory ProgressStore::DefaultProviderFactory() {
     };
 }
 
+namespace {
+
+nlohmann::json BuildSetting(const std::optional<std::string>& text, const char* name) {
+    if (!text || text->empty()) return nullptr;
+    nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
+    if (value.is_discarded()) platform::Log::Error(std::string("The build setting \"") + name + "\" is no JSON");
+    return value;
+}
+
+std::string TextOf(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return {};
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+ProgressStore::SocialSettings ProgressStore::BuildSocialSettings() {
+    nlohmann::json pages = BuildSetting(ScrambledConstants::SocialPages(), "social_pages");
+    auto variant = [&](const char* name) {
+        nlohmann::json v = pages.is_object() && pages.contains(name) ? pages[name] : nlohmann::json();
+        return SocialPages{TextOf(v, "facebook_url"),  TextOf(v, "facebook_page"), TextOf(v, "instagram_url"),
+                           TextOf(v, "instagram_account"), TextOf(v, "twitter_url"), TextOf(v, "twitter_account")};
+    };
+    SocialSettings s;
+    s.general = variant("general");
+    s.male = variant("male");
+    s.bl = variant("bl");
+    s.vkUrl = TextOf(pages, "vk_url");
+    s.storeHost = ScrambledConstants::StoreHost().value_or("");
+    return s;
+}
+
+std::vector<std::string> ProgressStore::BuildPackagesWithoutMetrics() {
+    std::vector<std::string> out;
+    nlohmann::json list = BuildSetting(ScrambledConstants::PackagesWithoutMetrics(), "packages_without_metrics");
+    if (list.is_array())
+        for (const auto& p : list)
+            if (p.is_string()) out.push_back(p.get<std::string>());
+    return out;
+}
+
 ProgressStore::ProviderFactory ProgressStore::providerFactory = ProgressStore::DefaultProviderFactory();
-std::vector<std::string> ProgressStore::packagesWithoutMetrics;
-ProgressStore::SocialSettings ProgressStore::socialSettings;
+std::vector<std::string> ProgressStore::packagesWithoutMetrics = ProgressStore::BuildPackagesWithoutMetrics();
+ProgressStore::SocialSettings ProgressStore::socialSettings = ProgressStore::BuildSocialSettings();
 
 namespace {
 
@@ -90,8 +134,8 @@ ProgressStore::ProgressStore(std::string packageName, ServerSettings server, std
 
 void ProgressStore::ResetSettings() {
     providerFactory = DefaultProviderFactory();
-    packagesWithoutMetrics.clear();
-    socialSettings = {};
+    packagesWithoutMetrics = BuildPackagesWithoutMetrics();
+    socialSettings = BuildSocialSettings();
 }
 
 // ---- Positions ------------------------------------------------------------------------------------------

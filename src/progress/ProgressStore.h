@@ -60,10 +60,11 @@ public:
     static ProviderFactory providerFactory;
     static ProviderFactory DefaultProviderFactory();
 
-    // Packages of other apps for which no choice metrics are collected (a build setting, none by default).
+    // Packages of other apps for which no choice metrics are collected (a build setting).
     static std::vector<std::string> packagesWithoutMetrics;
 
-    // The maker's pages for the settings screen, per audience; empty texts leave their buttons hidden.
+    // The maker's pages for the settings screen, per audience, and the store's host (build settings);
+    // empty texts leave their buttons hidden.
     struct SocialPages {
         std::string facebookUrl, facebookPageNumber, instagramUrl, instagramAccount, twitterUrl, twitterAccount;
     };
@@ -73,7 +74,9 @@ public:
         std::string storeHost;  // e.g. "https://store.example"; empty: no store link
     };
     static SocialSettings socialSettings;
-    static void ResetSettings();  // the defaults of the statics above
+    static void ResetSettings();  // the defaults of the statics above: the build settings
+    static SocialSettings BuildSocialSettings();
+    static std::vector<std::string> BuildPackagesWithoutMetrics();
 
     struct ChapterBonus {
         int32_t tickets = 0;
@@ -89,6 +92,7 @@ public:
         int32_t audience = 0;  // 2: a male player character
         ApiList<EpisodeInfo> episodes;
         ApiList<ExchangeOffer> exchanges;
+        ApiList<ShopProductData> shopProducts;
         ApiList<DramaBanner> banners;
         std::optional<std::vector<ResourceEntry>> resources;
         LocalProductList localProducts;
@@ -154,6 +158,11 @@ public:
                        ChatMessageType type, int32_t affection, const std::string& message, Done<ChatReply> onFinished,
                        Failure onFailure);
     void RequestExchange(const std::string& exchangeId, Done<StatusPtr> onFinished, Failure onFailure);
+    // A completed store purchase: its receipt with the store's currency and price goes to the server, whose
+    // store transaction ids and the new status reach `onFinished`; the same ids are then acknowledged to
+    // the server. The product id stays here: the call carries none.
+    void RequestPurchase(const std::string& productId, const std::string& receipt, const std::string& currencyCode,
+                         const Decimal& price, Done<std::vector<std::string>, StatusPtr> onFinished, Failure onFailure);
     void RequestLocalPurchase(const ProtectedValue<std::string>& key, int32_t count,
                               Done<LocalProductViews, StatusPtr> onFinished, Failure onFailure);
     void GetLocalProducts(Done<LocalProductViews> onFinished, Failure onFailure);
@@ -171,6 +180,8 @@ public:
     void DownloadResourcesList(Done<std::vector<ResourceEntry>> onFinished, Failure onFailure);
     std::optional<std::vector<AdBanner>> GetAdBanners() const;
     std::optional<std::vector<ExchangeItem>> GetShopProducts() const;
+    // The login's currency products, in the server's order (none when the login had no list).
+    std::optional<std::vector<CurrencyProduct>> GetCurrencyProducts() const;
     SocialUrls GetSocialUrls() const;
     static CurrencyKind ToCurrencyKind(AssetGroup group);
     static BannerPosition ToBannerPosition(const std::string& placement);

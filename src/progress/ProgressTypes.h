@@ -126,6 +126,20 @@ struct ExchangeItem {
     std::string desc;
 };
 
+// A currency product of the shop, bought in the platform's store: what the store calls it, the currency and
+// the quantity it grants (its amount and bonus), its texts, the server's price text (the store's own
+// price is the one to show) and whether it is its tab's hot deal.
+struct CurrencyProduct {
+    std::string storeProductId;
+    CurrencyKind kind = CurrencyKind::None;
+    int32_t amount = 0;
+    int32_t bonus = 0;
+    std::string title;
+    std::string desc;
+    std::string price;
+    bool hotDeal = false;
+};
+
 struct SocialUrls {
     std::optional<std::string> appListUrl;
     std::optional<std::string> mainPageUrl;

@@ -25,7 +25,10 @@ void TouchEffectRaycaster::Raycast(platform::ui::PointerEventData& eventData,
 
 void TouchEffectRaycaster::PlayEffectAt(platform::Vector2 screenPosition) {
     platform::ParticleSystem* original = effectTemplate.get();
-    platform::Camera* camera = platform::Camera::main();
+    // The canvas's own camera turns the press into a point of the canvas; the scene's main camera may be
+    // looking elsewhere (a story's camera moves and zooms under a fixed screen). Without one, the main.
+    const platform::Camera* camera = eventCamera();
+    if (!camera) camera = platform::Camera::main();
     if (!original || !camera) return;
     platform::Vector3 world = camera->ScreenToWorldPoint({screenPosition.x, screenPosition.y, 0});
     auto* copy = platform::Object::Instantiate(original, &transform());

@@ -8,8 +8,9 @@ namespace player {
 
 // The raycaster of a canvas that also plays a small particle effect where each new press lands. The event
 // system asks it many times per press (moves, hovers); the press's click time tells a new press from the
-// rest. What lies under the pointer is the standard raycaster's answer, untouched. Each copy of the effect
-// stays a child of the canvas; the template's own stop action decides whether an ended copy goes away.
+// rest. What lies under the pointer is the standard raycaster's answer, untouched. The press is placed
+// through the canvas's camera (the main camera for a canvas without one). Each copy of the effect stays a
+// child of the canvas; the template's own stop action decides whether an ended copy goes away.
 class TouchEffectRaycaster : public platform::ui::GraphicRaycaster {
 public:
     TouchEffectRaycaster() = default;

@@ -82,6 +82,12 @@ void ShopUI::UpdateProducts(ShopTab tab) {
     if (IsShown()) UpdateHeader(tab);
     currentTab_ = tab;
     if (platform::ui::RectTransform* content = _content.get()) DestroyChildren(content->object());
+    auto show = [](auto& ref, bool on) {
+        if (auto* view = ref.get()) view->object()->SetActive(on);
+    };
+    bool listed = products_ && std::any_of(products_->begin(), products_->end(),
+                                           [tab](const ShopProduct& p) { return p.tab == tab; });
+    show(_empty, !listed);
     if (!products_) return;
 
     const ShopProduct* deal = nullptr;
@@ -105,9 +111,6 @@ void ShopUI::UpdateProducts(ShopTab tab) {
             if (platform::ui::Image* icon = row->_icon.get()) icon->SetSprite(icons[std::min(k, icons.size() - 1)]);
     }
 
-    auto show = [](auto& ref, bool on) {
-        if (auto* view = ref.get()) view->object()->SetActive(on);
-    };
     show(_rubyHotDeal, false);
     show(_ticketHotDeal, false);
     show(_earnPoints, tab == ShopTab::Exchange);

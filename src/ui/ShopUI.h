@@ -23,7 +23,8 @@ namespace player {
 
 // The shop: three tabs (rubies, tickets, the exchange of points), the current tab's offers as rows copied
 // from templates, one offer of a money tab repeated in its currency's hot-deal panel, and on the exchange
-// tab the points panel. It shows what it is given; buying is the offers' actions' business.
+// tab the points panel; a tab without offers says so. It shows what it is given; buying is the offers'
+// actions' business.
 class ShopUI : public platform::Behaviour {
 public:
     platform::Ref<platform::ui::Text> _title;  // its text is a translation key
@@ -39,6 +40,7 @@ public:
     platform::Ref<ShopHotDealUI> _ticketHotDeal;
     platform::Ref<ShopEarnPointsUI> _earnPoints;
     platform::Ref<ShopHeaderUI> _shopHeader;
+    platform::Ref<platform::ui::Text> _empty;  // shown over a tab that lists no offer; its text is a key
     // Row icons in order: the k-th offer of a currency takes entry k, or the last. An empty list keeps
     // the template's icon.
     std::vector<std::shared_ptr<platform::Sprite>> _rubyIcons;

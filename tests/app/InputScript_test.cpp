@@ -34,6 +34,8 @@ TEST(InputScriptSteps, ReadAsWrittenAndRefuseWhatIsNot) {
                                      "if minigame\n"
                                      "spin\n"
                                      "exit\n"
+                                     "if advert\n"
+                                     "buy 2\n"
                                      "quit\n",
                                      error);
     ASSERT_TRUE(script) << error;
@@ -50,7 +52,8 @@ TEST(InputScriptSteps, ReadAsWrittenAndRefuseWhatIsNot) {
                          {Kind::End, "", 0, false},        {Kind::Wait, "", 60, false},    {Kind::Pause, "", 0, false},
                          {Kind::Resume, "", 0, false},     {Kind::List, "Old Norse", 0, false},
                          {Kind::Menu, "", 0, false},       {Kind::Minigame, "", 0, true},  {Kind::Spin, "", 0, false},
-                         {Kind::Exit, "", 0, false},       {Kind::Quit, "", 0, false}};
+                         {Kind::Exit, "", 0, false},       {Kind::Advert, "", 0, true},    {Kind::Buy, "", 2, false},
+                         {Kind::Quit, "", 0, false}};
     ASSERT_EQ(script->steps().size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
         const auto& s = script->steps()[i];
@@ -72,6 +75,10 @@ TEST(InputScriptSteps, ReadAsWrittenAndRefuseWhatIsNot) {
         {"-3 key Space\n", "line 1: a frame number from 1 comes first"},
         {"spin 3\n", "line 1: expected a frame number, or a step"},
         {"menu\nif spin\n", "line 2: a spin is not passed over"},
+        {"buy 0\n", "line 1: an offer is counted from 1"},
+        {"buy\n", "line 1: expected a frame number, or a step"},
+        {"advert close\n", "line 1: expected a frame number, or a step"},
+        {"if buy 1\n", "line 1: a purchase is not passed over"},
     };
     for (auto [text, says] : bad) {
         error.clear();
@@ -106,6 +113,16 @@ struct FakeScreen {
         s.menuButton = [target] { return target("menu"); };
         s.minigameButton = [target] { return target("minigame"); };
         s.minigameExit = [target] { return target("exit"); };
+        s.advertClose = [target] { return target("advert"); };
+        // The shop opens from the main menu first: that tap does not end the step.
+        s.shopOffer = [this, target](int n) -> std::optional<InputScript::Target> {
+            if (!shown["shop"]) {
+                auto t = target("main menu");
+                if (t) t->more = true;
+                return t;
+            }
+            return target("offer " + std::to_string(n));
+        };
         // The machine says whether the round goes on after the tap.
         s.machineTap = [this, target]() -> std::optional<InputScript::Target> {
             auto t = target("machine");
@@ -238,6 +255,26 @@ TEST_F(InputScriptStepper, ASpinTapsTheMachineUntilTheRoundEndsAndTheMinigameSte
     EXPECT_EQ(PollsUntilNext(stepper), 2 + InputScript::kSettleFrames);
     EXPECT_TRUE(stepper.done());
     EXPECT_EQ(screen.prepared.back(), "exit");
+}
+
+// A purchase from the main menu opens the shop with its first tap and buys with the second; one in the
+// open shop taps the offer alone. The advert step closes the advert.
+TEST_F(InputScriptStepper, ABuyOpensTheShopFromTheMainMenuThenTapsItsOffer) {
+    FakeScreen screen;
+    InputScript::Stepper stepper(Script("buy 2\nadvert\nbuy 1\n").steps(), screen.Make());
+    screen.shown["main menu"] = true;
+    for (int i = 0; i < 2 + InputScript::kSettleFrames; ++i) stepper.Poll();
+    EXPECT_EQ(stepper.next(), 0u);  // the shop is open, the offer not bought yet
+    screen.shown["main menu"] = false;
+    screen.shown["shop"] = true;
+    screen.shown["offer 2"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), InputScript::kSettleFrames);
+    screen.shown["advert"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), 2 + InputScript::kSettleFrames);
+    screen.shown["offer 1"] = true;
+    EXPECT_EQ(PollsUntilNext(stepper), 2 + InputScript::kSettleFrames);
+    EXPECT_TRUE(stepper.done());
+    EXPECT_EQ(screen.prepared, (std::vector<std::string>{"main menu", "offer 2", "advert", "offer 1"}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The player's main job against the story server (in this process, on loopback): a cold start on a fresh
 // data folder logs in, downloads the chapter, asks for a name, plays to a choice, saves and uploads when
-// sent to the background; the next run resumes at the saved command without fetching a file. And a run
-// that cannot reach its server ends at the network dialog, and fails.
+// sent to the background; the next run resumes at the saved command without fetching a file (both show
+// the server's banner as the story starts). A run that cannot reach its server ends at the network dialog, and fails. The
+// sample's purchase script buys rubies in the stand-in store, which the server credits.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,10 +25,10 @@ namespace fs = std::filesystem;
 std::string Player() { return (testsupport::BuildDir() / "storyplayer").string(); }
 fs::path Story() { return testsupport::BuildDir() / "sample-story"; }
 
-std::string ClientSecret() {
-    auto settings = nlohmann::json::parse(testsupport::ReadFile(testsupport::SourceDir() / "config/build-settings.json"));
-    return settings.at("client_secret").get<std::string>();
+nlohmann::json BuildSettings() {
+    return nlohmann::json::parse(testsupport::ReadFile(testsupport::SourceDir() / "config/build-settings.json"));
 }
+std::string ClientSecret() { return BuildSettings().at("client_secret").get<std::string>(); }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -44,6 +45,7 @@ protected:
     void SetUp() override {
         storyserver::StoryServer::Options o;
         o.clientSecret = ClientSecret();
+        o.storeKey = BuildSettings().at("store_key").get<std::string>();
         o.storyDir = Story().string();
         server = std::make_unique<storyserver::StoryServer>(o);
         server->Start();
@@ -98,6 +100,7 @@ TEST_F(ServerPlay, AColdStartPlaysSavesAndUploadsAndTheNextRunResumesWithNothing
     std::string saved = Logged(log, "AppServices: uploaded the save at command ");
     ASSERT_FALSE(saved.empty()) << log;
     EXPECT_TRUE(Has(log, " step 2 name Wren\n")) << log;
+    EXPECT_TRUE(Has(log, " step 3 if advert\n")) << log;  // the build is the maker's: the server's banner
 
     // The local save and the server's slot name the same place, with the same variables.
     auto local = LocalSave();
@@ -126,7 +129,37 @@ TEST_F(ServerPlay, AColdStartPlaysSavesAndUploadsAndTheNextRunResumesWithNothing
     EXPECT_EQ(FilesFetched(), fetched);
     EXPECT_EQ(Logged(log, "AppServices: playing from command "), saved);
     EXPECT_TRUE(Has(log, " end\n")) << log;
-    EXPECT_TRUE(Has(log, "passed over") || Has(log, " step 1 if line")) << log;
+    EXPECT_TRUE(Has(log, " step 1 if advert\n")) << log;
+    EXPECT_TRUE(Has(log, "passed over") || Has(log, " step 2 if line")) << log;
+}
+
+TEST_F(ServerPlay, ThePurchaseScriptBuysRubiesInTheStandInStoreAndTheServerCreditsThem) {
+    // The stand-in store: the sample's products, signing with the server's key.
+    auto store = nlohmann::json::parse(testsupport::ReadFile(testsupport::SourceDir() / "tools/sample-story/store.json"));
+    store["key"] = BuildSettings().at("store_key");
+    testsupport::WriteFile(dir.path() / "store.json", store.dump());
+    auto run = Run("purchase.input", "purchase", {"--fake-store", (dir.path() / "store.json").string()});
+    std::string log = Log("purchase");
+    ASSERT_EQ(run.exitCode, 0) << run.err << log;
+    EXPECT_TRUE(Has(log, " step 6 buy 1\n")) << log;
+    EXPECT_TRUE(Has(log, " step 7 dialog ok\n")) << log;
+
+    // The server credited the first ruby offer once and had its transaction acknowledged.
+    auto state = nlohmann::json::parse(testsupport::ReadFile(dir.path() / "state.json"));
+    std::vector<std::pair<std::string, nlohmann::json>> transactions;
+    for (auto& [user, player] : state.items()) {
+        nlohmann::json held = player.value("transactions", nlohmann::json::object());
+        for (auto& [id, record] : held.items()) transactions.emplace_back(user, record);
+    }
+    ASSERT_EQ(transactions.size(), 1u) << state.dump();
+    EXPECT_EQ(transactions[0].second["product"], "sample.rubies.10");
+    EXPECT_EQ(transactions[0].second["currency_code"], "USD");
+    EXPECT_EQ(transactions[0].second["price"], "0.99");
+    EXPECT_EQ(transactions[0].second["acknowledged"], true);
+    auto user = server->GetUser(transactions[0].first);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->ruby, 10 + 10);  // the account's start, and the ten bought
+    EXPECT_FALSE(Has(log, store["key"].get<std::string>()));
 }
 
 TEST_F(ServerPlay, ARunThatCannotReachItsServerEndsAtTheNetworkDialogAndFails) {

@@ -48,20 +48,41 @@ TEST(ScrambledConstantsTest, AccessorsGiveTheBuildSettingsWhichTheBinaryDoesNotH
         {"attribution_dev_key", ScrambledConstants::AttributionDevKey},
         {"social_app_id", ScrambledConstants::SocialAppId},
         {"games_service_id", ScrambledConstants::GamesServiceId},
+        {"app_id", ScrambledConstants::AppId},
+        {"fixed_name_app_id", ScrambledConstants::FixedNameAppId},
+        {"maker_package_segment", ScrambledConstants::MakerPackageSegment},
+        {"store_host", ScrambledConstants::StoreHost},
+        {"social_pages", ScrambledConstants::SocialPages},
+        {"packages_without_metrics", ScrambledConstants::PackagesWithoutMetrics},
     };
     for (const auto& row : rows) {
         ASSERT_TRUE(settings.contains(row.key)) << row.key;
         const auto& value = settings[row.key];
-        if (value.is_null())
+        if (value.is_null()) {
             EXPECT_EQ(row.get(), std::nullopt) << row.key << ": the empty slot";
-        else
+        } else if (value.is_structured()) {  // kept as its JSON text
+            auto text = row.get();
+            ASSERT_TRUE(text) << row.key;
+            EXPECT_EQ(nlohmann::json::parse(*text), value) << row.key;
+        } else {
             EXPECT_EQ(row.get(), value.get<std::string>()) << row.key;
+        }
     }
     std::string secret = settings["client_secret"].get<std::string>();
     ASSERT_GE(secret.size(), 16u);
     std::string binary = testsupport::ReadFile("/proc/self/exe");
     EXPECT_EQ(binary.find(secret), std::string::npos);
     EXPECT_EQ(binary.find(settings["token_url"].get<std::string>()), std::string::npos);
+}
+
+// The story server's receipt key sits in the same file but is none of the player's settings: the generated
+// source has no slot for it and no accessor gives it.
+TEST(ScrambledConstantsTest, TheStoryServersStoreKeyNeverReachesThePlayer) {
+    auto settings = nlohmann::json::parse(testsupport::ReadFile(testsupport::SourceDir() / "config" / "build-settings.json"));
+    ASSERT_TRUE(settings.contains("store_key"));
+    std::string generated = testsupport::ReadFile(testsupport::BuildDir() / "generated" / "ScrambledConstantsData.cpp");
+    ASSERT_NE(generated.find("ScrambledSlot client_secret"), std::string::npos);
+    EXPECT_EQ(generated.find("store_key"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 """The server API records as a peer describes them, independently of our declarations.
 
-Each record is written here from its specification: its form (a map with text keys or an array by
+Each record is written here from its documented wire form: its shape (a map with text keys or an array by
 position), every entry with its key or position, the member it fills, the member's kind and whether the
 value is read back or fixed by the constructor, and the constructor's values. From that table this script
 makes MessagePack bytes with python3-msgpack and says what our decoder must make of them.

@@ -222,7 +222,8 @@ TEST_F(ProgressEconomyTest, BannersOffersAndSocialLinks) {
     EXPECT_EQ((*offers)[1].kind, CurrencyKind::None);
     EXPECT_EQ((*offers)[1].costKind, CurrencyKind::Points);
 
-    // The maker's pages are settings, empty by default: no links but the app list.
+    // The maker's pages are build settings; without them, no links but the app list.
+    ProgressStore::socialSettings = {};
     ASSERT_EQ(Run([&](auto done, auto fail) { store->DownloadI18N([done](auto) { done(); }, fail); }), "");
     auto urls = store->GetSocialUrls();
     EXPECT_FALSE(urls.facebookUrl);

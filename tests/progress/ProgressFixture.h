@@ -2,7 +2,8 @@
 
 // A story on the project's story server for the progress tests: two episodes of four chapters each (the
 // drama in the sample story's JSON source form, packed at test time), a remap file, two pictures sharing
-// one hash, two languages with texts, constants, offers and products; and a progress store signed in to it.
+// one hash, two languages with texts, constants, offers, currency and in-story products; and a progress
+// store signed in to it.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,9 @@ inline storyserver::Bytes PackRemap(const std::map<int32_t, std::string>& remap)
     return *player::DataLoader::Serialize(map);
 }
 
+// The key the store signs its receipts with, as the server knows it.
+inline const char* kStoreKey = "progress-store-key";
+
 inline json DefaultSettings() {
     json chapters1 = json::array(), chapters2 = json::array();
     for (int c = 1; c <= 4; ++c) {
@@ -80,6 +84,12 @@ inline json DefaultSettings() {
                         {"ex_asset_num", 1}, {"title", "Two tickets"}, {"desc", "for a ruby"}},
                        {{"asset_id", 12}, {"asset_group_id", 1}, {"asset_num", 1}, {"ex_asset_group_id", 4},
                         {"ex_asset_num", 5}, {"title", "Odd"}, {"desc", ""}}}},
+        {"shop_products", {{{"id", 21}, {"asset_group_id", 2}, {"title", "Rubies"}, {"desc", "a pouch"},
+                            {"store_product_id", "gems.60"}, {"price", "4.99"}, {"amount", 55}, {"bonus", 5},
+                            {"hot_deal", true}},
+                           {{"id", 22}, {"asset_group_id", 3}, {"title", "Tickets"}, {"desc", ""},
+                            {"store_product_id", "tickets.3"}, {"price", "1.99"}, {"amount", 3}, {"bonus", 0},
+                            {"hot_deal", false}}}},
         {"products", {{{"product_key", "rose"}, {"ruby_price", 3}, {"ticket_price", 0}, {"drama_id", 7},
                        {"episode_id", 101}, {"chapter_id", 2}},
                       {{"product_key", "letter"}, {"ruby_price", 0}, {"ticket_price", 1}, {"drama_id", 7},
@@ -139,15 +149,16 @@ protected:
         if (server) server->Stop();
         storyserver::StoryServer::Options o;
         o.clientSecret = "progress-secret";
+        o.storeKey = kStoreKey;
         o.storyDir = folder;
         server = std::make_unique<storyserver::StoryServer>(o);
         server->Start();
         world = std::make_shared<storyserver::StoryWorld>(std::move(settings), stateFile);
         world->Install(*server);
     }
-    void MakeStore(const std::string& package = "com.example.story") {
+    void MakeStore(const std::string& package = "com.example.story", const std::string& user = "player-1") {
         player::ApiService::ResetClientForTests();
-        player::ServerSettings s{package, server->ApiUrl(), server->TokenUrl(), "2", "progress-secret", userName(), "pw"};
+        player::ServerSettings s{package, server->ApiUrl(), server->TokenUrl(), "2", "progress-secret", user, "pw"};
         store = std::make_shared<player::ProgressStore>(package, s, "1.0.0", nullptr);
     }
     void SignIn(const std::string& language = "English", const std::string& package = "com.example.story") {

@@ -140,6 +140,7 @@ public:
         size_t keptRequests = 10000;
         size_t keptBodyBytes = size_t{1} << 20;
         ConnectionLimits limits;        // sizes and times of requests, connections per address
+        std::string storeKey;           // the key of the store's receipt signatures; empty: no receipt holds
     };
 
     explicit StoryServer(Options options);
@@ -189,6 +190,8 @@ public:
     // The error report list and analytics of the account, for handlers.
     void AddReport(ErrorReport report);
     bool analyticsEnabled() const { return options_.analyticsEnabled; }
+    // The secret that store receipts are signed with; never logged.
+    const std::string& storeKey() const { return options_.storeKey; }
 
 private:
     struct Answer;

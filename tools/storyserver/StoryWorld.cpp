@@ -154,7 +154,8 @@ void StoryWorld::Persist() {
     for (const auto& [name, p] : players_) {
         json nicknames = json::object();
         for (const auto& [drama, nick] : p.nicknames) nicknames[std::to_string(drama)] = nick;
-        state[name] = {{"slots", p.slots}, {"nicknames", nicknames}, {"owned", p.owned}, {"chat", p.chat}};
+        state[name] = {{"slots", p.slots}, {"nicknames", nicknames}, {"owned", p.owned}, {"chat", p.chat},
+                       {"transactions", p.transactions}};
     }
     std::string temp = stateFile_ + ".tmp";
     {
@@ -182,6 +183,9 @@ void StoryWorld::Restore() {
         for (const auto& [drama, nick] : nicknames.items()) player.nicknames[std::stoi(drama)] = nick.get<std::string>();
         for (const auto& [key, count] : owned.items()) player.owned[key] = count.get<int32_t>();
         player.chat = Get(p, "chat", 0).get<int32_t>();
+        json transactions = Get(p, "transactions", json::object());
+        if (transactions.is_object())
+            for (const auto& [id, record] : transactions.items()) player.transactions[id] = record;
     }
 }
 
@@ -231,9 +235,8 @@ void StoryWorld::Install(StoryServer& server) {
     server.RegisterCommand("020001", [self](CommandContext& c) -> std::optional<Bytes> {
         return Pack(self->DramaRecord(c.server.DocumentUrl("manifest.xml")));
     });
-    server.RegisterCommand("010004", [self, answer](CommandContext&) {
-        return answer({{"dramas", Get(self->settings_, "banners", json::array())}});
-    });
+    json banners = ServedBanners(server);
+    server.RegisterCommand("010004", [banners, answer](CommandContext&) { return answer({{"dramas", banners}}); });
     server.RegisterCommand("010006", [self, answer](CommandContext&) -> std::optional<Bytes> {
         json constants = Get(self->settings_, "constants");
         if (constants.is_null()) return std::nullopt;
@@ -252,7 +255,6 @@ void StoryWorld::Install(StoryServer& server) {
         languageList.push_back({{"id", l["id"]}, {"title", l["title"]}, {"version", Get(l, "version", "1")},
                                 {"iso", Get(l, "iso", "")}});
     server.RegisterCommand("070001", [languageList, answer](CommandContext&) { return answer(languageList); });
-    server.RegisterCommand("060001", [answer](CommandContext&) { return answer(json::array()); });
     server.RegisterCommand("060002", [self, answer](CommandContext&) {
         return answer(Get(self->settings_, "exchanges", json::array()));
     });
@@ -465,6 +467,33 @@ void StoryWorld::Install(StoryServer& server) {
         }
         throw std::invalid_argument("no such product");
     });
+
+    // ---- The shop's currency products and store purchases
+    InstallStore(server);
+}
+
+json StoryWorld::ServedBanners(StoryServer& server) const {
+    // A banner's picture may be a file in the story folder (a story file, or one of its hidden ".banners"):
+    // served under /documents/, so the player's advert cache fetches it as any other address and the
+    // story's own downloads do not count it. Any other "image" is passed on as it stands.
+    json banners = Get(settings_, "banners", json::array());
+    for (auto& banner : banners) {
+        json image = Get(banner, "image");
+        if (!image.is_string()) continue;
+        std::string name = image.get<std::string>();
+        if (name.rfind("http://", 0) == 0 || name.rfind("https://", 0) == 0) continue;
+        std::filesystem::path relative(name);
+        bool inside = !name.empty() && relative.is_relative();
+        for (const auto& part : relative) inside = inside && part != "..";
+        if (!files_ || !inside) continue;
+        std::ifstream in(std::filesystem::path(files_->folder()) / relative, std::ios::binary);
+        if (!in) continue;
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string document = "banner-" + Md5Hex(Bytes(bytes.begin(), bytes.end())) + relative.extension().string();
+        server.PutDocument(document, Bytes(bytes.begin(), bytes.end()));
+        banner["image"] = server.DocumentUrl(document);
+    }
+    return banners;
 }
 
 }  // namespace storyserver

@@ -5,7 +5,8 @@
 // in-story products, bonuses, the minigame and scripted chat replies, all from a readable settings JSON
 // ("server.json"); a manifest made from the server's story folder (StoryFiles: every file an asset with
 // its MD5, served at /files/<md5>), itself served at /documents/manifest.xml; and per player the saved
-// slots (by drama, episode, slot and language), nicknames and owned products. State lives in memory, and
+// slots (by drama, episode, slot and language), nicknames, owned products and store transactions (the shop's
+// purchases, StoryStore.cpp). State lives in memory, and
 // in a state file (written atomically) when one is given.
 //
 // server.json:
@@ -15,8 +16,11 @@
 //                                "metrics": [["c12", "took the train"]]}]}],
 //    "languages": [{"id": 1, "title": "English", "version": "3", "iso": "en", "texts": {"KEY": "text"}}],
 //    "constants": {"constants_version": "4", "max_name_size": "12"},
-//    "announcements": [{...Announcement keys...}], "banners": [{...DramaBanner keys...}],
+//    "announcements": [{...Announcement keys...}],
+//    "banners": [{...DramaBanner keys; an "image" that names a file of the story folder is served from
+//                 /documents/...}],
 //    "exchanges": [{...ExchangeOffer keys...}], "products": [{"product_key": "rose", "ruby_price": 3, ...}],
+//    "shop_products": [{...currency products, StoryStore.cpp...}],
 //    "bonuses": {"login": {"ticket": 1, "ruby": 0}, "chapter": {"ticket": 0, "ruby": 1}, "video": 5},
 //    "minigame": {"game": "slot", "badge": true, "is_available": true, "available_at": 0,
 //                 "spin": {"point": 30, "prize": 5, "ad": 1, "adnetwork": "rewarded-video"}},
@@ -53,6 +57,9 @@ public:
     // The slot stored for a player, as the save sent it; none when there is none.
     std::optional<nlohmann::json> Slot(const std::string& user, int32_t episodeId, int32_t saveSlot, int32_t language) const;
     void PutSlot(const std::string& user, nlohmann::json slot);  // keys as SavedProgress
+    // A store transaction the player's receipt credited: "product", "currency_code", "price",
+    // "acknowledged"; none when there is none.
+    std::optional<nlohmann::json> Transaction(const std::string& user, const std::string& transactionId) const;
 
 private:
     struct Player {
@@ -60,12 +67,17 @@ private:
         std::map<int32_t, std::string> nicknames;  // by drama
         std::map<std::string, int32_t> owned;       // product key to count
         int32_t chat = 0;                           // replies given
+        std::map<std::string, nlohmann::json> transactions;  // store transactions credited, by id
     };
     Player& PlayerOf(const std::string& user);
     void BuildManifest(const StoryFiles& files);
     void Persist();
     void Restore();
     nlohmann::json DramaRecord(const std::string& host) const;
+    nlohmann::json ServedBanners(StoryServer& server) const;
+    void InstallStore(StoryServer& server);
+    // Whose transaction it is, and its record; none for a transaction no player has.
+    std::optional<std::pair<std::string, nlohmann::json*>> FindTransaction(const std::string& transactionId);
 
     nlohmann::json settings_;
     const StoryFiles* files_ = nullptr;

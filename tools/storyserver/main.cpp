@@ -32,7 +32,8 @@ void Usage() {
                  "  --port N        port (0, the default: any free one)\n"
                  "  --port-file F   write the port to F once listening\n"
                  "  --tls CERT KEY  serve https with this certificate and key (PEM)\n"
-                 "  --settings FILE the build settings (client secret); default config/build-settings.json\n"
+                 "  --settings FILE the build settings (client secret, store receipt key); default\n"
+                 "                  config/build-settings.json\n"
                  "  --control       accept fault scripts and log queries on /control from loopback peers\n"
                  "  --keep-requests N  keep the newest N requests in memory for /control/requests, bodies cut\n"
                  "                  to 64 KiB (default 1000 with --control, else none)\n"
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
         text << in.rdbuf();
         auto json = nlohmann::json::parse(text.str());
         options.clientSecret = json.at("client_secret").get<std::string>();
+        // Optional: without it no store receipt is taken.
+        if (auto key = json.find("store_key"); key != json.end() && key->is_string()) options.storeKey = *key;
     } catch (const std::exception&) {
         std::fprintf(stderr, "storyserver: %s holds no \"client_secret\" text\n", settings.c_str());
         return 1;

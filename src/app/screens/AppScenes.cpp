@@ -24,6 +24,7 @@
 #include "scene/nodes/AnimationNode.h"
 #include "scene/nodes/SpineNode.h"
 #include "scene/nodes/SpineSkinNode.h"
+#include "ui/GameUIView.h"
 #include "ui/RoundedCorners.h"
 
 namespace player::app {
@@ -123,7 +124,10 @@ void BuildMainScene() {
 
     // The dialogue module and the story screen it shows its lines, choices and dialogs on.
     platform::Object::Create("Content")->AddComponent<ContentModule>();
-    BuildGameUI();
+    GameUIView* view = BuildGameUI();
+    // The experimental commands move the story screen's text box.
+    if (auto* experimental = engine->GetComponent<Experimental>(); experimental && view && view->_textBox)
+        experimental->textBoxRect = &view->_textBox->transform();
 
     // The app's menu, over the story screen.
     if (sceneMode == Scenes::App) BuildMenuOverlay();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <numbers>
 
+#include "app/screens/TouchEffect.h"
 #include "app/screens/UiKit.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/graphics/Camera.h"
@@ -432,7 +433,7 @@ Jackpot* BuildJackpotScreen(const std::string& soundFolder) {
     scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scaler->SetReferenceResolution(kReferenceResolution);
     scaler->SetMatchWidthOrHeight(0);
-    canvasObject->AddComponent<GraphicRaycaster>();
+    AddTouchEffect(canvasObject);
 
     // The machine wakes once every field is set.
     RectTransform* machine = MakeStretched("Jackpot", &canvasObject->transform());

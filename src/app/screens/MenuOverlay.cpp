@@ -205,6 +205,10 @@ ShopUI* BuildShop(platform::Transform* root, MenuUI* menu, ShopHeaderUI* header)
     RectTransform* rowsArea = MakeStretched("Offers", &frame->transform(), 30, 30, 30, 600);
     ScrollRect* scroll = VerticalScroll(rowsArea, 14, {10, 10, 4, 10});
     shop->_content = scroll->content();
+    // Where the rows would start, for a tab that lists nothing.
+    shop->_empty = Label(MakeRect("NoOffers", &rowsArea->transform(), {920, 160}, {0, -110}, {0.5f, 1}), "SHOP_NO_OFFERS",
+                         44, kDim);
+    shop->_empty->object()->SetActive(false);
 
     RectTransform* templates = MakeRect("Templates", &frame->transform(), {1000, 136});
     shop->_rubyItem = BuildShopRow("RubyItem", &templates->transform(), RubyIcon(1), "SHOP_RUBIES_AMOUNT", false);
@@ -495,6 +499,7 @@ std::map<std::string, std::optional<std::string>> MenuTexts() {
         {"SHOP_HOT_DEAL", "Hot deal"},
         {"SHOP_RUBIES_AMOUNT", "{0} rubies"},
         {"SHOP_TICKETS_AMOUNT", "{0} tickets"},
+        {"SHOP_NO_OFFERS", "Nothing on offer here right now."},
         {"SHOP_YOUR_POINTS", "Your points"},
         {"BUTTON_EARN_POINTS", "Earn points"},
         {"SETTINGS_TITLE", "Settings"},

@@ -3,6 +3,7 @@
 #include "app/screens/GameUIBuilders.h"
 #include "app/screens/MenuDialogs.h"
 #include "app/screens/MenuStyle.h"
+#include "app/screens/TouchEffect.h"
 #include "app/screens/UiArt.h"
 #include "app/screens/UiKit.h"
 #include "engine/I18N.h"
@@ -300,7 +301,7 @@ GameUIView* BuildGameUI() {
     scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scaler->SetReferenceResolution(kReferenceResolution);
     scaler->SetMatchWidthOrHeight(0);
-    canvasObject->AddComponent<GraphicRaycaster>();
+    AddTouchEffect(canvasObject);  // a press on the story plays a spark burst
 
     Button* backlogButton = nullptr;
     GameTextUI* textBox = BuildTextBox(&canvasObject->transform(), backlogButton);

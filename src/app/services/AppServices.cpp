@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/services/ShopPurchases.h"
+#include "config/ScrambledConstants.h"
 #include "engine/I18N.h"
 #include "net/AdsManager.h"
 #include "net/AnalyticsWriter.h"
@@ -18,7 +20,15 @@
 namespace player {
 
 std::optional<ServerSettings> AppServices::server;
-std::string AppServices::defaultApplicationId = "org.storyplayer.app";
+std::string AppServices::defaultApplicationId = ScrambledConstants::AppId().value_or("");
+std::string AppServices::fixedNameIdentifier = ScrambledConstants::FixedNameAppId().value_or("");
+std::string AppServices::makerPackageSegment = ScrambledConstants::MakerPackageSegment().value_or("");
+
+void AppServices::ResetBuildSettings() {
+    defaultApplicationId = ScrambledConstants::AppId().value_or("");
+    fixedNameIdentifier = ScrambledConstants::FixedNameAppId().value_or("");
+    makerPackageSegment = ScrambledConstants::MakerPackageSegment().value_or("");
+}
 
 AppServices::AppServices(Start start) {
     platform::Log::Info("AppServices: started");
@@ -40,6 +50,8 @@ AppServices::AppServices(Start start) {
         progress_ = std::make_shared<ProgressStore>(applicationId_, identity_->uuid, identity_->guid, analytics_);
     }
     bridge_ = std::make_shared<EngineBridge>(analytics_);
+    purchases_ = std::make_shared<ShopPurchases>(progress_, [this] { return menu_.get(); },
+                                                 [this](const StatusPtr& status) { ApplyStatus(status, nullptr); });
     hook_ = std::make_unique<LifecycleHook>(
         nullptr,
         [this] {

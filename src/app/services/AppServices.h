@@ -16,6 +16,7 @@
 #include "progress/ProgressStore.h"
 #include "progress/ProgressTypes.h"
 #include "progress/UserIdentity.h"
+#include "ui/ShopProduct.h"
 
 namespace player {
 
@@ -27,6 +28,7 @@ class MainMenuController;
 class ResourceSet;
 struct SaveData;
 class SaveDataStore;
+class ShopPurchases;
 class WebResourceProvider;
 
 // The app controller: owns the app's services and takes the app from a cold start to a playing story
@@ -37,7 +39,7 @@ class WebResourceProvider;
 //
 // The steps live in three files: the object and the sequence (AppServices.cpp), login, provider, saves,
 // seasons and downloads (AppServicesLoad.cpp), texts, menu and shop (AppServicesUI.cpp), play, pause,
-// upload and reminders (AppServicesPlay.cpp).
+// upload and reminders (AppServicesPlay.cpp); the shop's store purchases are ShopPurchases'.
 class AppServices {
 public:
     template <class... T>
@@ -49,8 +51,14 @@ public:
     // the build settings' server. Empty user name and password are filled in from the device's identity;
     // the package name, when set, is the application identifier.
     static std::optional<ServerSettings> server;
-    // The application identifier (the app's package name) when `server` names none.
+    // The build's identifiers (its settings; tests change them and ResetBuildSettings restores them):
+    // the application identifier (the app's package name) when `server` names none; the identifier of the
+    // builds whose player name is fixed; and the maker's own package segment, which enables the social
+    // links and cross-promotion banners. An empty value switches its feature off.
     static std::string defaultApplicationId;
+    static std::string fixedNameIdentifier;
+    static std::string makerPackageSegment;
+    static void ResetBuildSettings();
 
     // Sequence: the start sequence runs from the constructor, as at a cold start. Manually: only the
     // services are made; the caller runs StartSequence or single steps itself (tests of the steps, which
@@ -161,10 +169,6 @@ private:
     // ---- Members of the texts, menu and shop steps (AppServicesUI.cpp)
     struct LocalizeRun;
     struct MenuSession;
-    // Builds in which the player's name is fixed, and the maker's own package segment that enables the
-    // social links and cross-promotion banners; an empty value switches its feature off.
-    static constexpr const char* kFixedNameIdentifier = "com.example.fixedname";
-    static constexpr const char* kMakerPackageSegment = "com.example.";
     void InstallTextsAndHandlers(const std::string& packageName, const std::shared_ptr<LocalUserSettings>& settings);
     void DownloadLanguages(const std::shared_ptr<LocalizeRun>& run);
     void ChooseLanguage(const std::shared_ptr<LocalizeRun>& run, const std::string& language);
@@ -176,8 +180,10 @@ private:
     void SetupMinigame(const std::shared_ptr<MenuSession>& session);
     void StartAvailableTimer(const std::shared_ptr<MenuSession>& session, int64_t availableAt);
     void ShowAnnouncements(const LoginData& loginData, Action onFinished);
+    void AddExchangeOffers(std::vector<ShopProduct>& items);
     void Exchange(const ExchangeItem& offer);
     std::shared_ptr<MenuSession> menuSession_;
+    std::shared_ptr<ShopPurchases> purchases_;
 
     // ---- Members of the play, pause and upload steps (AppServicesPlay.cpp)
     void OnChapterSet(const std::shared_ptr<WebResourceProvider>& provider, const std::shared_ptr<Drama>& drama,

@@ -1,4 +1,4 @@
-// The app controller's texts and language, the main menu's wiring and the shop's exchange offers.
+// The app controller's texts and language, the main menu's wiring and the shop's offers.
 
 #include <algorithm>
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/services/AppServices.h"
+#include "app/services/ShopPurchases.h"
 #include "engine/Engine.h"
 #include "engine/I18N.h"
 #include "engine/RoutineHost.h"
@@ -217,11 +218,11 @@ void AppServices::InitUI(const LoginData& loginData, const StatusPtr& status, co
                          Action onFinished) {
     if (!menu_) menu_ = std::make_shared<MainMenuController>(analytics_);
     const std::string& app = applicationId_;
-    if (!std::string_view(kFixedNameIdentifier).empty() && app == kFixedNameIdentifier) menu_->LockNickname();
+    if (!fixedNameIdentifier.empty() && app == fixedNameIdentifier) menu_->LockNickname();
     ApplyStatus(status, nullptr);
     menu_->languages = languages;
     menu_->settings = settings;
-    if (!std::string_view(kMakerPackageSegment).empty() && app.find(kMakerPackageSegment) != std::string::npos) {
+    if (!makerPackageSegment.empty() && app.find(makerPackageSegment) != std::string::npos) {
         menu_->SetSocialUrls(progress_->GetSocialUrls());
         menu_->banners = progress_->GetAdBanners();
         if (!menu_->banners) platform::Log::Error("AppServices: the server sent no advert banners");
@@ -486,9 +487,18 @@ void AppServices::ShowAnnouncements(const LoginData& loginData, Action onFinishe
 // ---- Shop offers ------------------------------------------------------------------------------------------
 
 void AppServices::SetupShopOffers(Action onFinished) {
-    // The offers came with the login; a login without them simply has none.
+    // The currency products and offers came with the login; a login without them simply has none. The
+    // products' prices are the store's, which may answer later.
+    auto products = progress_->GetCurrencyProducts().value_or(std::vector<CurrencyProduct>{});
+    purchases_->Load(products, Guard([this, onFinished](std::vector<ShopProduct> entries) {
+        AddExchangeOffers(entries);
+        if (menu_) menu_->SetShopProducts(std::move(entries), nullptr);
+        if (onFinished) onFinished();
+    }));
+}
+
+void AppServices::AddExchangeOffers(std::vector<ShopProduct>& items) {
     auto offers = progress_->GetShopProducts().value_or(std::vector<ExchangeItem>{});
-    std::vector<ShopProduct> items;
     for (const ExchangeItem& offer : offers) {
         ShopProduct item;
         item.tab = ShopTab::Exchange;
@@ -498,8 +508,6 @@ void AppServices::SetupShopOffers(Action onFinished) {
         item.onBuy = Guard([this, offer] { Exchange(offer); });
         items.push_back(std::move(item));
     }
-    menu_->SetShopProducts(std::move(items), nullptr);
-    if (onFinished) onFinished();
 }
 
 void AppServices::Exchange(const ExchangeItem& offer) {

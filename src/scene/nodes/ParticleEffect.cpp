@@ -12,7 +12,8 @@ ParticleEffect::ParticleEffect(std::shared_ptr<const BundleData> bundle, std::sh
                                std::shared_ptr<platform::Texture2D> texture)
     : bundle_(std::move(bundle)), atlas_(std::move(atlas)), texture_(std::move(texture)) {}
 
-std::unique_ptr<ParticleSimulation> ParticleEffect::Spawn(const std::string& emitter, platform::Transform* parent) const {
+std::unique_ptr<ParticleSimulation> ParticleEffect::Spawn(const std::string& emitter, platform::Transform* parent,
+                                                          std::shared_ptr<platform::Random> random) const {
     if (!bundle_) return nullptr;
     auto found = std::find_if(bundle_->emitters.begin(), bundle_->emitters.end(),
                               [&](const auto& e) { return e && e->name == emitter; });
@@ -22,7 +23,8 @@ std::unique_ptr<ParticleSimulation> ParticleEffect::Spawn(const std::string& emi
         r->Setup(texture);
         return r;
     };
-    return std::make_unique<ParticleSimulation>((*found)->id, bundle_, atlas_, texture_, parent, renderer);
+    return std::make_unique<ParticleSimulation>((*found)->id, bundle_, atlas_, texture_, parent, renderer,
+                                                std::move(random));
 }
 
 void ParticleEffect::Release() {

@@ -20,8 +20,10 @@ public:
                    std::shared_ptr<platform::Texture2D> texture);
 
     // A new simulation of the first emitter named `emitter`, under `parent` on its render layer, running;
-    // none when the bundle has no emitter of that name.
-    std::unique_ptr<ParticleSimulation> Spawn(const std::string& emitter, platform::Transform* parent) const;
+    // none when the bundle has no emitter of that name. Its draws come from `random`, or the global
+    // generator.
+    std::unique_ptr<ParticleSimulation> Spawn(const std::string& emitter, platform::Transform* parent,
+                                              std::shared_ptr<platform::Random> random = nullptr) const;
     // Destroys the atlas texture and forgets it.
     void Release();
 

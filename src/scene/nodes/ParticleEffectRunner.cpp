@@ -21,11 +21,12 @@ private:
 }  // namespace
 
 platform::ParticleSystem::RunnerFactory ParticleRunnerFactory(std::shared_ptr<const ParticleEffect> effect,
-                                                              std::string emitter) {
-    return [effect = std::move(effect), emitter = std::move(emitter)](platform::Transform& where)
-               -> std::unique_ptr<platform::ParticleSystem::Runner> {
+                                                              std::string emitter,
+                                                              std::shared_ptr<platform::Random> random) {
+    return [effect = std::move(effect), emitter = std::move(emitter), random = std::move(random)](
+               platform::Transform& where) -> std::unique_ptr<platform::ParticleSystem::Runner> {
         if (!effect) return nullptr;
-        return std::make_unique<SimulationRunner>(effect->Spawn(emitter, &where));
+        return std::make_unique<SimulationRunner>(effect->Spawn(emitter, &where, random));
     };
 }
 

@@ -29,4 +29,29 @@ std::string DecimalText(const Decimal& value) {
     return text;
 }
 
+std::optional<Decimal> ParseDecimal(std::string_view text) {
+    Decimal value;
+    if (!text.empty() && text.front() == '-') {
+        value.negative = true;
+        text.remove_prefix(1);
+    }
+    size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    // 38 digits at most, so the coefficient cannot overflow before its significant digits are counted.
+    if (whole.empty() || (point != std::string_view::npos && fraction.empty()) || fraction.size() > 28 ||
+        whole.size() + fraction.size() > 38)
+        return std::nullopt;
+    int digits = 0;
+    for (std::string_view part : {whole, fraction})
+        for (char c : part) {
+            if (c < '0' || c > '9') return std::nullopt;
+            if (value.coefficient != 0 || c != '0') ++digits;
+            value.coefficient = value.coefficient * 10 + static_cast<unsigned>(c - '0');
+        }
+    if (digits > 29) return std::nullopt;
+    value.scale = static_cast<int32_t>(fraction.size());
+    return value;
+}
+
 }  // namespace player

@@ -45,6 +45,11 @@ struct Decimal {
 // scale outside 0 to 28 fails.
 std::string DecimalText(const Decimal& value);
 
+// The decimal of such a text (as a store writes its prices): an optional "-", digits, and optionally a "."
+// with digits after it; the scale is the count of those. Nothing for any other text, or one beyond 29
+// digits or a scale of 28.
+std::optional<Decimal> ParseDecimal(std::string_view text);
+
 // A setter of a request fills one of its commands; a request read back from the wire may lack it.
 template <class T>
 T& RequiredCommand(const std::shared_ptr<T>& command, std::string_view request, std::string_view member) {

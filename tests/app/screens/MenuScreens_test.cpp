@@ -81,6 +81,14 @@ const std::map<std::string, Setup>& Screens() {
              t.Frames(2);
              t.Tap(m->_shop->_ticketsTab.get());
          }},
+        {"menu_shop_tickets_none", [](MenuScreensTest& t) {
+             MenuUI* m = t.Menu();
+             std::vector<ShopProduct> rubiesOnly;
+             for (ShopProduct& p : FixtureProducts())
+                 if (p.tab != ShopTab::Tickets) rubiesOnly.push_back(p);
+             m->SetProducts(rubiesOnly, [] {});
+             m->ShowShop(ShopTab::Tickets);
+         }},
         {"menu_shop_exchange_after_tap", [](MenuScreensTest& t) {
              MenuUI* m = t.Menu();
              m->ShowShop(ShopTab::Rubies);

@@ -70,6 +70,7 @@ protected:
     }
     void TearDown() override {
         app.reset();
+        AppServices::ResetBuildSettings();
         MinigameRegistry::Reset();  // a test's own game goes with it
         platform::UrlOpener::Reset();
         LoadingUI::ResetForTests();
@@ -492,6 +493,8 @@ TEST_F(AppServicesUITest, ExchangeOffersReachTheShopAndOnlyAffordableOnesAreSent
 // The menu takes the languages, the settings and the server's tunables; the build's identifiers decide
 // whether the player's name is fixed and whether the maker's social links and banners are asked for.
 TEST_F(AppServicesUITest, InitUIConfiguresTheMenuByTheApplicationIdentifier) {
+    AppServices::fixedNameIdentifier = "com.example.fixedname";
+    AppServices::makerPackageSegment = "com.example.";
     struct Case {
         std::string package;
         bool locked, makerLinks;

@@ -1338,6 +1338,18 @@ TEST(ApiRecordsGolden, PurchasesAndReports) {
     EXPECT_THROW(DecimalText({false, 1, 29}), Error);
     EXPECT_THROW(DecimalText({false, 1, -1}), Error);
 
+    // A store's price text reads back as the same decimal; anything else is no price.
+    for (auto& p : prices) {
+        auto read = ParseDecimal(p.text);
+        ASSERT_TRUE(read) << p.text;
+        EXPECT_EQ(DecimalText(*read), p.text);
+        EXPECT_EQ(read->scale, p.price.scale) << p.text;
+    }
+    EXPECT_EQ(DecimalText(*ParseDecimal("007.10")), "7.10");
+    for (const char* bad : {"", "-", ".5", "5.", "4,99", "1e3", "+1", " 1", "1.2.3", "0.00000000000000000000000000001",
+                            "123456789012345678901234567890"})
+        EXPECT_FALSE(ParseDecimal(bad)) << bad;
+
     StoryReportRequest report;
     EXPECT_THROW(report.SetDesc(std::nullopt), Error);
     EXPECT_EQ(report.command->size(), 1u);

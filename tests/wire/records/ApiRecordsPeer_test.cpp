@@ -1,5 +1,5 @@
-// The API records against tests/peers/api_records.py, which describes every record from its specification
-// and makes its bytes with python3-msgpack: each case decodes to the members the peer expects (or fails
+// The API records against tests/peers/api_records.py, which describes every record from its documented wire
+// form and makes its bytes with python3-msgpack: each case decodes to the members the peer expects (or fails
 // with the peer's message), the members encode back to the peer's bytes, and the bytes' JSON text is
 // Python's json.dumps.
 

@@ -9,6 +9,9 @@
 //   spine/*.page.json  their atlas pages as painted shapes       -> spine/<picture name>
 //   dragonbones/*.json  DragonBones skeletons and atlases, checked -> dragonbones/<name>.json
 //   particles/*.json particle bundles and atlases, checked; sheets painted -> particles/<name>
+//   banners/*.json   pictures of the server's cross-promotion banners -> .banners/<picture name>, out of the
+//                    story's files (a name starting with "." is none), so only the story server's adverts
+//                    hand them out
 // Records are JSON with "$type" where a list holds derived kinds, written by the packed data writer.
 // Further kinds of file join the table of folders below.
 
@@ -60,16 +63,19 @@ std::function<void(const fs::path&, const fs::path&)> Packed(const player::Recor
     };
 }
 
-void PaintPicture(const fs::path& source, const fs::path& out) {
+void PaintPictureInto(const fs::path& source, const fs::path& folder) {
     auto picture = player::FromJsonText<samplestory::Picture>(ReadText(source));
     if (!picture || picture->name.empty() || picture->name.find('/') != std::string::npos)
         throw player::Error(source.string() + ": a picture needs a plain file name");
     auto pixels = picture->Paint();
-    fs::create_directories(out / "images");
-    std::string path = (out / "images" / picture->name).string();
+    fs::create_directories(folder);
+    std::string path = (folder / picture->name).string();
     if (!platform::PngWriter::Write(path, pixels.data(), pixels.size(), picture->width, picture->height, true))
         throw player::Error("cannot write " + path);
 }
+
+void PaintPicture(const fs::path& source, const fs::path& out) { PaintPictureInto(source, out / "images"); }
+void PaintBanner(const fs::path& source, const fs::path& out) { PaintPictureInto(source, out / ".banners"); }
 
 // A Spine character: the skeleton and its atlas are copied as they are; the atlas pages are painted next
 // to them, where the atlas names them.
@@ -118,6 +124,7 @@ int main(int argc, char** argv) {
         {"spine", SpineFile},
         {"dragonbones", samplestory::CopyDragonBonesFile},
         {"particles", samplestory::BuildParticleFile},
+        {"banners", PaintBanner},
     };
     try {
         fs::create_directories(out);
