@@ -106,14 +106,14 @@ TEST_F(AppScenesTest, ATextBoxLeftMarginMovesTheStoryScreensTextBoxByItsValue) {
 
     // The story's clock reaches the first margin: the box stands 40 units to the right, at its height.
     auto x = [box] { return box->transform().localPosition().x; };
-    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return x() != 0; }, kDt, 5));
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return x() != 0; }, kDt));
     EXPECT_EQ(x(), 40);
     EXPECT_EQ(box->transform().localPosition().y, y);
     platform::FrameLoop::Step(kDt);  // the frame drawn with it
     // 40 canvas units of the 1080-wide reference screen on a 540-pixel frame: 20 pixels to the right.
     EXPECT_EQ(BoxLeftEdge(), before + 20);
 
-    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return x() != 40; }, kDt, 5));
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return x() != 40; }, kDt));
     EXPECT_EQ(x(), 0);
     platform::FrameLoop::Step(kDt);
     EXPECT_EQ(BoxLeftEdge(), before);
