@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Object.h"
+#include "platform/graphics/FrameRecording.h"
 #include "platform/graphics/Renderer.h"
 
 namespace platform {
@@ -110,6 +111,7 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 void Camera::RenderAll() {
+    if (FrameRecording* recording = FrameRecording::active()) recording->Fill(Graphics::screen(), {0, 0, 0, 1});
     Graphics::screen()->Clear({0, 0, 0, 1});  // whatever the cameras clear
     for (Camera* c : allCameras()) c->Render();
 }
