@@ -15,6 +15,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define PLATFORM_AVX2_PATHS 1
+#define PLATFORM_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace platform {
 
@@ -497,8 +502,58 @@ unsigned TintMul(unsigned channel, unsigned fixed) { return std::min(255u, (chan
 // Straight alpha over the target for texels tinted by 8.8 fixed-point factors of at most 256 (1.0), so
 // every product fits a 16-bit lane: the scalar path's arithmetic two pixels to a register. Pixels without
 // coverage come out unchanged, as the scalar path leaves them. Returns the pixels done (a multiple of 2).
+#if defined(PLATFORM_AVX2_PATHS)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// StraightOverPairs four pixels to a register where the processor has 256-bit integer vectors: the same
+// arithmetic lane for lane. Returns the pixels done (a multiple of 4).
+PLATFORM_AVX2 int StraightOverQuads(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
+                                    unsigned ta) {
+    const __m256i tint = _mm256_setr_epi16(
+        static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb), static_cast<short>(ta),
+        static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb), static_cast<short>(ta),
+        static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb), static_cast<short>(ta),
+        static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb), static_cast<short>(ta));
+    const __m256i round = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
+    const __m256i colour = _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
+    const __m256i opaque = _mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i * 4)));
+        t = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(t, tint), round), 8);
+        __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(t, 0xFF), 0xFF);
+        __m256i src = _mm256_or_si256(_mm256_and_si256(t, colour), opaque);
+        __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4)));
+        __m256i x = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(src, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a))), round);
+        x = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+        __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), bytes);
+    }
+    return i;
+}
+#endif
+
+int StraightOverPairsNarrow(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
+                            unsigned ta);
+
 int StraightOverPairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
                       unsigned ta) {
+    int i = 0;
+#if defined(PLATFORM_AVX2_PATHS)
+    if (n >= 4 && HasAvx2()) i = StraightOverQuads(dst, texels, n, tr, tg, tb, ta);
+    dst += i * 4;
+    texels += i * 4;
+    n -= i;
+#endif
+    return i + StraightOverPairsNarrow(dst, texels, n, tr, tg, tb, ta);
+}
+
+int StraightOverPairsNarrow(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
+                            unsigned ta) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i tint = _mm_setr_epi16(static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb),
                                         static_cast<short>(ta), static_cast<short>(tr), static_cast<short>(tg),
@@ -521,9 +576,98 @@ int StraightOverPairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, u
     return i;
 }
 
+// Additive colour (s·a added to the target, saturating) with alpha accumulating coverage, under the same
+// conditions and with the same arithmetic as BlendTintedTexelsAdd's scalar loop.
+int AdditivePairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb, unsigned ta) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_setr_epi16(static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb),
+                                        static_cast<short>(ta), static_cast<short>(tr), static_cast<short>(tg),
+                                        static_cast<short>(tb), static_cast<short>(ta));
+    const __m128i round = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    auto pick = [&](__m128i c, __m128i alpha) {  // colour lanes of c, alpha lanes of alpha
+        return _mm_or_si128(_mm_and_si128(colour, c), _mm_andnot_si128(colour, alpha));
+    };
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i * 4)), zero);
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, tint), round), 8);
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i * 4)), zero);
+        // Colour: d + s·a/255; alpha: a + d·(255 − a)/255; each quotient rounded as Div255 rounds it.
+        __m128i y = _mm_add_epi16(_mm_mullo_epi16(pick(t, d), pick(a, _mm_sub_epi16(c255, a))), round);
+        y = _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+        __m128i x = _mm_add_epi16(pick(d, a), y);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(x, x));
+    }
+    return i;
+}
+
+// Premultiplied texels scaled by an 8.8 factor of at most 256 over the target: BlendScaledPremultipliedOver's
+// scalar arithmetic two pixels to a register.
+int ScaledPremultipliedPairs(uint8_t* dst, const uint8_t* texels, int n, unsigned factor) {
+    const __m128i zero = _mm_setzero_si128(), f = _mm_set1_epi16(static_cast<short>(factor));
+    const __m128i round = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i * 4)), zero);
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, f), round), 8);
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i * 4)), zero);
+        __m128i y = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a)), round);
+        y = _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+        __m128i x = _mm_add_epi16(t, y);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(x, x));
+    }
+    return i;
+}
+
 #endif
 
+unsigned Div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }  // rounded x / 255
+uint8_t Byte(unsigned v) { return static_cast<uint8_t>(v > 255 ? 255 : v); }
+
 }  // namespace
+
+void BlendTintedTexelsAdd(uint8_t* dst, const uint8_t* texels, int count, Color tint) {
+    unsigned tr = TintFixed(tint.r), tg = TintFixed(tint.g), tb = TintFixed(tint.b), ta = TintFixed(tint.a);
+    const bool plainTint = tr == 256 && tg == 256 && tb == 256;
+    int i = 0;
+#if defined(__SSE2__)
+    if (tr <= 256 && tg <= 256 && tb <= 256 && ta <= 256) i = AdditivePairs(dst, texels, count, tr, tg, tb, ta);
+#endif
+    for (; i < count; ++i) {
+        const uint8_t* t = texels + i * 4;
+        uint8_t* d = dst + i * 4;
+        unsigned a = TintMul(t[3], ta);
+        if (a == 0) continue;  // no coverage: the target stays
+        unsigned r = t[0], g = t[1], b = t[2];
+        if (!plainTint) r = TintMul(r, tr), g = TintMul(g, tg), b = TintMul(b, tb);
+        d[0] = Byte(d[0] + Div255(r * a));
+        d[1] = Byte(d[1] + Div255(g * a));
+        d[2] = Byte(d[2] + Div255(b * a));
+        d[3] = Byte(a + Div255(d[3] * (255 - a)));
+    }
+}
+
+void BlendScaledPremultipliedOver(uint8_t* dst, const uint8_t* texels, int count, float factor) {
+    const unsigned f = std::min(TintFixed(factor), 256u);
+    int i = 0;
+#if defined(__SSE2__)
+    i = ScaledPremultipliedPairs(dst, texels, count, f);
+#endif
+    for (; i < count; ++i) {
+        const uint8_t* t = texels + i * 4;
+        uint8_t* d = dst + i * 4;
+        unsigned r = TintMul(t[0], f), g = TintMul(t[1], f), b = TintMul(t[2], f), a = TintMul(t[3], f);
+        if ((r | g | b | a) == 0) continue;  // nothing to add
+        unsigned inv = 255 - a;
+        d[0] = Byte(r + Div255(d[0] * inv));
+        d[1] = Byte(g + Div255(d[1] * inv));
+        d[2] = Byte(b + Div255(d[2] * inv));
+        d[3] = Byte(a + Div255(d[3] * inv));
+    }
+}
 
 void BlendTintedTexelsOver(uint8_t* dst, const uint8_t* texels, int count, Color tint) {
     unsigned tr = TintFixed(tint.r), tg = TintFixed(tint.g), tb = TintFixed(tint.b), ta = TintFixed(tint.a);
