@@ -12,25 +12,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "LlvmpipePeer.h"
-#include "app/screens/AppScenes.h"
-#include "app/services/LocalPlay.h"
-#include "engine/Init.h"
+#include "SampleStoryRun.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Screen.h"
 #include "platform/dragonbones/DragonBonesShader.h"
 #include "platform/graphics/FrameRecording.h"
 #include "platform/graphics/PngWriter.h"
-#include "platform/services/Files.h"
-#include "platform/services/Log.h"
-#include "platform/services/Random.h"
 #include "platform/spine/Atlas.h"
 #include "platform/spine/SpineShader.h"
 #include "scene/shaders/ImageBlend.h"
@@ -41,7 +34,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace platform;
 
 constexpr int kFrame = 45;
@@ -49,32 +41,17 @@ constexpr int kFrame = 45;
 // The offline run up to the frame, the frame recorded, the world then left as it is (so every texture the
 // recording names keeps its pixels).
 struct StoryFrame {
-    fs::path data = fs::temp_directory_path() / ("story_frame_bench-" + std::to_string(::getpid()));
+    benchstory::SampleStoryRun story;
     FrameRecording recording;
     std::vector<uint8_t> picture;  // the screen as the frame left it
 
     StoryFrame() {
-        Log::SetQuiet(true);
-        fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-        Paths::SetBuiltinDataPath((build / "builtin").string());
-        Paths::SetPersistentDataPath((data / "data").string());
-        Paths::SetTemporaryCachePath((data / "cache").string());
-        player::app::LocalPlay::storyDir = (build / "sample-story").string();
-        Random::SetDefaultSeed(1);
-        Random::SeedGlobal(1);
-        player::app::RegisterScenes(player::app::Scenes::Offline);
-        player::Init::Install();
-        player::Init::launcher = [] { player::app::LocalPlay::Start(); };
         HeadlessDriver::Run(kFrame - 1);
         recording.Start();
         HeadlessDriver::Step();
         recording.Stop();
         const auto& screen = Graphics::screen();
         picture.assign(screen->data(), screen->data() + static_cast<size_t>(screen->width()) * screen->height() * 4);
-    }
-    ~StoryFrame() {
-        std::error_code ec;
-        fs::remove_all(data, ec);
     }
 
     static StoryFrame& Get() {
