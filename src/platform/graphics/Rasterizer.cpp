@@ -27,7 +27,9 @@ namespace {
 
 constexpr int64_t kSub = 256;        // sub-pixel steps per pixel
 constexpr float kGuard = 8192.0f;    // pixels beyond the target before triangles are clipped
-constexpr int kBandRows = 16;        // rows per render task
+constexpr int kBandRows = 16;        // rows per render task, at most
+constexpr int kMinBandRows = 4;
+constexpr int kBandsPerThread = 8;   // enough tasks that no thread waits long for the last
 constexpr int kMaxSpan = 256;        // pixels shaded per program call
 constexpr int kVaryingCount = 10;
 constexpr int kSmallTargetPixels = 64 * 64;  // below this a list runs on the calling thread
@@ -465,15 +467,20 @@ void DrawList::Execute(const RasterTarget& target) {
         int x1 = std::min(d.clip.x + d.clip.width, target.width), y1 = std::min(d.clip.y + d.clip.height, target.height);
         d.clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
-    int bands = (target.height + kBandRows - 1) / kBandRows;
+    // Smaller targets are cut finer, so every thread still gets several bands to take in turn. The cut
+    // changes nothing in the pixels: each band runs every draw on its own rows.
+    const bool threaded = static_cast<int64_t>(target.width) * target.height > kSmallTargetPixels;
+    const int threads = threaded ? Workers::Get().count() : 1;
+    const int rows = std::clamp(target.height / (threads * kBandsPerThread), kMinBandRows, kBandRows);
+    int bands = (target.height + rows - 1) / rows;
     const Impl& impl = *impl_;
     auto band = [&](int b) {
         Color colors[kMaxSpan];
-        int first = b * kBandRows, last = std::min(target.height, first + kBandRows) - 1;
+        int first = b * rows, last = std::min(target.height, first + rows) - 1;
         for (const Draw& d : impl.draws) impl.RunDraw(d, clipped, first, last, colors);
     };
     try {
-        if (static_cast<int64_t>(target.width) * target.height <= kSmallTargetPixels) {
+        if (!threaded) {
             for (int b = 0; b < bands; ++b) band(b);
         } else {
             Workers::Get().Run(bands, band);

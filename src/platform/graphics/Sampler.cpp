@@ -5,74 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define PLATFORM_AVX2_PATHS 1
-#endif
 
 namespace platform {
 
 namespace {
-
-#if defined(PLATFORM_AVX2_PATHS)
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
-#define PLATFORM_AVX2 __attribute__((target("avx2")))
-
-// One row's texel pairs (left, right) of four pixels, blended across with their weights: pixel j's pair
-// and weights sit in 64-bit halves of the registers (pixels 0 and 2 in `wlo`, 1 and 3 in `whi`) so that one
-// multiply weighs them all. Gives pixels 0, 1 | 2, 3 in 16-bit lanes.
-PLATFORM_AVX2 inline __m256i AcrossFour(const uint8_t* row, __m128i index, __m256i wlo, __m256i whi) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i g = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(row), index, 4);
-    __m256i x = _mm256_mullo_epi16(_mm256_unpacklo_epi8(g, zero), wlo);
-    __m256i y = _mm256_mullo_epi16(_mm256_unpackhi_epi8(g, zero), whi);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(x, y), _mm256_unpackhi_epi64(x, y)), 8);
-}
-
-// Four pixels of two rows: across, then up with the rows' weight.
-PLATFORM_AVX2 inline __m256i BilinearFour(const uint8_t* row0, const uint8_t* row1, __m128i index, __m128i wx,
-                                          __m256i vwy, __m256i vwyi) {
-    const __m128i c256 = _mm_set1_epi32(256);
-    __m128i a = _mm_sub_epi32(c256, wx), b = wx;
-    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // each weight in both 16-bit halves
-    b = _mm_or_si128(b, _mm_slli_epi32(b, 16));
-    __m128i lo = _mm_unpacklo_epi32(a, b), hi = _mm_unpackhi_epi32(a, b);  // (256 − wx, wx) of pixels 0, 1 | 2, 3
-    __m256i wlo = _mm256_set_m128i(_mm_shuffle_epi32(hi, 0x50), _mm_shuffle_epi32(lo, 0x50));
-    __m256i whi = _mm256_set_m128i(_mm_shuffle_epi32(hi, 0xFA), _mm_shuffle_epi32(lo, 0xFA));
-    __m256i top = AcrossFour(row0, index, wlo, whi), bottom = AcrossFour(row1, index, wlo, whi);
-    __m256i v = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, vwyi), _mm256_mullo_epi16(bottom, vwy)),
-                                 _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(v, 8);
-}
-
-// BilinearRow's pixels eight at a time where the processor has 256-bit integer vectors: the same texels,
-// weights and arithmetic, lane for lane, so the samples are the same to the bit. Returns the pixel it
-// stopped at (fewer than eight before `end`).
-PLATFORM_AVX2 int BilinearRowWide(const uint8_t* row0, const uint8_t* row1, float u0, float du, float sx, unsigned wy,
-                                  int first, int end, uint8_t* out) {
-    const __m256 vu0 = _mm256_set1_ps(u0), vdu = _mm256_set1_ps(du), vsx = _mm256_set1_ps(sx);
-    const __m256 vhalf = _mm256_set1_ps(127.5f);
-    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), low8 = _mm256_set1_epi32(255);
-    const __m256i vwy = _mm256_set1_epi16(static_cast<short>(wy)), vwyi = _mm256_set1_epi16(static_cast<short>(256 - wy));
-    int k = first;
-    for (; k + 8 <= end; k += 8, out += 32) {
-        __m256 fk = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(k), steps));
-        __m256i fx = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_mul_ps(_mm256_add_ps(vu0, _mm256_mul_ps(vdu, fk)), vsx), vhalf));
-        __m256i index = _mm256_srai_epi32(fx, 8), w = _mm256_and_si256(fx, low8);
-        __m256i first4 = BilinearFour(row0, row1, _mm256_castsi256_si128(index), _mm256_castsi256_si128(w), vwy, vwyi);
-        __m256i last4 =
-            BilinearFour(row0, row1, _mm256_extracti128_si256(index, 1), _mm256_extracti128_si256(w, 1), vwy, vwyi);
-        // Packed as pixels 0 1 4 5 | 2 3 6 7; put in order.
-        __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(first4, last4), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
-    }
-    return k;
-}
-#endif
 
 // Bilinear samples along one texture row pair (row0 and the one above it, row1, vertical weight wy) for
 // pixels first..end-1, pixel k at texel position trunc((u0 + du * k) * sx - 127.5) in 8-bit fixed point and
@@ -81,12 +17,6 @@ PLATFORM_AVX2 int BilinearRowWide(const uint8_t* row0, const uint8_t* row1, floa
 void BilinearRow(const uint8_t* row0, const uint8_t* row1, float u0, float du, float sx, unsigned wy, int first,
                  int end, uint8_t* out) {
     int k = first;
-#if defined(PLATFORM_AVX2_PATHS)
-    if (end - k >= 8 && HasAvx2()) {
-        k = BilinearRowWide(row0, row1, u0, du, sx, wy, k, end, out);
-        out += static_cast<size_t>(k - first) * 4;
-    }
-#endif
 #if defined(__SSE2__)
     const __m128 vu0 = _mm_set1_ps(u0), vdu = _mm_set1_ps(du), vsx = _mm_set1_ps(sx), vhalf = _mm_set1_ps(127.5f);
     const __m128i zero = _mm_setzero_si128(), low8 = _mm_set1_epi32(255), c256 = _mm_set1_epi16(256);
