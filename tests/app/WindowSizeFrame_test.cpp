@@ -1,6 +1,7 @@
 // The sample story drawn at a window's size: headless frames keep the screen's 1080 x 1920 and look as
 // reviewed; a frame drawn at 540 x 960 (the size of a window showing it) is the full frame scaled down,
-// but where text and edges fall a pixel apart.
+// but where text and edges fall a pixel apart; and the full frame is the same on any number of render
+// threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,7 +103,15 @@ TEST_F(WindowSizeFrame, AFrameAtTheWindowsSizeIsTheFullFrameScaledDownAndHeadles
     recording.Replay();
     const auto& screen = platform::Graphics::screen();
     ASSERT_EQ(screen->width(), 1080);
-    const uint8_t* full = screen->data();
+    const std::vector<uint8_t> fullFrame(screen->data(), screen->data() + static_cast<size_t>(1080) * 1920 * 4);
+    const uint8_t* full = fullFrame.data();
+    // The same pixels on one render thread and on several, whichever bands each takes.
+    for (int threads : {1, 3}) {
+        platform::DrawList::SetThreadCount(threads);
+        recording.Replay();
+        EXPECT_TRUE(std::equal(fullFrame.begin(), fullFrame.end(), screen->data())) << threads << " threads";
+    }
+    platform::DrawList::SetThreadCount(0);
     constexpr int w = 540, h = 960;
     std::vector<uint8_t> scaled(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)

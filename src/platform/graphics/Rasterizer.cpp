@@ -59,7 +59,8 @@ public:
     }
 
     // Runs fn(0..tasks-1) on the workers and the calling thread; returns when all are done. The first
-    // exception a task raised is raised again here.
+    // exception a task raised is raised again here. It waits for the tasks, not for every worker: a worker
+    // that wakes only after the others took every task (on a busy machine) finds the job over and sleeps on.
     void Run(int tasks, const std::function<void(int)>& fn) {
         std::lock_guard<std::mutex> runLock(configMutex_);
         EnsureStarted();
@@ -72,14 +73,16 @@ public:
             job_ = &fn;
             tasks_ = tasks;
             next_.store(0);
-            pending_ = static_cast<int>(threads_.size());
+            finished_.store(0);
+            joined_ = 0;
             error_ = nullptr;
             ++generation_;
         }
         wake_.notify_all();
         Work(fn);
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return pending_ == 0; });
+        // Every task done and no worker still inside the job; then the job is closed to late wakers.
+        done_.wait(lock, [&] { return finished_.load() == tasks_ && joined_ == 0; });
         job_ = nullptr;
         if (error_) {
             auto e = error_;
@@ -124,6 +127,7 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (!error_) error_ = std::current_exception();
             }
+            finished_.fetch_add(1);
         }
     }
 
@@ -135,12 +139,14 @@ private:
                 wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
                 if (stop_) return;
                 seen = generation_;
-                job = job_;
+                job = job_;  // none once that job is over
+                if (!job) continue;
+                ++joined_;
             }
-            if (job) Work(*job);
+            Work(*job);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                --pending_;
+                --joined_;
             }
             done_.notify_one();
         }
@@ -153,7 +159,8 @@ private:
     const std::function<void(int)>* job_ = nullptr;
     int tasks_ = 0;
     std::atomic<int> next_{0};
-    int pending_ = 0;
+    std::atomic<int> finished_{0};  // tasks done
+    int joined_ = 0;                // workers inside the job
     uint64_t generation_ = 0;
     bool stop_ = false;
     bool started_ = false;
