@@ -513,9 +513,6 @@ unsigned TintFixed(float f) {  // 8.8 fixed point, limited to 255.0
 unsigned TintMul(unsigned channel, unsigned fixed) { return std::min(255u, (channel * fixed + 128) >> 8); }
 
 #if defined(__SSE2__)
-// Straight alpha over the target for texels tinted by 8.8 fixed-point factors of at most 256 (1.0), so
-// every product fits a 16-bit lane: the scalar path's arithmetic two pixels to a register. Pixels without
-// coverage come out unchanged, as the scalar path leaves them. Returns the pixels done (a multiple of 2).
 #if defined(PLATFORM_AVX2_PATHS)
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -554,6 +551,10 @@ PLATFORM_AVX2 int StraightOverQuads(uint8_t* dst, const uint8_t* texels, int n, 
 int StraightOverPairsNarrow(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
                             unsigned ta);
 
+// Straight alpha over the target for texels tinted by 8.8 fixed-point factors of at most 256 (1.0), so
+// every product fits a 16-bit lane: the scalar path's arithmetic several pixels to a register. Pixels
+// without coverage come out unchanged, as the scalar path leaves them. Returns the pixels done (all but
+// an odd last one).
 int StraightOverPairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
                       unsigned ta) {
     int i = 0;
@@ -566,6 +567,7 @@ int StraightOverPairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, u
     return i + StraightOverPairsNarrow(dst, texels, n, tr, tg, tb, ta);
 }
 
+// Two pixels to a 128-bit register. Returns the pixels done (a multiple of 2).
 int StraightOverPairsNarrow(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
                             unsigned ta) {
     const __m128i zero = _mm_setzero_si128();
