@@ -5,18 +5,12 @@
 // of the same size, the least any frame costs.
 #include <benchmark/benchmark.h>
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES3/gl3.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "LlvmpipePeer.h"
 #include "platform/graphics/Graphics.h"
 
 namespace {
@@ -142,35 +136,14 @@ uniform vec4 tint;
 void main() { color = texture(tex, texcoord) * tint; }
 )";
 
-// An EGL display on the surfaceless platform, forced onto llvmpipe with the given rasterizer threads (0: its
-// default), with a 1080 x 1920 RGBA8 frame buffer and the frame's textures and vertices uploaded once.
+// The frame's textures and vertices uploaded once into a 1080 x 1920 RGBA8 frame buffer of llvmpipe at the
+// given rasterizer threads (0: its default).
 class MesaFrame {
-public:
-    MesaFrame(const Frame& frame, int threads) {
-        // llvmpipe reads its settings when its screen is made, at eglInitialize.
-        std::optional<std::string> savedThreads;
-        if (const char* v = std::getenv("LP_NUM_THREADS")) savedThreads = v;
-        if (threads > 0)
-            setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
-        else
-            unsetenv("LP_NUM_THREADS");
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-        Open();
-        if (savedThreads)
-            setenv("LP_NUM_THREADS", savedThreads->c_str(), 1);
-        else
-            unsetenv("LP_NUM_THREADS");
-        if (error.empty()) Upload(frame);
-    }
+    benchpeer::Llvmpipe mesa_;  // first: the context is current before anything is uploaded
 
-    ~MesaFrame() {
-        if (display_ == EGL_NO_DISPLAY) return;
-        if (context_ != EGL_NO_CONTEXT) {
-            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(display_, context_);
-        }
-        eglTerminate(display_);
+public:
+    MesaFrame(const Frame& frame, int threads) : mesa_(threads), error(mesa_.error) {
+        if (error.empty()) Upload(frame);
     }
 
     void Render() {
@@ -194,8 +167,7 @@ public:
     }
 
     std::string error;
-    std::string renderer;
-    int threadsStarted = 0;  // threads the display added to the process
+    int threadsStarted() const { return mesa_.threadsStarted; }
     std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4);
 
 private:
@@ -204,39 +176,6 @@ private:
         Color tint;
         int dstBlend;
     };
-
-    static int ProcessThreads() {
-        int n = 0;
-        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-        return n;
-    }
-
-    void Open() {
-        int before = ProcessThreads();
-        display_ = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) {
-            error = "no EGL surfaceless display";
-            display_ = EGL_NO_DISPLAY;
-            return;
-        }
-        const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                        EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint found = 0;
-        if (!eglChooseConfig(display_, configAttribs, &config, 1, &found) || found < 1) config = nullptr;
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-        context_ = eglCreateContext(display_, config ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
-        if (context_ == EGL_NO_CONTEXT || !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
-            error = "no OpenGL ES 3 context";
-            return;
-        }
-        renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        if (renderer.find("llvmpipe") == std::string::npos) error = "the renderer is " + renderer + ", not llvmpipe";
-        // The rasterizer threads start with the first draw; one small one starts them.
-        glFinish();
-        threadsStarted = ProcessThreads() - before;
-    }
 
     void Upload(const Frame& frame) {
         GLuint rb;
@@ -298,62 +237,12 @@ private:
         if (glGetError() != GL_NO_ERROR) error = "OpenGL ES error while uploading the frame";
     }
 
-    GLuint Link() {
-        auto compile = [&](GLenum kind, const char* text) -> GLuint {
-            GLuint sh = glCreateShader(kind);
-            glShaderSource(sh, 1, &text, nullptr);
-            glCompileShader(sh);
-            GLint ok = 0;
-            glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-            if (!ok) {
-                char log[512] = {};
-                glGetShaderInfoLog(sh, sizeof log, nullptr, log);
-                error = std::string("shader: ") + log;
-                return 0;
-            }
-            return sh;
-        };
-        GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader), fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-        if (!vs || !fs) return 0;
-        GLuint p = glCreateProgram();
-        glAttachShader(p, vs);
-        glAttachShader(p, fs);
-        glLinkProgram(p);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            error = "shader program does not link";
-            return 0;
-        }
-        return p;
-    }
+    GLuint Link() { return benchpeer::LinkProgram(kVertexShader, kFragmentShader, error); }
 
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLContext context_ = EGL_NO_CONTEXT;
     GLuint fbo_ = 0, program_ = 0, vao_ = 0;
     GLint tintAt_ = -1;
     std::vector<Draw> draws_;
 };
-
-// Whether two pictures show the same frame. Both filter with 8-bit weights and round each step their own
-// way: nearly every pixel lies within two levels (the bilinear tests' tolerance); where a sub-texel
-// difference meets one of the pattern's hard steps a few in a thousand differ more, and along triangle
-// edges, where the two fill rules and vertex snaps part, a handful by more than eight.
-std::string CompareFrames(const uint8_t* ours, const uint8_t* peer) {
-    size_t beyondTwo = 0, beyondEight = 0, n = static_cast<size_t>(kWidth) * kHeight;
-    int worst = 0;
-    for (size_t i = 0; i < n * 4; i += 4) {
-        int d = 0;
-        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(ours[i + c] - peer[i + c]));
-        beyondTwo += d > 2;
-        beyondEight += d > 8;
-        worst = std::max(worst, d);
-    }
-    if (beyondTwo * 100 > n || beyondEight * 10000 > n)
-        return "the frames differ: " + std::to_string(beyondTwo) + " pixels beyond two levels, " +
-               std::to_string(beyondEight) + " beyond eight (worst " + std::to_string(worst) + ")";
-    return {};
-}
 
 void BM_LlvmpipeFrame(benchmark::State& state) {
     Frame frame;
@@ -364,7 +253,7 @@ void BM_LlvmpipeFrame(benchmark::State& state) {
     }
     mesa.Render();
     frame.Render();
-    std::string differ = CompareFrames(frame.target->data(), mesa.pixels.data());
+    std::string differ = benchpeer::CompareFrames(frame.target->data(), mesa.pixels.data(), kWidth, kHeight);
     if (!differ.empty()) {
         state.SkipWithError(differ.c_str());
         return;
@@ -373,7 +262,7 @@ void BM_LlvmpipeFrame(benchmark::State& state) {
         mesa.Render();
         benchmark::DoNotOptimize(mesa.pixels.data());
     }
-    state.counters["threads"] = mesa.threadsStarted;
+    state.counters["threads"] = mesa.threadsStarted();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 // Argument 1: LP_NUM_THREADS=1; 0: llvmpipe's default (a thread per core).

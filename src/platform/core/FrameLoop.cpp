@@ -91,7 +91,7 @@ void RunHooks(const std::vector<std::function<void()>>& hooks, const char* stage
 void Render() {
     auto& s = State();
     if (s.renderHooks.empty() && !s.frameBufferWanted) return;
-    s.frameBuffer.Resize(Screen::width(), Screen::height());
+    s.frameBuffer.Resize(Screen::renderWidth(), Screen::renderHeight());
     s.frameBuffer.Clear(s.clear[0], s.clear[1], s.clear[2], s.clear[3]);
     auto snapshot = s.renderHooks;
     for (auto& entry : snapshot) {

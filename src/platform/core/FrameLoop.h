@@ -38,7 +38,7 @@ public:
     static void RemovePollHook(int id);
 
     // Render hooks run every frame in step 7, lowest order first (equal orders in the order added), with
-    // the frame buffer sized to the screen and cleared to the clear colour.
+    // the frame buffer sized to the screen's render size (Screen::renderWidth) and cleared to the clear colour.
     using RenderHook = std::function<void(FrameBuffer&)>;
     static int AddRenderHook(RenderHook hook, int order = 0);  // an id for RemoveRenderHook
     static void RemoveRenderHook(int id);

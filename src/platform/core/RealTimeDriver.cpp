@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <thread>
 
 namespace platform {
@@ -22,19 +24,27 @@ double RealTimeDriver::FrameInterval(double refreshRate) {
     return 1.0 / (target > 0 ? target : kDefaultFrameRate);
 }
 
-int RealTimeDriver::Run(const Options& options) {
+int RealTimeDriver::Run(const Options& options, Stats* stats) {
     FrameLoop::Boot();
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point origin = Clock::now();
+    const std::function<double()> now = options.clock ? options.clock : [origin] { return Seconds(Clock::now() - origin); };
+    const std::function<void(double)> waitUntil =
+        options.waitUntil ? options.waitUntil : [origin](double t) {
+            std::this_thread::sleep_until(origin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(t)));
+        };
+    const double start = now();
     const double base = Time::realtimeSinceStartup();
-    Time::SetRealtimeSource([start, base] { return base + Seconds(Clock::now() - start); });
+    Time::SetRealtimeSource([now, start, base] { return base + (now() - start); });
 
-    int frames = 0;
-    Clock::time_point last = start - std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(FrameInterval(options.refreshRate)));
-    Clock::time_point next = start;
+    Stats run;
+    // Slot n of the grid starts at anchor + n · interval; the next frame runs in slot `slot`.
+    double interval = FrameInterval(options.refreshRate);
+    double anchor = start;
+    int64_t slot = 0;
+    double previous = start - interval;  // the previous frame's slot: the first frame's dt is one interval
     while (!FrameLoop::quitRequested()) {
-        if (options.maxFrames > 0 && frames >= options.maxFrames) break;
-        if (options.maxSeconds > 0 && Seconds(Clock::now() - start) >= options.maxSeconds) break;
+        if (options.maxFrames > 0 && run.frames >= options.maxFrames) break;
+        if (options.maxSeconds > 0 && now() - start >= options.maxSeconds) break;
         if (options.beforeFrame) options.beforeFrame();
         if (FrameLoop::quitRequested()) break;
         if (FrameLoop::paused()) {
@@ -42,26 +52,42 @@ int RealTimeDriver::Run(const Options& options) {
                 options.whilePaused();
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            last = next = Clock::now();  // the time spent paused is not a frame's time
+            // The time spent paused is no frame's: the grid starts again from now.
+            anchor = now();
+            slot = 0;
+            previous = anchor - interval;
             continue;
         }
 
-        Clock::time_point now = Clock::now();
-        double dt = std::clamp(Seconds(now - last), 0.0, static_cast<double>(Time::maximumDeltaTime()));
-        last = now;
+        const double slotTime = anchor + static_cast<double>(slot) * interval;
+        const double dt = std::clamp(slotTime - previous, 0.0, static_cast<double>(Time::maximumDeltaTime()));
+        previous = slotTime;
         FrameLoop::Step(static_cast<float>(dt));
         if (options.afterFrame) options.afterFrame();
-        ++frames;
+        ++run.frames;
 
-        auto interval = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(FrameInterval(options.refreshRate)));
-        next += interval;
-        now = Clock::now();
-        if (next < now - interval) next = now;  // far behind (a stall): start a new schedule
-        std::this_thread::sleep_until(next);
+        // A change of pace starts a new grid at this frame's slot.
+        const double paced = FrameInterval(options.refreshRate);
+        if (paced != interval) {
+            anchor = slotTime;
+            slot = 0;
+            interval = paced;
+        }
+        // The next slot due: one that went by more than half an interval ago is dropped.
+        const double t = now();
+        const double due = std::ceil((t - anchor) / interval - 0.5);
+        int64_t next = slot + 1;
+        if (std::isfinite(due) && due > static_cast<double>(next)) {
+            run.dropped += static_cast<int>(std::min(due - static_cast<double>(next), 1e9));
+            next = static_cast<int64_t>(due);
+        }
+        slot = next;
+        const double wake = anchor + static_cast<double>(slot) * interval;
+        if (wake > t) waitUntil(wake);
     }
     Time::SetRealtimeSource(nullptr);
-    return frames;
+    if (stats) *stats = run;
+    return run.frames;
 }
 
 }  // namespace platform

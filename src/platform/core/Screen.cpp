@@ -12,6 +12,7 @@ struct ScreenState {
     int width = Screen::kDefaultWidth;
     int height = Screen::kDefaultHeight;
     float dpi = 420;
+    int renderWidth = 0, renderHeight = 0;  // 0: the screen's size
 };
 ScreenState& State() {
     static ScreenState state;
@@ -32,6 +33,22 @@ void Screen::SetSize(int width, int height) {
     }
     State().width = width;
     State().height = height;
+}
+
+int Screen::renderWidth() {
+    const ScreenState& s = State();
+    return s.renderWidth > 0 && s.renderWidth <= s.width && s.renderHeight <= s.height ? s.renderWidth : s.width;
+}
+
+int Screen::renderHeight() {
+    const ScreenState& s = State();
+    return s.renderHeight > 0 && s.renderWidth <= s.width && s.renderHeight <= s.height ? s.renderHeight : s.height;
+}
+
+void Screen::SetRenderSize(int width, int height) {
+    if (width < 1 || height < 1) width = height = 0;
+    State().renderWidth = width;
+    State().renderHeight = height;
 }
 
 void Screen::SetDpi(float dpi) {

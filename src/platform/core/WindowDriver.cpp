@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace platform {
@@ -82,7 +83,8 @@ public:
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return Fail("Unable to draw into the window: ");
-        // From here on SDL reports the mouse in screen pixels, whatever the window's size.
+        // From here on SDL reports the mouse in screen pixels, whatever the window's size, and shows the
+        // frame over the screen's letterboxed area.
         SDL_RenderSetLogicalSize(renderer_, Screen::width(), Screen::height());
         SDL_DisplayMode mode;
         if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
@@ -97,6 +99,15 @@ public:
 
     double refreshRate() const { return refreshRate_; }
 
+    // The screen is drawn at the window's size, as it is now.
+    void FitRenderSize() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w < 1 || h < 1) return;
+        int rw = 0, rh = 0;
+        WindowDriver::FitRenderSize(Screen::width(), Screen::height(), w, h, rw, rh);
+        Screen::SetRenderSize(rw, rh);
+    }
+
     void Present() {
         const FrameBuffer& fb = FrameLoop::frameBuffer();
         if (fb.width <= 0 || fb.height <= 0) return;
@@ -110,7 +121,7 @@ public:
             }
             textureWidth_ = fb.width;
             textureHeight_ = fb.height;
-            SDL_RenderSetLogicalSize(renderer_, fb.width, fb.height);
+            SDL_RenderSetLogicalSize(renderer_, Screen::width(), Screen::height());  // the screen may have changed
         }
         SDL_UpdateTexture(texture_, nullptr, fb.pixels.data(), fb.width * 4);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -246,15 +257,22 @@ bool WindowDriver::Run(const Options& options, int* framesRun) {
             loop.maxFrames = options.maxFrames;
             loop.maxSeconds = options.maxSeconds;
             loop.refreshRate = window.refreshRate();
-            loop.beforeFrame = PumpEvents;
-            loop.afterFrame = [&window] { window.Present(); };
+            loop.beforeFrame = [&window] {
+                PumpEvents();
+                window.FitRenderSize();
+            };
+            loop.afterFrame = [&window, &options] {
+                window.Present();
+                if (options.afterPresent) options.afterPresent();
+            };
             loop.whilePaused = [] {
                 SDL_Event e;
                 if (SDL_WaitEventTimeout(&e, 50)) Handle(e);
             };
-            int frames = RealTimeDriver::Run(loop);
+            int frames = RealTimeDriver::Run(loop, options.stats);
             if (framesRun) *framesRun = frames;
 
+            Screen::SetRenderSize(0, 0);
             SDL_StopTextInput();
             FrameLoop::SetFrameBufferWanted(false);
             Input::SetPointerFromTouches(true);
@@ -263,6 +281,18 @@ bool WindowDriver::Run(const Options& options, int* framesRun) {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return opened;
+}
+
+void WindowDriver::FitRenderSize(int screenWidth, int screenHeight, int drawableWidth, int drawableHeight, int& width,
+                                 int& height) {
+    double scale = std::min(static_cast<double>(drawableWidth) / screenWidth, static_cast<double>(drawableHeight) / screenHeight);
+    if (!(scale < 1.0)) {
+        width = screenWidth;
+        height = screenHeight;
+        return;
+    }
+    width = std::max(1, static_cast<int>(std::lround(screenWidth * scale)));
+    height = std::max(1, static_cast<int>(std::lround(screenHeight * scale)));
 }
 
 void WindowDriver::RequestClose() {

@@ -7,42 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace platform {
 
 namespace {
-
-#if defined(__SSE2__)
-// Additive colour (s·a added to the target, saturating) with alpha accumulating coverage, under the same
-// conditions and with the same arithmetic as the scalar path.
-int AdditivePairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb, unsigned ta) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i tint = _mm_setr_epi16(static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb),
-                                        static_cast<short>(ta), static_cast<short>(tr), static_cast<short>(tg),
-                                        static_cast<short>(tb), static_cast<short>(ta));
-    const __m128i round = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
-    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
-    auto pick = [&](__m128i c, __m128i alpha) {  // colour lanes of c, alpha lanes of alpha
-        return _mm_or_si128(_mm_and_si128(colour, c), _mm_andnot_si128(colour, alpha));
-    };
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i * 4)), zero);
-        t = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, tint), round), 8);
-        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
-        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i * 4)), zero);
-        // Colour: d + s·a/255; alpha: a + d·(255 − a)/255; each quotient rounded as Div255 rounds it.
-        __m128i y = _mm_add_epi16(_mm_mullo_epi16(pick(t, d), pick(a, _mm_sub_epi16(c255, a))), round);
-        y = _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
-        __m128i x = _mm_add_epi16(pick(d, a), y);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(x, x));
-    }
-    return i;
-}
-#endif
 
 // Texture × vertex colour × "_Color"; with the keyword "SATURATION", the colour is then moved toward its
 // luma by "_Saturation" (1 full colour, 0 grey) the way tints with saturation are computed elsewhere.
@@ -98,18 +65,17 @@ public:
         for (int first = 0; first < s.count; first += kSpanPixels) {
             int n = std::min(kSpanPixels, s.count - first);
             Sample(s, first, n, texels);
-            int i = 0;
-#if defined(__SSE2__)
-            if (!premultiply_ && mode == Mode::Additive && tr <= 256 && tg <= 256 && tb <= 256 && ta <= 256) {
-                i = AdditivePairs(dst, texels, n, tr, tg, tb, ta);
-                dst += i * 4;
-            }
-#endif
             if (!premultiply_ && mode == Mode::StraightOver) {
                 BlendTintedTexelsOver(dst, texels, n, tint);
                 dst += n * 4;
                 continue;
             }
+            if (!premultiply_ && mode == Mode::Additive) {
+                BlendTintedTexelsAdd(dst, texels, n, tint);
+                dst += n * 4;
+                continue;
+            }
+            int i = 0;
             for (; i < n; ++i, dst += 4) {
                 const uint8_t* t = texels + i * 4;
                 unsigned a = Mul(t[3], ta);

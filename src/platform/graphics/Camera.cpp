@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Object.h"
+#include "platform/graphics/FrameRecording.h"
 #include "platform/graphics/Renderer.h"
 
 namespace platform {
@@ -110,8 +111,21 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 void Camera::RenderAll() {
-    Graphics::screen()->Clear({0, 0, 0, 1});  // whatever the cameras clear
-    for (Camera* c : allCameras()) c->Render();
+    std::vector<Camera*> cameras = allCameras();
+    // The screen starts black, unless the first camera drawing into it clears all of it anyway.
+    auto first = std::find_if(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target_; });
+    bool clearedByCamera = false;
+    if (first != cameras.end()) {
+        const Camera& c = **first;
+        clearedByCamera = (c.clearFlags_ == CameraClearFlags::SolidColor || c.clearFlags_ == CameraClearFlags::Skybox) &&
+                          c.rect_.x <= 0 && c.rect_.y <= 0 && c.rect_.x + c.rect_.width >= 1 &&
+                          c.rect_.y + c.rect_.height >= 1;
+    }
+    if (!clearedByCamera) {
+        if (FrameRecording* recording = FrameRecording::active()) recording->Fill(Graphics::screen(), {0, 0, 0, 1});
+        Graphics::screen()->Clear({0, 0, 0, 1});
+    }
+    for (Camera* c : cameras) c->Render();
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -20,11 +22,19 @@ struct FrameBuffer {
         pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
     }
     void Clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-            pixels[i] = r;
-            pixels[i + 1] = g;
-            pixels[i + 2] = b;
-            pixels[i + 3] = a;
+        const uint8_t pixel[4] = {r, g, b, a};
+        FillPixels(pixels.data(), pixels.size() / 4, pixel);
+    }
+    // `count` RGBA8 pixels of one colour: one pixel, then copies of what is done, doubling (a frame's worth
+    // at the speed of a copy).
+    static void FillPixels(uint8_t* out, std::size_t count, const uint8_t pixel[4]) {
+        if (count == 0) return;
+        const std::size_t size = count * 4;
+        std::memcpy(out, pixel, 4);
+        for (std::size_t done = 4; done < size;) {
+            std::size_t n = std::min(done, size - done);
+            std::memcpy(out + done, out, n);
+            done += n;
         }
     }
     uint8_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4; }

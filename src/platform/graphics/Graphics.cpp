@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Camera.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/graphics/FrameRecording.h"
 #include "platform/graphics/PngWriter.h"
 #include "platform/core/Screen.h"
 
@@ -33,9 +34,11 @@ const Material& BlitMaterial() {
 
 // Runs the vertex stage of one sub-mesh and records its primitives. objectToPixel maps the vertex
 // stage's object-space positions to target pixels.
+// With a recording running, the draw is recorded too; `item` is what it draws (its material and block).
 bool EmitDraw(DrawList& list, std::vector<ScreenVertex>& scratch, std::vector<uint32_t>& indexScratch, const Mesh& mesh,
               int subMesh, const Matrix4x4& objectToWorld, const Matrix4x4& objectToPixel, const Material& material,
-              const MaterialPropertyBlock* block, RectInt clip) {
+              const MaterialPropertyBlock* block, RectInt clip, FrameRecording* recording = nullptr,
+              const DrawItem* item = nullptr) {
     const std::shared_ptr<Shader>& shader = material.shader();
     if (!shader || subMesh < 0 || subMesh >= mesh.subMeshCount()) return false;
     const SubMeshDescriptor& sm = mesh.GetSubMesh(subMesh);
@@ -70,6 +73,20 @@ bool EmitDraw(DrawList& list, std::vector<ScreenVertex>& scratch, std::vector<ui
         list.AddPoints(program, blend, clip, scratch, indexScratch);
     else
         list.AddTriangles(program, blend, clip, scratch, indexScratch);
+    if (recording && item) {
+        FrameRecording::Primitive p;
+        p.kind = sm.topology == MeshTopology::Points ? FrameRecording::Primitive::Kind::Points
+                                                     : FrameRecording::Primitive::Kind::Triangles;
+        p.clip = clip;
+        p.shader = shader;
+        p.material = item->material;
+        p.properties = item->properties;
+        p.objectToWorld = objectToWorld;
+        p.blend = blend;
+        p.vertices = scratch;
+        p.indices = indexScratch;
+        recording->AddPrimitive(std::move(p));
+    }
     return true;
 }
 
@@ -104,7 +121,9 @@ Matrix4x4 WithoutScale(const Matrix4x4& m) {
 
 RenderView::RenderView(std::shared_ptr<RenderTexture> target, const ViewSettings& settings, const void* camera)
     : target_(target ? std::move(target) : Graphics::screen()), settings_(settings), camera_(camera) {
-    float tw = static_cast<float>(target_->width()), th = static_cast<float>(target_->height());
+    Vector2 size = ViewSize(target_);
+    float tw = size.x, th = size.y;
+    rasterScale_ = {static_cast<float>(target_->width()) / tw, static_cast<float>(target_->height()) / th};
     Rect v = settings_.viewport;
     float x0 = std::clamp(v.x, 0.0f, 1.0f), y0 = std::clamp(v.y, 0.0f, 1.0f);
     float x1 = std::clamp(v.x + v.width, 0.0f, 1.0f), y1 = std::clamp(v.y + v.height, 0.0f, 1.0f);
@@ -112,6 +131,11 @@ RenderView::RenderView(std::shared_ptr<RenderTexture> target, const ViewSettings
     int px1 = static_cast<int>(std::lround(x1 * tw)), py1 = static_cast<int>(std::lround(y1 * th));
     pixelRect_ = {px0, py0, std::max(0, px1 - px0), std::max(0, py1 - py0)};
     worldToCamera_ = Inverted(WithoutScale(settings_.cameraToWorld));
+}
+
+Vector2 RenderView::ViewSize(const std::shared_ptr<RenderTexture>& target) {
+    if (!target || target == State().screen) return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    return {static_cast<float>(target->width()), static_cast<float>(target->height())};
 }
 
 float RenderView::aspect() const {
@@ -143,9 +167,25 @@ int RenderView::Render() {
         return 0;
     }
     rt.Create();
+    FrameRecording* recording = FrameRecording::active();
+    std::vector<DrawItem> recorded;  // with a recording, the copies it keeps are what is drawn
+    if (recording) recorded = recording->BeginView(target_, settings_, camera_, items_);
+    const std::vector<DrawItem>& items = recording ? recorded : items_;
+    // The view's rectangle in target pixels.
+    auto scaled = [](int v, float k) { return k == 1.0f ? v : static_cast<int>(std::lround(static_cast<float>(v) * k)); };
+    const int rx0 = scaled(pixelRect_.x, rasterScale_.x), ry0 = scaled(pixelRect_.y, rasterScale_.y);
+    const RectInt rasterRect{rx0, ry0, scaled(pixelRect_.x + pixelRect_.width, rasterScale_.x) - rx0,
+                             scaled(pixelRect_.y + pixelRect_.height, rasterScale_.y) - ry0};
     DrawList list;
-    if (settings_.clearFlags == CameraClearFlags::SolidColor || settings_.clearFlags == CameraClearFlags::Skybox)
-        list.AddClear(pixelRect_, ToColor32(settings_.backgroundColor));
+    if (settings_.clearFlags == CameraClearFlags::SolidColor || settings_.clearFlags == CameraClearFlags::Skybox) {
+        list.AddClear(rasterRect, ToColor32(settings_.backgroundColor));
+        if (recording) {
+            FrameRecording::Primitive clear;
+            clear.clip = rasterRect;
+            clear.clearColor = ToColor32(settings_.backgroundColor);
+            recording->AddPrimitive(std::move(clear));
+        }
+    }
     if (pixelRect_.width <= 0 || pixelRect_.height <= 0 || !(settings_.orthographicSize != 0.0f)) {
         items_.clear();
         list.Execute(TargetOf(rt));
@@ -162,9 +202,9 @@ int RenderView::Render() {
         size_t order;
     };
     std::vector<Sorted> visible;
-    visible.reserve(items_.size());
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const DrawItem& it = items_[i];
+    visible.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
         if (!it.mesh || !it.material || !it.material->shader()) continue;
         Bounds world = it.hasWorldBounds ? it.worldBounds : TransformBounds(it.objectToWorld, it.mesh->bounds());
         Bounds cam = TransformBounds(worldToCamera_, world);
@@ -180,12 +220,13 @@ int RenderView::Render() {
         return a.order < b.order;
     });
 
-    // Camera space to target pixels.
+    // Camera space to view pixels, then to target pixels.
     Matrix4x4 toPixel;
     toPixel.m[0][0] = static_cast<float>(pixelRect_.width) * 0.5f / halfW * (settings_.orthographicSize < 0 ? -1.0f : 1.0f);
     toPixel.m[0][3] = static_cast<float>(pixelRect_.x) + static_cast<float>(pixelRect_.width) * 0.5f;
     toPixel.m[1][1] = static_cast<float>(pixelRect_.height) * 0.5f / halfH * (settings_.orthographicSize < 0 ? -1.0f : 1.0f);
     toPixel.m[1][3] = static_cast<float>(pixelRect_.y) + static_cast<float>(pixelRect_.height) * 0.5f;
+    if (rasterScale_.x != 1.0f || rasterScale_.y != 1.0f) toPixel = ScaleMatrix({rasterScale_.x, rasterScale_.y, 1}) * toPixel;
     Matrix4x4 worldToPixel = toPixel * worldToCamera_;
 
     std::vector<ScreenVertex> scratch;
@@ -194,7 +235,7 @@ int RenderView::Render() {
     for (const Sorted& s : visible) {
         const DrawItem& it = *s.item;
         if (EmitDraw(list, scratch, indexScratch, *it.mesh, it.subMesh, it.objectToWorld, worldToPixel * it.objectToWorld,
-                     *it.material, it.properties.get(), pixelRect_))
+                     *it.material, it.properties.get(), rasterRect, recording, &it))
             ++draws;
     }
     list.Execute(TargetOf(rt));
@@ -208,9 +249,9 @@ int RenderView::Render() {
 const std::shared_ptr<RenderTexture>& Graphics::screen() {
     auto& s = State();
     if (!s.screen || s.screen->IsDestroyed())
-        s.screen = RenderTexture::Create(Screen::width(), Screen::height());
-    else if (s.screen->width() != Screen::width() || s.screen->height() != Screen::height())
-        s.screen->Resize(Screen::width(), Screen::height());
+        s.screen = RenderTexture::Create(Screen::renderWidth(), Screen::renderHeight());
+    else if (s.screen->width() != Screen::renderWidth() || s.screen->height() != Screen::renderHeight())
+        s.screen->Resize(Screen::renderWidth(), Screen::renderHeight());
     return s.screen;
 }
 
@@ -243,8 +284,18 @@ void Graphics::DrawMeshNow(const Mesh& mesh, const Matrix4x4& pixelMatrix, const
     DrawList list;
     std::vector<ScreenVertex> scratch;
     std::vector<uint32_t> indexScratch;
+    FrameRecording* recording = FrameRecording::active();
+    DrawItem item;
+    if (recording) {
+        item.mesh = std::make_shared<Mesh>(mesh);
+        item.subMesh = subMesh;
+        item.objectToWorld = pixelMatrix;
+        item.material = std::make_shared<Material>(material);
+        if (properties) item.properties = std::make_shared<MaterialPropertyBlock>(*properties);
+        recording->BeginImmediate(target ? target : screen(), item);
+    }
     EmitDraw(list, scratch, indexScratch, mesh, subMesh, pixelMatrix, pixelMatrix, material, properties,
-             {0, 0, rt.width(), rt.height()});
+             {0, 0, rt.width(), rt.height()}, recording, &item);
     list.Execute(TargetOf(rt));
     rt.ResolveFormat();
 }

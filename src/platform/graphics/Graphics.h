@@ -54,11 +54,15 @@ public:
     const std::shared_ptr<RenderTexture>& target() const { return target_; }
     const void* camera() const { return camera_; }
     const ViewSettings& settings() const { return settings_; }
+    // In view pixels: the target's own, except on the screen's target, which views measure in screen
+    // pixels whatever its render size (Screen::SetRenderSize); Render scales them to the target's.
     RectInt pixelRect() const { return pixelRect_; }
     float aspect() const;
     const Matrix4x4& worldToCamera() const { return worldToCamera_; }
+    // The size views measure a target in (none: the screen).
+    static Vector2 ViewSize(const std::shared_ptr<RenderTexture>& target);
 
-    // Screen points are target pixels (x right, y up from the lower-left corner of the target) with z the
+    // Screen points are view pixels (x right, y up from the lower-left corner of the target) with z the
     // distance along the view axis in world units.
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
@@ -73,6 +77,7 @@ private:
     ViewSettings settings_;
     const void* camera_;
     RectInt pixelRect_;
+    Vector2 rasterScale_{1, 1};  // target pixels per view pixel
     Matrix4x4 worldToCamera_;
     std::vector<DrawItem> items_;
 };
@@ -80,8 +85,8 @@ private:
 // The shared drawing services: the screen's frame buffer, draws queued for the frame, blits, read-back.
 class Graphics {
 public:
-    // The frame buffer cameras without a target draw into, the size of the Screen (resized, its contents
-    // lost, when the screen's size changes); the frame loop's frame buffer gets a copy every frame.
+    // The frame buffer cameras without a target draw into, of the Screen's render size (resized, its
+    // contents lost, when that changes); the frame loop's frame buffer gets a copy every frame.
     static const std::shared_ptr<RenderTexture>& screen();
 
     // Queues a draw for the cameras that render in this frame (all of them, or only `camera` when given),

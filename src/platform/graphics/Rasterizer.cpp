@@ -15,6 +15,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define PLATFORM_AVX2_PATHS 1
+#define PLATFORM_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace platform {
 
@@ -22,7 +27,9 @@ namespace {
 
 constexpr int64_t kSub = 256;        // sub-pixel steps per pixel
 constexpr float kGuard = 8192.0f;    // pixels beyond the target before triangles are clipped
-constexpr int kBandRows = 16;        // rows per render task
+constexpr int kBandRows = 16;        // rows per render task, at most
+constexpr int kMinBandRows = 4;
+constexpr int kBandsPerThread = 8;   // enough tasks that no thread waits long for the last
 constexpr int kMaxSpan = 256;        // pixels shaded per program call
 constexpr int kVaryingCount = 10;
 constexpr int kSmallTargetPixels = 64 * 64;  // below this a list runs on the calling thread
@@ -52,7 +59,8 @@ public:
     }
 
     // Runs fn(0..tasks-1) on the workers and the calling thread; returns when all are done. The first
-    // exception a task raised is raised again here.
+    // exception a task raised is raised again here. It waits for the tasks, not for every worker: a worker
+    // that wakes only after the others took every task (on a busy machine) finds the job over and sleeps on.
     void Run(int tasks, const std::function<void(int)>& fn) {
         std::lock_guard<std::mutex> runLock(configMutex_);
         EnsureStarted();
@@ -65,14 +73,16 @@ public:
             job_ = &fn;
             tasks_ = tasks;
             next_.store(0);
-            pending_ = static_cast<int>(threads_.size());
+            finished_.store(0);
+            joined_ = 0;
             error_ = nullptr;
             ++generation_;
         }
         wake_.notify_all();
         Work(fn);
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return pending_ == 0; });
+        // Every task done and no worker still inside the job; then the job is closed to late wakers.
+        done_.wait(lock, [&] { return finished_.load() == tasks_ && joined_ == 0; });
         job_ = nullptr;
         if (error_) {
             auto e = error_;
@@ -117,6 +127,7 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (!error_) error_ = std::current_exception();
             }
+            finished_.fetch_add(1);
         }
     }
 
@@ -128,12 +139,14 @@ private:
                 wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
                 if (stop_) return;
                 seen = generation_;
-                job = job_;
+                job = job_;  // none once that job is over
+                if (!job) continue;
+                ++joined_;
             }
-            if (job) Work(*job);
+            Work(*job);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                --pending_;
+                --joined_;
             }
             done_.notify_one();
         }
@@ -146,7 +159,8 @@ private:
     const std::function<void(int)>* job_ = nullptr;
     int tasks_ = 0;
     std::atomic<int> next_{0};
-    int pending_ = 0;
+    std::atomic<int> finished_{0};  // tasks done
+    int joined_ = 0;                // workers inside the job
     uint64_t generation_ = 0;
     bool stop_ = false;
     bool started_ = false;
@@ -460,15 +474,20 @@ void DrawList::Execute(const RasterTarget& target) {
         int x1 = std::min(d.clip.x + d.clip.width, target.width), y1 = std::min(d.clip.y + d.clip.height, target.height);
         d.clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
-    int bands = (target.height + kBandRows - 1) / kBandRows;
+    // Smaller targets are cut finer, so every thread still gets several bands to take in turn. The cut
+    // changes nothing in the pixels: each band runs every draw on its own rows.
+    const bool threaded = static_cast<int64_t>(target.width) * target.height > kSmallTargetPixels;
+    const int threads = threaded ? Workers::Get().count() : 1;
+    const int rows = std::clamp(target.height / (threads * kBandsPerThread), kMinBandRows, kBandRows);
+    int bands = (target.height + rows - 1) / rows;
     const Impl& impl = *impl_;
     auto band = [&](int b) {
         Color colors[kMaxSpan];
-        int first = b * kBandRows, last = std::min(target.height, first + kBandRows) - 1;
+        int first = b * rows, last = std::min(target.height, first + rows) - 1;
         for (const Draw& d : impl.draws) impl.RunDraw(d, clipped, first, last, colors);
     };
     try {
-        if (static_cast<int64_t>(target.width) * target.height <= kSmallTargetPixels) {
+        if (!threaded) {
             for (int b = 0; b < bands; ++b) band(b);
         } else {
             Workers::Get().Run(bands, band);
@@ -494,11 +513,63 @@ unsigned TintFixed(float f) {  // 8.8 fixed point, limited to 255.0
 unsigned TintMul(unsigned channel, unsigned fixed) { return std::min(255u, (channel * fixed + 128) >> 8); }
 
 #if defined(__SSE2__)
+#if defined(PLATFORM_AVX2_PATHS)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// StraightOverPairs four pixels to a register where the processor has 256-bit integer vectors: the same
+// arithmetic lane for lane. Returns the pixels done (a multiple of 4).
+PLATFORM_AVX2 int StraightOverQuads(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
+                                    unsigned ta) {
+    const __m256i tint = _mm256_setr_epi16(
+        static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb), static_cast<short>(ta),
+        static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb), static_cast<short>(ta),
+        static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb), static_cast<short>(ta),
+        static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb), static_cast<short>(ta));
+    const __m256i round = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
+    const __m256i colour = _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
+    const __m256i opaque = _mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i * 4)));
+        t = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(t, tint), round), 8);
+        __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(t, 0xFF), 0xFF);
+        __m256i src = _mm256_or_si256(_mm256_and_si256(t, colour), opaque);
+        __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4)));
+        __m256i x = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(src, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a))), round);
+        x = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+        __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), bytes);
+    }
+    return i;
+}
+#endif
+
+int StraightOverPairsNarrow(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
+                            unsigned ta);
+
 // Straight alpha over the target for texels tinted by 8.8 fixed-point factors of at most 256 (1.0), so
-// every product fits a 16-bit lane: the scalar path's arithmetic two pixels to a register. Pixels without
-// coverage come out unchanged, as the scalar path leaves them. Returns the pixels done (a multiple of 2).
+// every product fits a 16-bit lane: the scalar path's arithmetic several pixels to a register. Pixels
+// without coverage come out unchanged, as the scalar path leaves them. Returns the pixels done (all but
+// an odd last one).
 int StraightOverPairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
                       unsigned ta) {
+    int i = 0;
+#if defined(PLATFORM_AVX2_PATHS)
+    if (n >= 4 && HasAvx2()) i = StraightOverQuads(dst, texels, n, tr, tg, tb, ta);
+    dst += i * 4;
+    texels += i * 4;
+    n -= i;
+#endif
+    return i + StraightOverPairsNarrow(dst, texels, n, tr, tg, tb, ta);
+}
+
+// Two pixels to a 128-bit register. Returns the pixels done (a multiple of 2).
+int StraightOverPairsNarrow(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb,
+                            unsigned ta) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i tint = _mm_setr_epi16(static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb),
                                         static_cast<short>(ta), static_cast<short>(tr), static_cast<short>(tg),
@@ -521,9 +592,98 @@ int StraightOverPairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, u
     return i;
 }
 
+// Additive colour (s·a added to the target, saturating) with alpha accumulating coverage, under the same
+// conditions and with the same arithmetic as BlendTintedTexelsAdd's scalar loop.
+int AdditivePairs(uint8_t* dst, const uint8_t* texels, int n, unsigned tr, unsigned tg, unsigned tb, unsigned ta) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_setr_epi16(static_cast<short>(tr), static_cast<short>(tg), static_cast<short>(tb),
+                                        static_cast<short>(ta), static_cast<short>(tr), static_cast<short>(tg),
+                                        static_cast<short>(tb), static_cast<short>(ta));
+    const __m128i round = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    auto pick = [&](__m128i c, __m128i alpha) {  // colour lanes of c, alpha lanes of alpha
+        return _mm_or_si128(_mm_and_si128(colour, c), _mm_andnot_si128(colour, alpha));
+    };
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i * 4)), zero);
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, tint), round), 8);
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i * 4)), zero);
+        // Colour: d + s·a/255; alpha: a + d·(255 − a)/255; each quotient rounded as Div255 rounds it.
+        __m128i y = _mm_add_epi16(_mm_mullo_epi16(pick(t, d), pick(a, _mm_sub_epi16(c255, a))), round);
+        y = _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+        __m128i x = _mm_add_epi16(pick(d, a), y);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(x, x));
+    }
+    return i;
+}
+
+// Premultiplied texels scaled by an 8.8 factor of at most 256 over the target: BlendScaledPremultipliedOver's
+// scalar arithmetic two pixels to a register.
+int ScaledPremultipliedPairs(uint8_t* dst, const uint8_t* texels, int n, unsigned factor) {
+    const __m128i zero = _mm_setzero_si128(), f = _mm_set1_epi16(static_cast<short>(factor));
+    const __m128i round = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i * 4)), zero);
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, f), round), 8);
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i * 4)), zero);
+        __m128i y = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a)), round);
+        y = _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+        __m128i x = _mm_add_epi16(t, y);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(x, x));
+    }
+    return i;
+}
+
 #endif
 
+unsigned Div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }  // rounded x / 255
+uint8_t Byte(unsigned v) { return static_cast<uint8_t>(v > 255 ? 255 : v); }
+
 }  // namespace
+
+void BlendTintedTexelsAdd(uint8_t* dst, const uint8_t* texels, int count, Color tint) {
+    unsigned tr = TintFixed(tint.r), tg = TintFixed(tint.g), tb = TintFixed(tint.b), ta = TintFixed(tint.a);
+    const bool plainTint = tr == 256 && tg == 256 && tb == 256;
+    int i = 0;
+#if defined(__SSE2__)
+    if (tr <= 256 && tg <= 256 && tb <= 256 && ta <= 256) i = AdditivePairs(dst, texels, count, tr, tg, tb, ta);
+#endif
+    for (; i < count; ++i) {
+        const uint8_t* t = texels + i * 4;
+        uint8_t* d = dst + i * 4;
+        unsigned a = TintMul(t[3], ta);
+        if (a == 0) continue;  // no coverage: the target stays
+        unsigned r = t[0], g = t[1], b = t[2];
+        if (!plainTint) r = TintMul(r, tr), g = TintMul(g, tg), b = TintMul(b, tb);
+        d[0] = Byte(d[0] + Div255(r * a));
+        d[1] = Byte(d[1] + Div255(g * a));
+        d[2] = Byte(d[2] + Div255(b * a));
+        d[3] = Byte(a + Div255(d[3] * (255 - a)));
+    }
+}
+
+void BlendScaledPremultipliedOver(uint8_t* dst, const uint8_t* texels, int count, float factor) {
+    const unsigned f = std::min(TintFixed(factor), 256u);
+    int i = 0;
+#if defined(__SSE2__)
+    i = ScaledPremultipliedPairs(dst, texels, count, f);
+#endif
+    for (; i < count; ++i) {
+        const uint8_t* t = texels + i * 4;
+        uint8_t* d = dst + i * 4;
+        unsigned r = TintMul(t[0], f), g = TintMul(t[1], f), b = TintMul(t[2], f), a = TintMul(t[3], f);
+        if ((r | g | b | a) == 0) continue;  // nothing to add
+        unsigned inv = 255 - a;
+        d[0] = Byte(r + Div255(d[0] * inv));
+        d[1] = Byte(g + Div255(d[1] * inv));
+        d[2] = Byte(b + Div255(d[2] * inv));
+        d[3] = Byte(a + Div255(d[3] * inv));
+    }
+}
 
 void BlendTintedTexelsOver(uint8_t* dst, const uint8_t* texels, int count, Color tint) {
     unsigned tr = TintFixed(tint.r), tg = TintFixed(tint.g), tb = TintFixed(tint.b), ta = TintFixed(tint.a);

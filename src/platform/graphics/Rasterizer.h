@@ -78,4 +78,15 @@ Color BlendPixel(Color src, Color dst, const ResolvedBlend& blend);
 // The fast path of textured programs; within a level of BlendSpan over the same colours in floats.
 void BlendTintedTexelsOver(uint8_t* dst, const uint8_t* texels, int count, Color tint);
 
+// Additive colour over RGBA8 target pixels for RGBA8 texels times a tint, in integers, with alpha
+// accumulating coverage (SrcAlpha, One; One, OneMinusSrcAlpha): a = texel alpha × tint alpha, colour target
+// + texel × tint × a (saturating), alpha a + target × (1 − a). Pixels without coverage stay. Within a
+// level of BlendSpan over the same colours in floats.
+void BlendTintedTexelsAdd(uint8_t* dst, const uint8_t* texels, int count, Color tint);
+
+// Premultiplied RGBA8 texels times a factor in [0, 1] over RGBA8 target pixels (One, OneMinusSrcAlpha), in
+// integers: every channel texel × factor + target × (1 − texel alpha × factor). Pixels with nothing to
+// add stay. Within a level of BlendSpan over the same colours in floats.
+void BlendScaledPremultipliedOver(uint8_t* dst, const uint8_t* texels, int count, float factor);
+
 }  // namespace platform

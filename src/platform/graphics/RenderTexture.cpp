@@ -1,5 +1,7 @@
 #include "platform/graphics/RenderTexture.h"
 
+#include "platform/graphics/FrameBuffer.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -88,29 +90,41 @@ void RenderTexture::Clear(Color color) {
     uint8_t* p = data();
     if (!p) return;
     Color32 c = ToColor32(color);
-    for (size_t i = 0, n = static_cast<size_t>(width_) * height_; i < n; ++i, p += 4)
-        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    const uint8_t pixel[4] = {c.r, c.g, c.b, c.a};
+    FrameBuffer::FillPixels(p, static_cast<size_t>(width_) * height_, pixel);
     ResolveFormat();
 }
 
+namespace {
+
+// A channel reduced to `bits` and widened back, for every byte value.
+struct Reduction {
+    uint8_t to[256];
+    explicit Reduction(unsigned bits) {
+        unsigned maxValue = (1u << bits) - 1;
+        for (unsigned v = 0; v < 256; ++v) {
+            unsigned q = (v * maxValue + 127) / 255;
+            to[v] = static_cast<uint8_t>((q * 255 + maxValue / 2) / maxValue);
+        }
+    }
+};
+
+}  // namespace
+
 void RenderTexture::ResolveFormat() {
     if (pixels_.empty()) return;
-    auto reduce = [](uint8_t v, unsigned bits) {
-        unsigned maxValue = (1u << bits) - 1;
-        unsigned q = (v * maxValue + 127) / 255;
-        return static_cast<uint8_t>((q * 255 + maxValue / 2) / maxValue);
-    };
+    static const Reduction four(4), five(5), six(6);
     switch (Normalize(format_)) {
         case RenderTextureFormat::RGB565:
             for (size_t i = 0; i < pixels_.size(); i += 4) {
-                pixels_[i] = reduce(pixels_[i], 5);
-                pixels_[i + 1] = reduce(pixels_[i + 1], 6);
-                pixels_[i + 2] = reduce(pixels_[i + 2], 5);
+                pixels_[i] = five.to[pixels_[i]];
+                pixels_[i + 1] = six.to[pixels_[i + 1]];
+                pixels_[i + 2] = five.to[pixels_[i + 2]];
                 pixels_[i + 3] = 255;
             }
             break;
         case RenderTextureFormat::ARGB4444:
-            for (uint8_t& v : pixels_) v = reduce(v, 4);
+            for (uint8_t& v : pixels_) v = four.to[v];
             break;
         default: break;
     }

@@ -335,15 +335,18 @@ void Canvas::RenderOverlays(const std::shared_ptr<RenderTexture>& target) {
             (c->renderMode_ == RenderMode::ScreenSpaceCamera && !c->worldCamera_))
             overlays.push_back(c);
     if (overlays.empty()) return;
+    // Laid out in view pixels: on the screen, its own pixels whatever size it is drawn at.
+    const Vector2 size = RenderView::ViewSize(t);
+    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
     ViewSettings s;
-    s.cameraToWorld = TranslationMatrix({t->width() * 0.5f, t->height() * 0.5f, -5000.0f});
-    s.orthographicSize = t->height() * 0.5f;
+    s.cameraToWorld = TranslationMatrix({size.x * 0.5f, size.y * 0.5f, -5000.0f});
+    s.orthographicSize = size.y * 0.5f;
     s.nearClipPlane = 0.0f;
     s.farClipPlane = 10000.0f;
     s.clearFlags = CameraClearFlags::Nothing;
     RenderView view(t, s);
     for (Canvas* c : overlays) {
-        c->PlaceRoot(t->width(), t->height());
+        c->PlaceRoot(width, height);
         LayoutRebuilder::ForceRebuildLayoutImmediate(c->rectTransform());
         Matrix4x4 rootToWorld = c->transform().localToWorldMatrix();
         float k = c->transform().lossyScale().y;

@@ -6,6 +6,11 @@
 
 #include "platform/graphics/Rasterizer.h"
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
+
 namespace player {
 
 namespace {
@@ -124,6 +129,85 @@ float ImageBlend::ComposeChannel(ImageBlendMode mode, float sc, float sa, float 
     return std::clamp(co, 0.0f, ao);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The modes whose blend function is a few arithmetic steps, four pixels of one channel a register, each
+// step the scalar code's in its order: the same result to the bit.
+struct Lanes {
+    static __m128 Clamp01(__m128 v) { return _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f)); }
+    static __m128 Select(__m128 mask, __m128 yes, __m128 no) { return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no)); }
+    static __m128 Screen(__m128 b, __m128 s) { return _mm_sub_ps(_mm_add_ps(b, s), _mm_mul_ps(b, s)); }
+    static __m128 HardLight(__m128 b, __m128 s) {
+        const __m128 two = _mm_set1_ps(2.0f);
+        __m128 low = _mm_mul_ps(_mm_mul_ps(b, two), s);
+        __m128 high = Screen(b, _mm_sub_ps(_mm_mul_ps(two, s), _mm_set1_ps(1.0f)));
+        return Select(_mm_cmple_ps(s, _mm_set1_ps(0.5f)), low, high);
+    }
+    static bool Has(Mode mode) {
+        switch (mode) {
+            case Mode::Normal: case Mode::Darken: case Mode::Multiply: case Mode::LinearBurn: case Mode::Lighten:
+            case Mode::Screen: case Mode::LinearDodge: case Mode::Overlay: case Mode::HardLight: case Mode::LinearLight:
+                return true;
+            default: return false;
+        }
+    }
+    static __m128 Blend(Mode mode, __m128 b, __m128 s) {
+        const __m128 one = _mm_set1_ps(1.0f);
+        switch (mode) {
+            case Mode::Darken: return _mm_min_ps(s, b);
+            case Mode::Multiply: return _mm_mul_ps(b, s);
+            case Mode::LinearBurn: return _mm_sub_ps(_mm_add_ps(b, s), one);
+            case Mode::Lighten: return _mm_max_ps(s, b);
+            case Mode::Screen: return Screen(b, s);
+            case Mode::LinearDodge: return _mm_add_ps(b, s);
+            case Mode::Overlay: return HardLight(s, b);
+            case Mode::HardLight: return HardLight(b, s);
+            case Mode::LinearLight: return _mm_sub_ps(_mm_add_ps(b, _mm_mul_ps(_mm_set1_ps(2.0f), s)), one);
+            default: return s;
+        }
+    }
+    // ComposeChannel, lane by lane.
+    static __m128 Channel(Mode mode, __m128 sc, __m128 sa, __m128 dca, __m128 da) {
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+        __m128 dc = Select(_mm_cmpgt_ps(da, zero), _mm_div_ps(dca, da), zero);
+        __m128 co = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(sc, sa), _mm_sub_ps(one, da)), _mm_mul_ps(dca, _mm_sub_ps(one, sa)));
+        __m128 both = _mm_mul_ps(sa, da);
+        co = Select(_mm_cmpgt_ps(both, zero), _mm_add_ps(co, _mm_mul_ps(both, Blend(mode, dc, sc))), co);
+        __m128 ao = _mm_sub_ps(_mm_add_ps(sa, da), both);
+        // std::clamp(co, 0, ao), as min(max(co, 0), ao): NaN stays.
+        __m128 x = Select(_mm_cmplt_ps(co, zero), zero, co);
+        return Select(_mm_cmplt_ps(ao, x), ao, x);
+    }
+    // ToByte of each lane, as 32-bit integers.
+    static __m128i Bytes(__m128 v) {
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Clamp01(v), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    }
+};
+
+// Four pixels of straight colour over four target pixels; pixels without coverage stay.
+void ComposeFour(Mode mode, const platform::Color* source, uint8_t* target) {
+    const __m128 k = _mm_set1_ps(1.0f / 255.0f), zero = _mm_setzero_ps();
+    __m128 r = _mm_loadu_ps(&source[0].r), g = _mm_loadu_ps(&source[1].r), b = _mm_loadu_ps(&source[2].r),
+           a = _mm_loadu_ps(&source[3].r);
+    _MM_TRANSPOSE4_PS(r, g, b, a);  // now one channel of the four pixels each
+    __m128 sa = Lanes::Clamp01(a);
+    __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target));
+    const __m128i low8 = _mm_set1_epi32(255);
+    auto channel = [&](int c) { return _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(packed, 8 * c), low8)), k); };
+    __m128 da = channel(3);
+    __m128i out = _mm_slli_epi32(Lanes::Bytes(_mm_sub_ps(_mm_add_ps(sa, da), _mm_mul_ps(sa, da))), 24);
+    const __m128 sc[3] = {Lanes::Clamp01(r), Lanes::Clamp01(g), Lanes::Clamp01(b)};
+    for (int c = 0; c < 3; ++c)
+        out = _mm_or_si128(out, _mm_slli_epi32(Lanes::Bytes(Lanes::Channel(mode, sc[c], sa, channel(c), da)), 8 * c));
+    __m128i keep = _mm_castps_si128(_mm_cmple_ps(sa, zero));  // no coverage: as it was
+    out = _mm_or_si128(_mm_and_si128(keep, packed), _mm_andnot_si128(keep, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), out);
+}
+
+}  // namespace
+#endif
+
 void ImageBlend::Compose(const platform::Color* source, int count, uint8_t* target,
                          const platform::ResolvedBlend& blend) const {
     if (pass == Pass::Nothing) return;
@@ -131,9 +215,14 @@ void ImageBlend::Compose(const platform::Color* source, int count, uint8_t* targ
         platform::BlendSpan(target, source, count, blend);
         return;
     }
+    int i = 0;
+#if defined(__SSE2__)
+    if (Lanes::Has(mode))
+        for (; i + 4 <= count; i += 4, source += 4, target += 16) ComposeFour(mode, source, target);
+#endif
     constexpr float k = 1.0f / 255.0f;
-    for (int i = 0; i < count; ++i, target += 4) {
-        const platform::Color& s = source[i];
+    for (; i < count; ++i, ++source, target += 4) {
+        const platform::Color& s = *source;
         float sa = Clamp01(s.a);
         if (sa <= 0.0f) continue;
         float da = target[3] * k;

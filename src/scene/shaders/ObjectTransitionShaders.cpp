@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/graphics/Rasterizer.h"
+
 namespace player {
 
 namespace {
@@ -45,8 +47,42 @@ public:
         }
     }
 
+    // Over what lies behind, in integers (within a level of Shade and the general blend): the run's texels
+    // sampled together, then scaled by the factor, one for the whole run unless it varies with position.
+    bool ShadeAndBlend(const platform::PixelSpan& s, const platform::ResolvedBlend& blend, uint8_t* target) const override {
+        using F = platform::BlendFactor;
+        if (blend.src != F::One || blend.dst != F::OneMinusSrcAlpha || blend.srcAlpha != F::One ||
+            blend.dstAlpha != F::OneMinusSrcAlpha || blend.op != platform::BlendOp::Add ||
+            blend.opAlpha != platform::BlendOp::Add)
+            return false;
+        constexpr int kChunk = 64;
+        uint8_t texels[kChunk * 4];
+        const platform::Vector4 st = sampler_.scaleOffset();
+        const bool uniform = UniformFactor();
+        if (uniform && k_ <= 0.0f) return true;
+        for (int first = 0; first < s.count; first += kChunk) {
+            const int n = std::min(kChunk, s.count - first);
+            const float f = static_cast<float>(first);
+            const float u0 = s.start.u + s.ddx.u * f, v0 = s.start.v + s.ddx.v * f;
+            sampler_.SampleSpan(u0 * st.x + st.z, s.ddx.u * st.x, v0 * st.y + st.w, s.ddx.v * st.y, n, 0, texels);
+            uint8_t* at = target + static_cast<size_t>(first) * 4;
+            if (uniform) {
+                platform::BlendScaledPremultipliedOver(at, texels, n, k_);
+                continue;
+            }
+            for (int i = 0; i < n; ++i) {
+                const float fi = static_cast<float>(i);
+                const float factor = Factor(u0 + s.ddx.u * fi, v0 + s.ddx.v * fi);
+                if (factor > 0.0f) platform::BlendScaledPremultipliedOver(at + i * 4, texels + i * 4, 1, factor);
+            }
+        }
+        return true;
+    }
+
 protected:
     virtual float Factor(float, float) const { return k_; }
+    // Whether Factor is k everywhere.
+    virtual bool UniformFactor() const { return true; }
 
     platform::Sampler sampler_;
     float k_;
@@ -118,6 +154,7 @@ protected:
         float s = (u - 0.5f) * direction_.x + (v - 0.5f) * direction_.y + 0.5f;
         return Clamp01((k_ * (1.0f + soft_) - s) / soft_);
     }
+    bool UniformFactor() const override { return false; }
 
 private:
     platform::Vector4 direction_;

@@ -1,4 +1,5 @@
 #include "scene/shaders/ParticleShaders.h"
+#include "platform/graphics/Rasterizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,33 @@ protected:
     void AtlasToTexture(float px, float py, Varyings& v) const {
         v.u = px / width_;
         v.v = 1.0f - py / height_;
+    }
+
+public:
+    // The common case in integers: one colour over the run (a particle's quad), no tint above 1, no
+    // saturation, the blend flag 1. Texel × colour premultiplied and blended over is then the texel
+    // straight over what lies behind: within a level of Shade and the general blend.
+    bool ShadeAndBlend(const PixelSpan& s, const ResolvedBlend& blend, uint8_t* target) const override {
+        using F = BlendFactor;
+        if (saturate_ || !(s.ddx.color == Color{0, 0, 0, 0}) || s.ddx.extra.x != 0.0f || s.start.extra.x != 1.0f)
+            return false;
+        if (blend.src != F::One || blend.dst != F::OneMinusSrcAlpha || blend.srcAlpha != F::One ||
+            blend.dstAlpha != F::OneMinusSrcAlpha || blend.op != BlendOp::Add || blend.opAlpha != BlendOp::Add)
+            return false;
+        const Color tint = s.start.color * tint_;
+        if (!(tint.r <= 1.0f && tint.g <= 1.0f && tint.b <= 1.0f && tint.a <= 1.0f)) return false;
+        constexpr int kChunk = 64;
+        uint8_t texels[kChunk * 4];
+        const Vector4 st = sampler_.scaleOffset();
+        const int level = sampler_.ChooseLevel(s.ddx.u * st.x, s.ddx.v * st.y, s.ddy.u * st.x, s.ddy.v * st.y);
+        for (int first = 0; first < s.count; first += kChunk) {
+            const int n = std::min(kChunk, s.count - first);
+            const float f = static_cast<float>(first);
+            sampler_.SampleSpan((s.start.u + s.ddx.u * f) * st.x + st.z, s.ddx.u * st.x,
+                                (s.start.v + s.ddx.v * f) * st.y + st.w, s.ddx.v * st.y, n, level, texels);
+            BlendTintedTexelsOver(target + static_cast<size_t>(first) * 4, texels, n, tint);
+        }
+        return true;
     }
 
 private:

@@ -80,6 +80,17 @@ protected:
     void SampleTexels(const platform::PixelSpan& s, int first, int n, uint8_t* texels) const override {
         const platform::Vector4 st = sampler_.scaleOffset();
         const platform::Vector4& p = perspective_;
+        // Where neither magnification changes along the run (no perspective, or the run along the side that
+        // keeps it), the texels lie on a line: sampled together.
+        if ((s.ddx.v == 0.0f || p.x == p.z) && (s.ddx.u == 0.0f || p.y == p.w)) {
+            const float f = static_cast<float>(first);
+            const float u = s.start.u + s.ddx.u * f, v = s.start.v + s.ddx.v * f;
+            const float h = std::max(p.x + (p.z - p.x) * v, 0.001f), g = std::max(p.y + (p.w - p.y) * u, 0.001f);
+            const float tu = ((0.5f + (u - 0.5f) / h) * scale_.x + offset_.x) * st.x + st.z;
+            const float tv = ((0.5f + (v - 0.5f) / g) * scale_.y + offset_.y) * st.y + st.w;
+            SampleRepeating(tu, s.ddx.u / h * scale_.x * st.x, tv, s.ddx.v / g * scale_.y * st.y, n, texels);
+            return;
+        }
         for (int i = 0; i < n; ++i) {
             float k = static_cast<float>(first + i);
             float u = s.start.u + s.ddx.u * k, v = s.start.v + s.ddx.v * k;
@@ -91,6 +102,37 @@ protected:
     }
 
 private:
+    // Samples along a line of texture coordinates that may cross the picture's edges any number of times: in
+    // stretches inside one repeat of the picture, each moved into it, so the sampler's fast path takes them.
+    void SampleRepeating(float u0, float du, float v0, float dv, int n, uint8_t* out) const {
+        using platform::Sampler;
+        for (int k = 0; k < n;) {
+            const float fk = static_cast<float>(k);
+            const int pu = Sampler::FloorToInt(u0 + du * fk), pv = Sampler::FloorToInt(v0 + dv * fk);
+            const int end = std::min(StretchEnd(u0, du, pu, k, n), StretchEnd(v0, dv, pv, k, n));
+            sampler_.SampleSpan(u0 + du * fk - static_cast<float>(pu), du, v0 + dv * fk - static_cast<float>(pv), dv,
+                                end - k, 0, out + static_cast<size_t>(k) * 4);
+            k = end;
+        }
+    }
+
+    // The first pixel after `from` (at most n) whose coordinate p0 + dp·k lies outside repeat `period`: a
+    // guess from the crossing, then put right pixel by pixel (the coordinates run one way, so it is exact).
+    static int StretchEnd(float p0, float dp, int period, int from, int n) {
+        using platform::Sampler;
+        if (dp == 0.0f) return n;
+        auto inside = [&](int k) { return Sampler::FloorToInt(p0 + dp * static_cast<float>(k)) == period; };
+        const float edge = static_cast<float>(dp > 0.0f ? period + 1 : period);
+        const float crossing = (edge - p0) / dp;
+        int k = crossing >= static_cast<float>(n) || !(crossing > static_cast<float>(from))
+                    ? (crossing > static_cast<float>(from) ? n : from + 1)
+                    : static_cast<int>(crossing);
+        k = std::clamp(k, from + 1, n);
+        while (k > from + 1 && !inside(k - 1)) --k;
+        while (k < n && inside(k)) ++k;
+        return k;
+    }
+
     platform::Vector4 perspective_, scale_, offset_;
 };
 
@@ -172,16 +214,22 @@ bool ImageProgram::ShadeAndBlend(const platform::PixelSpan& span, const platform
     if (blend_.pass == ImageBlend::Pass::Nothing) return true;
     // The common case in integers: a plain straight-alpha blend, one alpha over the run, no saturation
     // (within a level of the float path, as the sprite shaders' fast path).
+    // Likewise the additive one (linear dodge).
     using F = platform::BlendFactor;
-    if (blend_.pass == ImageBlend::Pass::Plain && !saturate_ && span.ddx.color.a == 0.0f &&
-        blend.op == platform::BlendOp::Add && blend.opAlpha == platform::BlendOp::Add && blend.src == F::SrcAlpha &&
-        blend.dst == F::OneMinusSrcAlpha && blend.srcAlpha == F::One && blend.dstAlpha == F::OneMinusSrcAlpha) {
+    const bool coverage = blend.op == platform::BlendOp::Add && blend.opAlpha == platform::BlendOp::Add &&
+                          blend.src == F::SrcAlpha && blend.srcAlpha == F::One && blend.dstAlpha == F::OneMinusSrcAlpha;
+    const bool over = coverage && blend.dst == F::OneMinusSrcAlpha, add = coverage && blend.dst == F::One;
+    if (blend_.pass == ImageBlend::Pass::Plain && !saturate_ && span.ddx.color.a == 0.0f && (over || add)) {
         const platform::Color tint{color_.r, color_.g, color_.b, span.start.color.a * color_.a};
         uint8_t texels[kChunk * 4];
         for (int first = 0; first < span.count; first += kChunk) {
             int n = std::min(kChunk, span.count - first);
             SampleTexels(span, first, n, texels);
-            platform::BlendTintedTexelsOver(target + static_cast<size_t>(first) * 4, texels, n, tint);
+            uint8_t* at = target + static_cast<size_t>(first) * 4;
+            if (over)
+                platform::BlendTintedTexelsOver(at, texels, n, tint);
+            else
+                platform::BlendTintedTexelsAdd(at, texels, n, tint);
         }
         return true;
     }

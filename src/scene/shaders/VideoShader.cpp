@@ -2,6 +2,8 @@
 
 #include "scene/shaders/SceneShaders.h"
 
+#include <algorithm>
+
 namespace player {
 
 namespace {
@@ -21,16 +23,20 @@ protected:
         if (!separate_) {
             ImageProgram::SampleTexels(s, first, n, texels);
         } else {
+            // The colour and the mask each lie on a line of the frame: sampled a run at a time.
             const platform::Vector4 st = sampler_.scaleOffset();
-            for (int i = 0; i < n; ++i) {
-                float k = static_cast<float>(first + i);
-                float x = s.start.u + s.ddx.u * k, down = 1.0f - (s.start.v + s.ddx.v * k);
-                float cu = x * offset_.x, cv = 1.0f - down * offset_.y;
-                float mu = cu + offset_.z, mv = cv - offset_.w;
-                uint8_t mask[4];
-                sampler_.SampleBytes(cu * st.x + st.z, cv * st.y + st.w, 0, texels + i * 4);
-                sampler_.SampleBytes(mu * st.x + st.z, mv * st.y + st.w, 0, mask);
-                texels[i * 4 + 3] = mask[0];
+            const float k = static_cast<float>(first);
+            const float x = s.start.u + s.ddx.u * k, down = 1.0f - (s.start.v + s.ddx.v * k);
+            const float cu = x * offset_.x, cv = 1.0f - down * offset_.y;
+            const float mu = cu + offset_.z, mv = cv - offset_.w;
+            const float du = s.ddx.u * offset_.x * st.x, dv = s.ddx.v * offset_.y * st.y;
+            uint8_t mask[kMaskChunk * 4];
+            sampler_.SampleSpan(cu * st.x + st.z, du, cv * st.y + st.w, dv, n, 0, texels);
+            for (int done = 0; done < n; done += kMaskChunk) {
+                const int m = std::min(kMaskChunk, n - done);
+                const float d = static_cast<float>(done);
+                sampler_.SampleSpan((mu * st.x + st.z) + du * d, du, (mv * st.y + st.w) + dv * d, dv, m, 0, mask);
+                for (int i = 0; i < m; ++i) texels[(done + i) * 4 + 3] = mask[i * 4];
             }
         }
         if (saturation_ != 1.0f) {
@@ -46,6 +52,7 @@ protected:
     }
 
 private:
+    static constexpr int kMaskChunk = 64;
     bool separate_;
     platform::Vector4 offset_;
     float saturation_;

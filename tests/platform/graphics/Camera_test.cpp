@@ -235,6 +235,48 @@ TEST_F(CameraTest, PointsConvertBetweenScreenAndWorld) {
     EXPECT_EQ(cam->pixelHeight(), 30);
 }
 
+// A window smaller than the screen draws the screen at its own size: the cameras keep measuring in
+// screen pixels and the frame is the full one scaled down (edges on even pixels stay sharp), and back at
+// the screen's size the frame is as before.
+TEST_F(CameraTest, AScreenDrawnAtHalfItsSizeShowsTheFullFrameScaledDown) {
+    Screen::SetSize(80, 60);
+    Camera* cam = PixelCamera(80, 60);
+    auto gradient = rendertest::MakeTexture(40, 30, [](int x, int y) {
+        return Color32{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 8), static_cast<uint8_t>(200 - x * 2), 255};
+    });
+    gradient->SetWrapMode(TextureWrapMode::Clamp);
+    SpriteAt({0, 0, 1}, Sprite::Create(gradient, {0, 0, 40, 30}, {0, 0}, 0.5f));  // the whole screen, magnified
+    SpriteAt({20, 10, 0}, Solid({250, 40, 10, 255}, 24, 16));
+    FrameLoop::SetFrameBufferWanted(true);
+    Frames(1);
+    const std::vector<uint8_t> full = FrameLoop::frameBuffer().pixels;
+
+    Screen::SetRenderSize(40, 30);
+    Frames(1);
+    const FrameBuffer& small = FrameLoop::frameBuffer();
+    ASSERT_EQ(small.width, 40);
+    ASSERT_EQ(small.height, 30);
+    EXPECT_EQ(Graphics::screen()->width(), 40);
+    EXPECT_EQ(cam->pixelWidth(), 80);
+    EXPECT_EQ(cam->pixelHeight(), 60);
+    EXPECT_NEAR(cam->WorldToScreenPoint({20, 10, 0}).x, 20, 1e-4);
+    int worst = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) sum += full[((2 * y + dy) * 80 + 2 * x + dx) * 4 + c];
+                worst = std::max(worst, std::abs(small.Row(y)[x * 4 + c] - (sum + 2) / 4));
+            }
+    EXPECT_LE(worst, 2);
+
+    Screen::SetRenderSize(0, 0);
+    Frames(1);
+    EXPECT_EQ(FrameLoop::frameBuffer().pixels, full);
+    FrameLoop::SetFrameBufferWanted(false);
+}
+
 TEST_F(CameraTest, WithoutCamerasTheFrameIsLeftToOtherHooks) {
     Camera* cam = PixelCamera(40, 30);
     cam->SetBackgroundColor({1, 0, 0, 1});

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/Rasterizer.h"
@@ -41,6 +43,54 @@ TEST(BlendSpan, CommonModesFollowTheReferenceBlend) {
                         << "blend " << static_cast<int>(b.src) << "/" << static_cast<int>(b.dst) << " pixel " << i
                         << " channel " << c;
                 }
+            }
+        }
+}
+
+// The integer fast paths of textured programs: each handles whole runs several pixels to a register, so a
+// run must come out exactly as its pixels one at a time do, and each pixel within a level of the float
+// blend of the same colours.
+TEST(IntegerBlends, RunsMatchTheirPixelsAndTheFloatBlendWithinALevel) {
+    using F = BlendFactor;
+    struct Case {
+        const char* name;
+        void (*blend)(uint8_t*, const uint8_t*, int, Color);
+        ResolvedBlend reference;
+        bool premultipliedTexels;  // the texels are colour × alpha and the tint's alpha scales them all
+    };
+    const Case cases[] = {
+        {"over", BlendTintedTexelsOver, {F::SrcAlpha, F::OneMinusSrcAlpha, BlendOp::Add, F::One, F::OneMinusSrcAlpha, BlendOp::Add}, false},
+        {"add", BlendTintedTexelsAdd, {F::SrcAlpha, F::One, BlendOp::Add, F::One, F::OneMinusSrcAlpha, BlendOp::Add}, false},
+        {"scaled premultiplied", [](uint8_t* d, const uint8_t* t, int n, Color tint) { BlendScaledPremultipliedOver(d, t, n, tint.a); },
+         {F::One, F::OneMinusSrcAlpha, BlendOp::Add, F::One, F::OneMinusSrcAlpha, BlendOp::Add}, true},
+    };
+    const Color tints[] = {{1, 1, 1, 1}, {0.8f, 0.6f, 1, 0.5f}, {1, 1, 1, 0.003f}, {0.25f, 1, 0.5f, 0.9f}, {1, 1, 1, 0}};
+    constexpr int kCount = 77;  // odd, so every path's tail runs too
+    std::vector<uint8_t> texels(kCount * 4), targets(kCount * 4);
+    uint32_t seed = 12345;
+    auto next = [&] { return static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 23); };
+    for (int i = 0; i < kCount; ++i) {
+        for (int c = 0; c < 4; ++c) texels[i * 4 + c] = next(), targets[i * 4 + c] = next();
+        if (i % 5 == 0) texels[i * 4 + 3] = 0;    // no coverage
+        if (i % 7 == 0) texels[i * 4 + 3] = 255;  // opaque
+    }
+    for (const Case& c : cases)
+        for (const Color& tint : tints) {
+            SCOPED_TRACE(std::string(c.name) + " tint " + std::to_string(tint.r) + " " + std::to_string(tint.a));
+            std::vector<uint8_t> run = targets, single = targets;
+            c.blend(run.data(), texels.data(), kCount, tint);
+            for (int i = 0; i < kCount; ++i) c.blend(single.data() + i * 4, texels.data() + i * 4, 1, tint);
+            EXPECT_EQ(run, single);
+            for (int i = 0; i < kCount; ++i) {
+                const uint8_t* t = texels.data() + i * 4;
+                Color src = c.premultipliedTexels
+                                ? Color{t[0] / 255.0f * tint.a, t[1] / 255.0f * tint.a, t[2] / 255.0f * tint.a, t[3] / 255.0f * tint.a}
+                                : Color{t[0] / 255.0f * tint.r, t[1] / 255.0f * tint.g, t[2] / 255.0f * tint.b, t[3] / 255.0f * tint.a};
+                uint8_t want[4];
+                std::copy(targets.begin() + i * 4, targets.begin() + i * 4 + 4, want);
+                BlendSpan(want, &src, 1, c.reference);
+                for (int ch = 0; ch < 4; ++ch)
+                    EXPECT_NEAR(run[i * 4 + ch], want[ch], 1) << "pixel " << i << " channel " << ch;
             }
         }
 }
