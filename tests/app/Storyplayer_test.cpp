@@ -130,6 +130,25 @@ TEST(Storyplayer, TheCommandLineSaysWhatIsWrong) {
     }
 }
 
+// The usage reads as prose in two columns: each option with the name of its value and nothing else beside
+// it, its description wrapped under its own column, no line wider than a terminal.
+TEST(Storyplayer, TheHelpReadsCleanly) {
+    auto r = RunPlayer(Player(), {"--help"});
+    ASSERT_EQ(r.exitCode, 0);
+    for (const char* line : {"\n  --story [DIR]     play this story folder offline", "\n  --server URL      the story server",
+                             "\n  --ca-file FILE    trust the certificates", "\n  --input FILE      taps and keys"})
+        EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
+    EXPECT_FALSE(Has(r.out, "Excludes")) << r.out;
+    EXPECT_FALSE(Has(r.out, "FILE:FILE")) << r.out;
+    size_t start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        if (end == std::string::npos) end = r.out.size();
+        EXPECT_LE(end - start, 100u) << r.out.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
 // A run deletes only what the run before it in that folder wrote (it lists its outputs there), never a
 // file of someone else, and refuses to write over one.
 TEST(Storyplayer, AnOutputFolderKeepsEveryFileThePlayerDidNotWrite) {
@@ -189,6 +208,10 @@ TEST(Storyplayer, AnInstalledCopyFindsItsData) {
     ASSERT_EQ(install.exitCode, 0) << install.out;
     ASSERT_TRUE(fs::exists(prefix / "bin/storyplayer"));
     ASSERT_TRUE(fs::exists(prefix / "share/storyplayer/builtin/build-info.json"));
+    // A server to sign in to comes with it.
+    auto server = testsupport::Run({(prefix / "bin/storyserver").string(), "--help"});
+    EXPECT_EQ(server.exitCode, 0);
+    EXPECT_TRUE(Has(server.out, "Usage: storyserver")) << server.out;
     auto moved = dir.path() / "elsewhere";
     fs::rename(prefix, moved);
     auto out = dir.path() / "out";
