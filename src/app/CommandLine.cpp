@@ -132,6 +132,18 @@ std::optional<std::string> UnusableFolder(const std::string& folder) {
     return std::nullopt;
 }
 
+std::optional<std::string> UnusableStoryFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto status = fs::status(folder, ec);
+    if (!fs::exists(status)) return std::string("does not exist");
+    if (!fs::is_directory(status)) return std::string("is a file, not a folder");
+    const fs::path drama = fs::path(folder) / "drama" / "story.bin";
+    if (!fs::is_regular_file(drama, ec)) return std::string("holds no drama/story.bin");
+    if (::access(drama.c_str(), R_OK) != 0) return std::string("cannot read drama/story.bin: ") + std::strerror(errno);
+    return std::nullopt;
+}
+
 ServerAddresses AddressesUnder(const std::string& base) { return {base + "/api", base + "/oauth/token"}; }
 
 std::optional<std::string> UnusableServerUrl(const std::string& url) {

@@ -313,7 +313,13 @@ void InputScript::Stepper::Poll() {
     laterFor_ = 0;
 }
 
-void InputScript::Install(InputScript script, Screen screen) {
+std::string InputScript::Stepper::Waiting() const {
+    if (done()) return {};
+    const Step& step = steps_[next_];
+    return "step " + std::to_string(next_ + 1) + " (line " + std::to_string(step.line) + ") \"" + Describe(step) + "\"";
+}
+
+std::shared_ptr<const InputScript::Stepper> InputScript::Install(InputScript script, Screen screen) {
     auto shared = std::make_shared<const InputScript>(std::move(script));
     // What is fed between two frames is seen in the next one.
     int64_t now = platform::Time::frameCount();
@@ -326,6 +332,7 @@ void InputScript::Install(InputScript script, Screen screen) {
         while (*fed < next) shared->Feed(++*fed, screen);
         stepper->Poll();
     });
+    return stepper;
 }
 
 }  // namespace player::app

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,9 +89,10 @@ public:
     const std::vector<Event>& events() const { return events_; }
     const std::vector<Step>& steps() const { return steps_; }
 
+    class Stepper;
     // Feeds each frame's events between the frames and takes the steps, from now on for as long as the
-    // process runs.
-    static void Install(InputScript script, Screen screen);
+    // process runs; the stepper, to ask at the end whether every step was taken.
+    static std::shared_ptr<const Stepper> Install(InputScript script, Screen screen);
     // Feeds the events of one frame now (what the installed feed does before that frame).
     void Feed(int64_t frame, const Screen& screen) const;
 
@@ -101,6 +103,9 @@ public:
         void Poll();
         size_t next() const { return next_; }  // the step waited for; steps().size() when all were taken
         bool done() const { return next_ >= steps_.size(); }
+        // The step waited for, as the script says it, with its number and line: step 3 (line 12) "choice 7";
+        // empty when all were taken.
+        std::string Waiting() const;
 
     private:
         struct Action {

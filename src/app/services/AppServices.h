@@ -107,6 +107,7 @@ public:
     EngineBridge& bridge() { return *bridge_; }
     MainMenuController* menu() { return menu_.get(); }
     bool hasPlayed() const { return hasPlayed_; }
+    bool signedIn() const { return signedIn_; }  // a login to the server has succeeded
     bool uploadAllowed() const { return uploadAllowed_; }
     int framesSeen() const { return frames_; }
     const std::string& applicationId() const { return applicationId_; }
@@ -143,6 +144,7 @@ private:
     std::shared_ptr<ResourceSet> thumbnails_;  // the season list's pictures, kept while it shows them
 
     bool showAdBetweenChapters_ = false;  // nothing sets it
+    bool signedIn_ = false;
     std::shared_ptr<SaveData> lastUploadedSave_;
     int64_t lastUploadTime_ = INT64_MIN;  // Unix seconds of the last accepted upload; the minimum until then
     std::unique_ptr<UserIdentity> identity_;

@@ -19,17 +19,24 @@ namespace player::app {
 
 std::string LocalPlay::storyDir;
 LocalPlay* LocalPlay::instance_ = nullptr;
+std::optional<std::string> LocalPlay::failure_;
 
 namespace {
 
 constexpr const char* kDramaFile = "drama/story.bin";
 
-void Fail(const std::string& what) { platform::Log::Error("LocalPlay: " + what); }
-
 }  // namespace
+
+void LocalPlay::Fail(const std::string& what) {
+    platform::Log::Error("LocalPlay: " + what);
+    if (!failure_) failure_ = what;
+}
+
+const std::optional<std::string>& LocalPlay::failure() { return failure_; }
 
 LocalPlay* LocalPlay::Start() {
     Stop();
+    failure_.reset();
     instance_ = new LocalPlay();
     instance_->Begin();
     return instance_;
@@ -68,7 +75,8 @@ void LocalPlay::Begin() {
         } catch (const std::exception& e) {
             return Fail(std::string(kDramaFile) + ": " + e.what());
         }
-        if (!drama_ || drama_->episodes.empty() || !drama_->episodes[0] || drama_->episodes[0]->chapters.empty() ||
+        if (!drama_) return Fail(std::string(kDramaFile) + " holds no drama record");
+        if (drama_->episodes.empty() || !drama_->episodes[0] || drama_->episodes[0]->chapters.empty() ||
             !drama_->episodes[0]->chapters[0])
             return Fail(std::string(kDramaFile) + " has no chapter");
         // The history of the drama's first episode, in its language.

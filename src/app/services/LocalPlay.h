@@ -35,6 +35,9 @@ public:
     static LocalPlay* instance() { return instance_; }
     // Ends it; before the process ends, while the world and the engine are there.
     static void Stop();
+    // Why the story could not be played (the first failure since Start), or nothing: a run that ends with
+    // one did not play its story.
+    static const std::optional<std::string>& failure();
 
     ~LocalPlay() override;
 
@@ -73,10 +76,12 @@ private:
     void PlayScript(const std::string& chapterId, const std::string& path);
     void OfferRestart();
     void Update();
+    static void Fail(const std::string& what);
 
     // A plain pointer: a process ending without Stop (its display gone) leaves it alone, since the
     // engine it would unregister from may already be destroyed by then.
     static LocalPlay* instance_;
+    static std::optional<std::string> failure_;
 
     std::unique_ptr<GameUIAdapter> adapter_;
     std::shared_ptr<BacklogRecorder> recorder_;
