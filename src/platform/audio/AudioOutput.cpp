@@ -1,6 +1,7 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <vector>
@@ -72,6 +73,35 @@ void DeviceCallback(void* mixer, Uint8* stream, int length) {
                                             length / static_cast<int>(sizeof(float) * AudioMixer::kChannels));
 }
 
+// ALSA reports every step of a failed probe on stderr itself ("ALSA lib confmisc.c:855:(parse_card) cannot
+// find card '0'", and a dozen more) when the machine has no sound card; the player says that once, in its
+// own words. While the device is opened the library's messages are dropped; its default comes back after.
+// The library is the one SDL loads (by the same name), so the handler reaches SDL's use of it; without
+// the library there is nothing to quiet.
+void SilentAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library_) return;
+        set_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (set_) set_(&SilentAlsaMessage);
+    }
+    ~QuietAlsa() {
+        if (set_) set_(nullptr);  // the library's own handler again
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* library_ = nullptr;
+    SetHandler set_ = nullptr;
+};
+
 }  // namespace
 
 void AudioOutput::Install() {
@@ -86,6 +116,7 @@ bool AudioOutput::OpenDevice() {
     Install();
     Close();
     auto& s = State();
+    QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info(std::string("No sound device (") + SDL_GetError() + "): the sound is not heard");
         return false;
