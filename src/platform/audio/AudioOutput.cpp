@@ -4,9 +4,11 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/OutputLimiter.h"
 #include "platform/audio/StreamFeed.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/core/FrameLoop.h"
@@ -17,6 +19,13 @@ namespace platform {
 
 namespace {
 
+// What the device's thread renders: the mix, kept at or below full scale on its way out (the recording
+// keeps the mix as it is).
+struct DeviceStream {
+    AudioMixer* mixer = nullptr;
+    OutputLimiter limiter;
+};
+
 struct OutputState {
     bool installed = false;
     AudioOutput::Kind kind = AudioOutput::Kind::Null;
@@ -24,6 +33,7 @@ struct OutputState {
     WavWriter wav;
     std::vector<float> block;
     SDL_AudioDeviceID device = 0;
+    std::unique_ptr<DeviceStream> stream;
 };
 
 OutputState& State() {
@@ -67,10 +77,13 @@ void Pause(bool paused) {
     if (s.device) SDL_PauseAudioDevice(s.device, paused ? 1 : 0);
 }
 
-// On the device's thread: only the mixer, handed over when the device opened, is touched here.
-void DeviceCallback(void* mixer, Uint8* stream, int length) {
-    static_cast<AudioMixer*>(mixer)->Render(reinterpret_cast<float*>(stream),
-                                            length / static_cast<int>(sizeof(float) * AudioMixer::kChannels));
+// On the device's thread: only the stream handed over when the device opened is touched here.
+void DeviceCallback(void* userdata, Uint8* bytes, int length) {
+    auto* stream = static_cast<DeviceStream*>(userdata);
+    auto* samples = reinterpret_cast<float*>(bytes);
+    int frames = length / static_cast<int>(sizeof(float) * AudioMixer::kChannels);
+    stream->mixer->Render(samples, frames);
+    stream->limiter.Process(samples, frames);
 }
 
 // ALSA reports every step of a failed probe on stderr itself ("ALSA lib confmisc.c:855:(parse_card) cannot
@@ -127,12 +140,15 @@ bool AudioOutput::OpenDevice() {
     want.channels = AudioMixer::kChannels;
     want.samples = 1024;
     want.callback = DeviceCallback;
-    want.userdata = &AudioMixer::main();
+    s.stream = std::make_unique<DeviceStream>();
+    s.stream->mixer = &AudioMixer::main();
+    want.userdata = s.stream.get();
     SDL_AudioSpec have{};
     // SDL converts to whatever the device takes.
     s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!s.device) {
         Log::Info(std::string("No sound device (") + SDL_GetError() + "): the sound is not heard");
+        s.stream.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -161,6 +177,7 @@ bool AudioOutput::Close() {
     if (s.kind == Kind::Device) {
         SDL_CloseAudioDevice(s.device);  // waits for a callback in progress
         s.device = 0;
+        s.stream.reset();
         StreamFeed::StopWorker();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else if (s.kind == Kind::Recording) {
