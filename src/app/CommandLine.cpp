@@ -75,11 +75,14 @@ void AddOptions(CLI::App& app, CommandLine& o) {
         ->type_name("URL");
     app.add_option("--input", o.inputFile, "taps and keys at given frames, one a line: \"<frame> tap <x> <y>\" "
                                            "(pixels from the top-left), \"<frame> tap choice <n>\", \"<frame> key "
-                                           "Space|Escape\"; and steps taken in turn once their screen shows: "
+                                           "Space|Return|Escape\"; and steps taken in turn once their screen shows: "
                                            "\"dialog ok\", \"name <text>\", \"choice <n>\", \"list <text>\", "
-                                           "\"line\", \"end\", \"menu\", \"minigame\", \"spin\", \"exit\", "
-                                           "\"wait <n>\", \"pause\", \"resume\", \"quit\" (\"if\" before one: "
-                                           "only when it shows before the next)")->type_name("FILE")->check(kNotEmpty);
+                                           "\"line\", \"end\", \"review later|<stars>\", \"menu\", \"minigame\", "
+                                           "\"spin\", \"exit\", \"wait <n>\", \"pause\", \"resume\", \"quit\" "
+                                           "(\"if\" before one: only when it shows before the next; \"key "
+                                           "Space|Return\" before a line, dialog, name or list step: that key in "
+                                           "place of its tap); a headless run fails when a step was never taken")
+        ->type_name("FILE")->check(kNotEmpty);
     app.add_option("--seed", o.seed, "seed the random draws (particles) with N, so a run with --input repeats "
                                       "frame for frame")->type_name("N");
 }

@@ -25,6 +25,7 @@
 #include "ui/ModalList.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalPrize.h"
+#include "ui/ModalReview.h"
 #include "ui/QuestionUI.h"
 
 namespace player::app {
@@ -155,6 +156,19 @@ std::optional<InputScript::Target> LineWaiting() {
     return InputScript::Target{at, [text] { LineTapped() = text; }};
 }
 
+// The rating prompt's Rate, with that many stars lit first, or its Later (0 stars).
+std::optional<InputScript::Target> ReviewAnswer(int stars) {
+    MenuUI* menu = MenuUI::instance();
+    ModalReview* review = menu && menu->_modal ? menu->_modal->_review.get() : nullptr;
+    if (!review || !review->shown() || !Showing(review)) return std::nullopt;
+    auto at = ButtonOf(stars > 0 ? review->_submitText.get() : review->_cancelText.get());
+    if (!at) return std::nullopt;
+    platform::Ref<ModalReview> held(review);
+    return InputScript::Target{*at, [held, stars] {
+                                   if (held && stars > 0) held->OnStar(stars - 1);
+                               }};
+}
+
 // The menu button over the story, while the menu is closed and nothing is in front of the story.
 std::optional<InputScript::Target> MenuButton() {
     MenuUI* menu = MenuUI::instance();
@@ -237,6 +251,7 @@ InputScript::Screen PlayerScreen() {
     screen.listEntry = ListEntry;
     screen.lineWaiting = LineWaiting;
     screen.endShown = EndDialogShown;
+    screen.reviewAnswer = ReviewAnswer;
     screen.menuButton = MenuButton;
     screen.minigameButton = MinigameButton;
     screen.machineTap = MachineTap;

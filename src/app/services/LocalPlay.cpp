@@ -5,7 +5,6 @@
 #include "content/ContentModule.h"
 #include "engine/Engine.h"
 #include "engine/I18N.h"
-#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -147,10 +146,8 @@ void LocalPlay::OfferRestart() {
 }
 
 void LocalPlay::Update() {
-    // Space is a tap on the story; Escape is the back key, for the backlog and then the dialogs.
-    if (platform::Input::KeyPressed(platform::Key::Space))
-        Engine::DispatchPress({static_cast<float>(platform::Screen::width()) * 0.5f,
-                               static_cast<float>(platform::Screen::height()) * 0.5f});
+    // Escape is the back key, for the backlog and then the dialogs (Space and Return reach the story as
+    // taps through the engine's input, as they do with a server).
     if (platform::Input::KeyPressed(platform::Key::Escape)) {
         if (adapter_->IsBacklogShown())
             adapter_->HideBacklog();

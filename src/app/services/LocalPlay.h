@@ -21,7 +21,7 @@ namespace player::app {
 // stands in for the app as the dialogue module's and the screen's host: every choice is agreed to and
 // costs nothing, the backlog comes from the recorder and pauses playback while open, AI chats end at
 // once, a jump to a chapter plays that chapter, and the end of a chapter or episode offers to play the
-// chapter again. Space is a tap on the story and Escape the back key.
+// chapter again. Escape is the back key.
 //
 // One instance, made by Start once the player scene is loaded; main thread only.
 class LocalPlay : public IContentHost, public IGameUIHost {
