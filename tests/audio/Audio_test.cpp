@@ -131,6 +131,10 @@ protected:
     // Plays the chapter's first state from a fresh recording; the clips load within the call.
     void Start(CommandList commands) {
         Engine::SetChapter(MakeChapter("c", {State("s", std::move(commands))}), nullptr);
+        // What the case before stopped fades out before this one is heard, so no case starts in its ramp.
+        std::vector<float> fading(2 * platform::AudioMixer::kStopRampFrames);
+        platform::AudioMixer::main().Render(fading.data(), platform::AudioMixer::kStopRampFrames);
+        platform::AudioMixer::main().Collect();
         ASSERT_TRUE(platform::AudioOutput::StartRecording(Path("audio.wav")));
         Engine::Load(std::nullopt, std::nullopt, nullptr);
         ASSERT_FALSE(Engine::IsPreparing());

@@ -38,6 +38,10 @@ struct AudioMixer::Voice {
     bool stopping = false;
     int64_t stopLeft = 0;
     float stopFrom = 0.0f;
+    const void* stoppedBy = nullptr;  // the owner it had
+    // Started while a voice of its owner ramps out (a restart, the same track handed to a new clip): it
+    // ramps in over those same frames, so the two cross-fade instead of adding up.
+    int64_t rampInLeft = 0;
 };
 
 namespace {
@@ -92,6 +96,7 @@ bool AudioMixer::BeginStop(Voice& v) {
     v.stopping = true;
     v.stopLeft = kStopRampFrames;
     v.stopFrom = v.gain;
+    v.stoppedBy = v.owner;
     v.owner = nullptr;
     return false;
 }
@@ -123,6 +128,9 @@ AudioMixer::VoiceId AudioMixer::StartVoice(const VoiceStart& start) {
         if (!voice->resampler) return 0;
     }
     std::lock_guard<std::mutex> lock(detail::AudioMutex());
+    for (auto& v : voices_)
+        if (v->stopping && v->stoppedBy == start.owner && start.owner && !v->finished)
+            voice->rampInLeft = std::max(voice->rampInLeft, v->stopLeft);
     voice->id = nextId_++;
     VoiceId id = voice->id;
     voices_.push_back(std::move(voice));
@@ -383,6 +391,19 @@ void AudioMixer::Render(float* out, int64_t frames) {
             }
             v.stopLeft -= n;
             if (v.stopLeft <= 0) v.finished = true;
+            continue;
+        }
+        if (v.rampInLeft > 0) {
+            // Up from silence in step with the voice of its owner that ramps out.
+            const int64_t n = std::min(frames, v.rampInLeft);
+            const float step = target / static_cast<float>(kStopRampFrames);
+            for (int64_t i = 0; i < frames; ++i) {
+                float g = i < n ? step * static_cast<float>(kStopRampFrames - v.rampInLeft + i + 1) : target;
+                out[2 * i] += voiceOut_[2 * i] * g;
+                out[2 * i + 1] += voiceOut_[2 * i + 1] * g;
+            }
+            v.rampInLeft -= n;
+            v.gain = target;
             continue;
         }
         // The gain moves from where the last block ended to the new one across this block.

@@ -267,6 +267,28 @@ TEST_F(MixerTest, AStopRampsWhatWasHeardDownOverFiveMilliseconds) {
     }
 }
 
+// A voice that takes over from its own source's stopped one (a restart, the same track handed on to a
+// newly loaded clip) ramps in while the old one ramps out: a steady level stays steady, no bump, no dip.
+TEST_F(MixerTest, ARestartCrossFadesWithWhatItStops) {
+    auto steady = AudioClip::Create("steady", 1, 48000, std::vector<float>(48000, 0.5f));
+    auto again = AudioClip::Create("steady", 1, 48000, std::vector<float>(48000, 0.5f));
+    auto* s = Source();
+    s->SetClip(steady);
+    s->Play();
+    Frames(1, 0.05f);
+    s->Play();  // from the start again
+    Frames(1, 0.05f);
+    int64_t at = s->timeSamples();
+    s->Stop();
+    s->SetClip(again);
+    s->SetTimeSamples(at);
+    s->Play();
+    Frames(1, 0.05f);
+    auto out = Left(Recorded());
+    ASSERT_EQ(out.size(), 3u * 2400);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], 0.5f, 1e-6f) << i;
+}
+
 TEST_F(MixerTest, StreamingClipsPlayLoopAndSeekAsWholeOnes) {
     for (std::string file : {"s.wav", "s.ogg"}) {
         SCOPED_TRACE(file);
