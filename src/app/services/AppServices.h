@@ -89,6 +89,8 @@ public:
                 Action onFinished);
     void SetupShopOffers(Action onFinished);
     static std::string ConvertCurrency(CurrencyKind kind);
+    // The English texts the app ships for its start-up views, in use until the first download of texts.
+    static OrderedMap<std::string, std::string> BuiltInTexts();
 
     // ---- Play, pause and resume, upload, refill, reminders
     void Play(const std::shared_ptr<WebResourceProvider>& provider, const std::shared_ptr<Drama>& drama,
