@@ -86,6 +86,8 @@ GameTextUI* BuildTextBox(platform::Transform* parent, Button*& backlogButton) {
     speaker->SetHorizontalOverflow(platform::HorizontalWrapMode::Overflow);
     speaker->SetResizeTextMinSize(24);
     speaker->SetResizeTextMaxSize(44);
+    // A light edge that shows as the plate fades with the text box (none at full opacity).
+    speaker->SetOutline({1, 0.95f, 0.82f, 0}, 3);
     box->_speaker = speaker;
     box->_speakerBox = speakerBox;
     speakerBox->object()->SetActive(false);

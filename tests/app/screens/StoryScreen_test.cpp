@@ -6,7 +6,10 @@
 #include <map>
 
 #include "app/screens/StoryScreen.h"
+#include "app/screens/UiArt.h"
 #include "app/screens/UiKit.h"
+#include "platform/ui/Image.h"
+#include "support/GoldenImage.h"
 #include "content/ContentModule.h"
 #include "engine/Engine.h"
 #include "engine/I18N.h"
@@ -129,6 +132,30 @@ TEST_F(StoryScreenTest, TheNamePlateKeepsANameWholeAndFitsItsWidth) {
 
     box->SetSpeaker("");
     EXPECT_FALSE(box->_speakerBox->object()->activeSelf());
+}
+
+// With the text box's opacity at 0 the name plate fades with it, and the name keeps a light outline, so it
+// reads over the scene (a dusk landscape behind the screen here); at full opacity the plate carries it.
+TEST_F(StoryScreenTest, TheNameReadsOverTheSceneAtEveryOpacity) {
+    platform::Screen::SetSize(540, 960);
+    platform::Object* canvas = view->_canvas->object();
+    auto* scene = app::MakeStretched("Scene", &canvas->transform());
+    scene->transform().SetAsFirstSibling();
+    auto* picture = scene->object()->AddComponent<platform::ui::RawImage>();
+    picture->SetTexture(app::art::Landscape(540, 960, 2)->texture());
+    picture->SetRaycastTarget(false);
+    box->SetTextBoxVisible(true);
+    box->SetSpeaker("Old Mara");
+    box->SetText("You walk late. The ground has been restless all day.");
+    box->CompleteText();
+    box->SetBackgroundAlpha(1);
+    EXPECT_EQ(box->_speaker->outlineColor().a, 0.0f) << "the plate carries the name";
+    box->SetBackgroundAlpha(0);
+    EXPECT_EQ(box->_speakerBg->color().a, 0.0f);
+    EXPECT_EQ(box->_speaker->outlineColor().a, 1.0f);
+    Frames(1);
+    platform::Camera::RenderAll();
+    EXPECT_TRUE(testsupport::MatchesGolden(*platform::Graphics::screen(), "name_plate_opacity_0", {3, 0.005}));
 }
 
 TEST_F(StoryScreenTest, InTextEntryTheLineIsThePlaceholderAndSubmitHandsOnTheTypedText) {
