@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "app/screens/MenuOverlay.h"
 #include "app/screens/StoryScreen.h"
 #include "app/screens/UiArt.h"
 #include "app/screens/UiKit.h"
@@ -24,6 +25,8 @@
 #include "text/JapaneseLineBreaker.h"
 #include "ui/GameUIAdapter.h"
 #include "ui/GameUIView.h"
+#include "ui/MenuUI.h"
+#include "platform/ui/Canvas.h"
 #include "ui/ModalMessage.h"
 #include "ui/NoBreakSpaces.h"
 #include "util/Utf8.h"
@@ -455,6 +458,34 @@ TEST_F(StoryScreenTest, TheBacklogOpensOnlyWithTextAndTellsTheHost) {
     Frames(2);
     view->_backlog->OnClose();
     EXPECT_THAT(shop.journal, ElementsAre("backlog(1)", "backlog(0)"));
+}
+
+// The backlog as the player reads it over the story and the menu: the advert button hidden while it is
+// open (and back after), the first line clear of the panel's top, lines as wide as the panel, each entry
+// apart from the next.
+TEST_F(StoryScreenTest, TheBacklogReadsAcrossItsPanelWithTheAdvertButtonHidden) {
+    platform::Screen::SetSize(540, 960);
+    app::BuildEventSystem();
+    MenuUI* menu = app::BuildMenuOverlay();
+    menu->ShowVideoButton([] {});
+    Shop shop;
+    Adapter().host = &shop;
+    shop.backlog =
+        "The valley keeps the last of the light. Far below, the river sounds louder than it did this morning.\n"
+        "Night comes quickly in the hills. A lantern bobs up the path: Old Mara, leaning on her stick.\n"
+        "Old Mara: You walk late, Wren. The ground has been <b>restless</b> all day.\n"
+        "Old Mara: The <color=#8fd8ff>river path</color> is quick, if the water lets you pass.\n";
+    Frames(1);
+    EXPECT_TRUE(menu->_videoBtn->object()->activeInHierarchy());
+    view->OnBacklogBtn();
+    Frames(3);
+    EXPECT_FALSE(menu->_videoBtn->object()->activeInHierarchy());
+    platform::Camera::RenderAll();
+    platform::ui::Canvas::RenderOverlays(platform::Graphics::screen());
+    EXPECT_TRUE(testsupport::MatchesGolden(*platform::Graphics::screen(), "backlog_open", {3, 0.005}));
+    view->_backlog->OnClose();
+    Frames(1);
+    EXPECT_TRUE(menu->_videoBtn->object()->activeInHierarchy());
 }
 
 TEST_F(StoryScreenTest, TheAdapterNeedsTheScreenAndDrivesItsParts) {
