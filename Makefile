@@ -3,12 +3,15 @@ JOBS ?= $(shell nproc)
 FRAMES ?= 495
 BUILD := build
 
-.PHONY: play test setup bench fuzz clean
+.PHONY: play test setup setup-play bench fuzz clean
 
+# What playing needs (the player, the story server, the sample story), and everything the tests need too.
+setup-play:
+	@scripts/setup play
 setup:
-	@scripts/setup
+	@scripts/setup test
 
-$(BUILD)/release/build.ninja: CMakeLists.txt | setup
+$(BUILD)/release/build.ninja: CMakeLists.txt | setup-play
 	cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAYER_TESTS=OFF
 
 $(BUILD)/test/build.ninja: CMakeLists.txt | setup
@@ -19,7 +22,7 @@ $(BUILD)/fuzz/build.ninja: CMakeLists.txt | setup
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLAYER_FUZZ=ON
 
 # Plays one branch of the bundled sample story headless, its taps from a script, and prints what happened.
-play: setup $(BUILD)/release/build.ninja
+play: setup-play $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS) --target storyplayer storyserver_bin sample_story
 	scripts/play $(BUILD)/release $(BUILD)/play
 

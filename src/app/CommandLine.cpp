@@ -17,6 +17,30 @@ namespace {
 const CLI::Validator kNotEmpty(
     [](const std::string& value) { return value.empty() ? std::string("the value is empty") : std::string(); }, "");
 
+// The usage's descriptions wrapped at the width of a terminal, under their own column.
+class WrappingFormatter : public CLI::Formatter {
+public:
+    static constexpr size_t kWidth = 100;
+    std::string make_option_desc(const CLI::Option* option) const override {
+        const std::string& text = option->get_description();
+        const size_t room = kWidth > get_column_width() + 10 ? kWidth - get_column_width() : 40;
+        std::string out, line;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find(' ', at);
+            if (end == std::string::npos) end = text.size();
+            std::string word = text.substr(at, end - at);
+            at = end + 1;
+            if (!line.empty() && line.size() + 1 + word.size() > room) {
+                out += line + "\n";
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+        }
+        return out + line;
+    }
+};
+
 const CLI::Validator kServerUrl(
     [](const std::string& value) {
         auto why = UnusableServerUrl(value);
@@ -35,29 +59,34 @@ void AddOptions(CLI::App& app, CommandLine& o) {
         ->type_name("DIR")->check(kNotEmpty);
     app.add_option("--data-dir", o.dataDir, "the player's data folder: saves, settings, downloads (default the "
                                             "XDG one, ~/.local/share/storyplayer)")->type_name("DIR")->check(kNotEmpty);
+    // The option texts stand in for the value's name, so the usage shows no validator or exclusion beside it.
     auto* story = app.add_option("--story", o.storyDir, "play this story folder offline, with no server (no DIR: "
-                                                        "the sample story shipped with the player)")
-                      ->type_name("[DIR]")->expected(0, 1)->check(kNotEmpty);
+                                                        "the sample story shipped with the player); not with "
+                                                        "--server")
+                      ->option_text("[DIR]")->expected(0, 1)->check(kNotEmpty);
     app.add_option("--server", o.serverUrl, "the story server at URL: its API at URL/api, its token at "
-                                            "URL/oauth/token (default: the build settings' server)")
-        ->type_name("URL")->check(kServerUrl)->excludes(story);
+                                            "URL/oauth/token (default: the build settings' server); not with "
+                                            "--story")
+        ->option_text("URL")->check(kServerUrl)->excludes(story);
     app.add_flag("--window", o.window, "show the player in a window when a display exists");
     app.add_option("--ca-file", o.caFile, "trust the certificates in FILE for https (default: "
-                                          "$STORYPLAYER_CA_FILE)")->type_name("FILE")->check(CLI::ExistingFile);
+                                          "$STORYPLAYER_CA_FILE)")->option_text("FILE")->check(CLI::ExistingFile);
     app.add_option("--deep-link", o.deepLink, "a deferred app link, as the social SDK would hand it over")
         ->type_name("URL");
     app.add_option("--input", o.inputFile, "taps and keys at given frames, one a line: \"<frame> tap <x> <y>\" "
                                            "(pixels from the top-left), \"<frame> tap choice <n>\", \"<frame> key "
-                                           "Space|Escape\"; and steps taken in turn once their screen shows: "
+                                           "Space|Return|Escape\"; and steps taken in turn once their screen shows: "
                                            "\"dialog ok\", \"name <text>\", \"choice <n>\", \"list <text>\", "
-                                           "\"line\", \"end\", \"menu\", \"minigame\", \"spin\", \"exit\", "
-                                           "\"buy <n>\", \"advert\", \"wait <n>\", \"pause\", \"resume\", "
-                                           "\"quit\" (\"if\" before one: only when it shows before the next)")
+                                           "\"line\", \"end\", \"review later|<stars>\", \"menu\", \"minigame\", "
+                                           "\"spin\", \"exit\", \"buy <n>\", \"advert\", \"wait <n>\", \"pause\", "
+                                           "\"resume\", \"quit\" (\"if\" before one: only when it shows before the "
+                                           "next; \"key Space|Return\" before a line, dialog, name or list step: that "
+                                           "key in place of its tap); a headless run fails when a step was never taken")
         ->type_name("FILE")->check(kNotEmpty);
     app.add_option("--fake-store", o.fakeStore, "buy in a stand-in store instead of none: it sells the products of "
                                                 "FILE (JSON: \"key\" and \"products\") and signs its receipts "
                                                 "with the key, as the story server's \"store_key\"")
-        ->type_name("FILE")->check(CLI::ExistingFile);
+        ->option_text("FILE")->check(CLI::ExistingFile);
     app.add_option("--seed", o.seed, "seed the random draws (particles) with N, so a run with --input repeats "
                                       "frame for frame")->type_name("N");
 }
@@ -70,7 +99,9 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
                  "as fast as the machine goes (30 frames to a second of story time) and writes its log, frames\n"
                  "and sound into an output folder; in an SDL2 window with --window when a display exists.",
                  "storyplayer");
-    app.get_formatter()->column_width(20);
+    auto formatter = std::make_shared<WrappingFormatter>();
+    formatter->column_width(20);
+    app.formatter(formatter);
     AddOptions(app, o);
     try {
         app.parse(argc, argv);
@@ -105,6 +136,18 @@ std::optional<std::string> UnusableFolder(const std::string& folder) {
         if (ec) return "cannot be created: " + ec.message();
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::string("cannot be written: ") + std::strerror(errno);
+    return std::nullopt;
+}
+
+std::optional<std::string> UnusableStoryFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto status = fs::status(folder, ec);
+    if (!fs::exists(status)) return std::string("does not exist");
+    if (!fs::is_directory(status)) return std::string("is a file, not a folder");
+    const fs::path drama = fs::path(folder) / "drama" / "story.bin";
+    if (!fs::is_regular_file(drama, ec)) return std::string("holds no drama/story.bin");
+    if (::access(drama.c_str(), R_OK) != 0) return std::string("cannot read drama/story.bin: ") + std::strerror(errno);
     return std::nullopt;
 }
 

@@ -35,6 +35,10 @@ struct CommandLine {
 // not a folder", "cannot be created: …"), or nothing when it is a folder that can be written.
 std::optional<std::string> UnusableFolder(const std::string& folder);
 
+// Why `folder` cannot be played offline ("does not exist", "is a file, not a folder", "holds no
+// drama/story.bin", "cannot read drama/story.bin: …"), or nothing.
+std::optional<std::string> UnusableStoryFolder(const std::string& folder);
+
 // The story server's addresses under a base address (the story server's layout): the API at base + "/api",
 // the token at base + "/oauth/token".
 struct ServerAddresses {

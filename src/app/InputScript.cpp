@@ -27,6 +27,22 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
+std::string KeyName(platform::Key key) {
+    switch (key) {
+        case platform::Key::Space: return "Space";
+        case platform::Key::Return: return "Return";
+        case platform::Key::Escape: return "Escape";
+        default: return "?";
+    }
+}
+
+std::optional<platform::Key> KeyNamed(std::string_view name) {
+    if (name == "Space") return platform::Key::Space;
+    if (name == "Return") return platform::Key::Return;
+    if (name == "Escape") return platform::Key::Escape;
+    return std::nullopt;
+}
+
 std::string Describe(const InputScript::Event& e) {
     switch (e.kind) {
         case InputScript::Event::Kind::Tap:
@@ -36,7 +52,7 @@ std::string Describe(const InputScript::Event& e) {
         case InputScript::Event::Kind::Key:
             break;
     }
-    return std::string("key ") + (e.key == platform::Key::Space ? "Space" : "Escape");
+    return "key " + KeyName(e.key);
 }
 
 }  // namespace
@@ -46,8 +62,8 @@ namespace {
 bool IsScreenStep(InputScript::Step::Kind kind) {
     using K = InputScript::Step::Kind;
     return kind == K::DialogOk || kind == K::Name || kind == K::Choice || kind == K::List || kind == K::Line ||
-           kind == K::End || kind == K::Menu || kind == K::Minigame || kind == K::Spin || kind == K::Exit ||
-           kind == K::Buy || kind == K::Advert;
+           kind == K::End || kind == K::Review || kind == K::Menu || kind == K::Minigame || kind == K::Spin ||
+           kind == K::Exit || kind == K::Buy || kind == K::Advert;
 }
 
 std::string Join(const std::vector<std::string_view>& words, size_t from) {
@@ -62,6 +78,7 @@ std::string Join(const std::vector<std::string_view>& words, size_t from) {
 std::string Describe(const InputScript::Step& s) {
     using K = InputScript::Step::Kind;
     std::string what = s.optional ? "if " : "";
+    if (s.key != platform::Key::None) what += "key " + KeyName(s.key) + " ";
     switch (s.kind) {
         case K::DialogOk: return what + "dialog ok";
         case K::Name: return what + "name " + s.text;
@@ -69,6 +86,7 @@ std::string Describe(const InputScript::Step& s) {
         case K::List: return what + "list " + s.text;
         case K::Line: return what + "line";
         case K::End: return what + "end";
+        case K::Review: return what + "review " + (s.number == 0 ? std::string("later") : std::to_string(s.number));
         case K::Menu: return what + "menu";
         case K::Minigame: return what + "minigame";
         case K::Spin: return what + "spin";
@@ -104,6 +122,11 @@ std::optional<std::string> ParseStep(const std::vector<std::string_view>& w, Inp
         step.kind = K::Line;
     } else if (word == "end" && w.size() == 1) {
         step.kind = K::End;
+    } else if (word == "review" && w.size() == 2) {
+        std::optional<int32_t> n = w[1] == "later" ? std::optional<int32_t>(0) : ParseInt32(w[1]);
+        if (!n || *n < 0 || *n > 5 || (*n == 0 && w[1] != "later")) return "a review gives 1 to 5 stars, or \"later\"";
+        step.kind = K::Review;
+        step.number = *n;
     } else if (w.size() == 1 &&
                (word == "menu" || word == "minigame" || word == "spin" || word == "exit" || word == "advert")) {
         step.kind = word == "menu"       ? K::Menu
@@ -125,10 +148,13 @@ std::optional<std::string> ParseStep(const std::vector<std::string_view>& w, Inp
         step.kind = word == "pause" ? K::Pause : word == "resume" ? K::Resume : K::Quit;
     } else {
         return "expected a frame number, or a step: \"dialog ok\", \"name TEXT\", \"choice N\", \"list TEXT\", "
-               "\"line\", \"end\", \"menu\", \"minigame\", \"spin\", \"exit\", \"buy N\", \"advert\", "
-               "\"wait N\", \"pause\", \"resume\" or \"quit\"";
+               "\"line\", \"end\", \"review N|later\", \"menu\", \"minigame\", \"spin\", \"exit\", \"buy N\", "
+               "\"advert\", \"wait N\", \"pause\", \"resume\" or \"quit\"";
     }
     if (step.optional && !IsScreenStep(step.kind)) return "\"if\" goes before a step on what is shown";
+    if (step.key != platform::Key::None && step.kind != K::Line && step.kind != K::DialogOk && step.kind != K::Name &&
+        step.kind != K::List)
+        return "a key stands for the tap of \"line\", \"dialog ok\", \"name\" or \"list\" only";
     if (step.optional && (step.kind == K::Spin || step.kind == K::Buy))
         return std::string("a ") + (step.kind == K::Spin ? "spin" : "purchase") +
                " is not passed over: it may take several taps";
@@ -163,6 +189,13 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 w.erase(w.begin());
                 if (w.empty()) return fail("\"if\" goes before a step on what is shown");
             }
+            if (w[0] == "key") {
+                std::optional<platform::Key> key = w.size() >= 3 ? KeyNamed(w[1]) : std::nullopt;
+                if (!key || *key == platform::Key::Escape)
+                    return fail("\"key Space\" or \"key Return\" goes before the step it stands for");
+                step.key = *key;
+                w.erase(w.begin(), w.begin() + 2);
+            }
             if (auto why = ParseStep(w, step)) return fail(*why);
             script.steps_.push_back(std::move(step));
             continue;
@@ -182,11 +215,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (!x || !y || *x < 0 || *y < 0) return fail("a tap takes two pixel numbers, x and y");
             e.kind = Event::Kind::Tap;
             e.pixel = {static_cast<float>(*x), static_cast<float>(*y)};
-        } else if (w.size() == 3 && w[1] == "key" && (w[2] == "Space" || w[2] == "Escape")) {
+        } else if (w.size() == 3 && w[1] == "key" && KeyNamed(w[2])) {
             e.kind = Event::Kind::Key;
-            e.key = w[2] == "Space" ? platform::Key::Space : platform::Key::Escape;
+            e.key = *KeyNamed(w[2]);
         } else {
-            return fail("expected \"tap X Y\", \"tap choice N\" or \"key Space|Escape\" after the frame");
+            return fail("expected \"tap X Y\", \"tap choice N\" or \"key Space|Return|Escape\" after the frame");
         }
         script.events_.push_back(e);
     }
@@ -239,10 +272,11 @@ void InputScript::Feed(int64_t frame, const Screen& screen) const {
 
 std::optional<InputScript::Stepper::Action> InputScript::Stepper::Ready(const Step& step) {
     using K = Step::Kind;
-    auto tap = [](const std::optional<Target>& target) -> std::optional<Action> {
+    auto tap = [key = step.key](const std::optional<Target>& target) -> std::optional<Action> {
         if (!target) return std::nullopt;
-        return Action{[t = *target] {
+        return Action{[t = *target, key] {
                           if (t.prepare) t.prepare();
+                          if (key != platform::Key::None) return platform::InputFeed::KeyTap(key);
                           platform::InputFeed::PointerMove(t.at);
                           platform::InputFeed::Tap(t.at);
                       },
@@ -264,6 +298,7 @@ std::optional<InputScript::Stepper::Action> InputScript::Stepper::Ready(const St
         case K::End:
             if (!screen_.endShown || !screen_.endShown()) return std::nullopt;
             return Action{[] {}};
+        case K::Review: return tap(screen_.reviewAnswer ? screen_.reviewAnswer(step.number) : std::nullopt);
         case K::Menu: return tap(ask(screen_.menuButton));
         case K::Minigame: return tap(ask(screen_.minigameButton));
         case K::Spin: return tap(ask(screen_.machineTap));
@@ -326,7 +361,13 @@ void InputScript::Stepper::Poll() {
     laterFor_ = 0;
 }
 
-void InputScript::Install(InputScript script, Screen screen) {
+std::string InputScript::Stepper::Waiting() const {
+    if (done()) return {};
+    const Step& step = steps_[next_];
+    return "step " + std::to_string(next_ + 1) + " (line " + std::to_string(step.line) + ") \"" + Describe(step) + "\"";
+}
+
+std::shared_ptr<const InputScript::Stepper> InputScript::Install(InputScript script, Screen screen) {
     auto shared = std::make_shared<const InputScript>(std::move(script));
     // What is fed between two frames is seen in the next one.
     int64_t now = platform::Time::frameCount();
@@ -339,6 +380,7 @@ void InputScript::Install(InputScript script, Screen screen) {
         while (*fed < next) shared->Feed(++*fed, screen);
         stepper->Poll();
     });
+    return stepper;
 }
 
 }  // namespace player::app

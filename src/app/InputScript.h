@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ namespace player::app {
 // tests and routing. One entry a line, '#' starts a comment. Events at given frames:
 //   <frame> tap <x> <y>       a tap at a pixel of the frame, counted from its top-left corner
 //   <frame> tap choice <n>    a tap on the centre of the n-th choice button shown (from 1)
-//   <frame> key Space|Escape  a key pressed and released
+//   <frame> key Space|Return|Escape  a key pressed and released
 // An event is seen in the input of its frame (its release in the next one). Steps, taken one after the
 // other whatever the frame, each once what it acts on has been on screen for a few frames (network
 // timing makes frame numbers unreliable):
@@ -26,6 +27,7 @@ namespace player::app {
 //   list <text>    the list dialog (the language list): the entry with this text, then its OK
 //   line           a tap on the story once its line is shown whole and waits
 //   end            nothing, once the end dialog of a chapter or of the story shows
+//   review <n>     the rating prompt: n stars (1 to 5), then its Rate; "review later": its Later
 //   menu           the menu button over the story (the main menu opens)
 //   minigame       the main menu's minigame button (the slot machine opens)
 //   spin           one round of the slot machine: a tap on it each time it takes one (the spin, the three
@@ -38,6 +40,8 @@ namespace player::app {
 //   pause, resume  the app sent to the background and brought back
 //   quit           the run ends, once no web transfer is open
 // "if" before a screen step makes it optional: it is passed over when the next step's screen shows first.
+// "key Space" or "key Return" before "line", "dialog ok", "name" or "list" presses that key once the step's
+// screen shows, in place of its tap (a name or an entry is still filled in first), as a keyboard's user does.
 class InputScript {
 public:
     struct Event {
@@ -51,13 +55,14 @@ public:
     };
     struct Step {
         enum class Kind {
-            DialogOk, Name, Choice, List, Line, End, Menu, Minigame, Spin, Exit, Buy, Advert, Wait, Pause, Resume,
-            Quit
+            DialogOk, Name, Choice, List, Line, End, Review, Menu, Minigame, Spin, Exit, Buy, Advert, Wait, Pause,
+            Resume, Quit
         };
         Kind kind = Kind::DialogOk;
         std::string text;  // Name, List
-        int number = 0;    // Choice, Buy: from 1; Wait: frames
+        int number = 0;    // Choice, Buy: from 1; Wait: frames; Review: stars, 0 for later
         bool optional = false;
+        platform::Key key = platform::Key::None;  // pressed in place of the step's tap
         int line = 0;
     };
 
@@ -76,6 +81,7 @@ public:
         std::function<std::optional<Target>(const std::string& entry)> listEntry;
         std::function<std::optional<Target>()> lineWaiting;
         std::function<bool()> endShown;
+        std::function<std::optional<Target>(int stars)> reviewAnswer;  // 0: later
         std::function<std::optional<Target>()> menuButton;
         std::function<std::optional<Target>()> minigameButton;
         std::function<std::optional<Target>()> machineTap;  // the slot machine, while it takes a tap
@@ -94,9 +100,10 @@ public:
     const std::vector<Event>& events() const { return events_; }
     const std::vector<Step>& steps() const { return steps_; }
 
+    class Stepper;
     // Feeds each frame's events between the frames and takes the steps, from now on for as long as the
-    // process runs.
-    static void Install(InputScript script, Screen screen);
+    // process runs; the stepper, to ask at the end whether every step was taken.
+    static std::shared_ptr<const Stepper> Install(InputScript script, Screen screen);
     // Feeds the events of one frame now (what the installed feed does before that frame).
     void Feed(int64_t frame, const Screen& screen) const;
 
@@ -107,6 +114,9 @@ public:
         void Poll();
         size_t next() const { return next_; }  // the step waited for; steps().size() when all were taken
         bool done() const { return next_ >= steps_.size(); }
+        // The step waited for, as the script says it, with its number and line: step 3 (line 12) "choice 7";
+        // empty when all were taken.
+        std::string Waiting() const;
 
     private:
         struct Action {

@@ -27,6 +27,7 @@
 #include "ui/ModalAd.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalPrize.h"
+#include "ui/ModalReview.h"
 #include "ui/QuestionUI.h"
 #include "ui/ShopUI.h"
 
@@ -156,6 +157,19 @@ std::optional<InputScript::Target> LineWaiting() {
     platform::Vector2 at{static_cast<float>(platform::Screen::width()) * 0.5f,
                          static_cast<float>(platform::Screen::height()) * 0.64f};
     return InputScript::Target{at, [text] { LineTapped() = text; }};
+}
+
+// The rating prompt's Rate, with that many stars lit first, or its Later (0 stars).
+std::optional<InputScript::Target> ReviewAnswer(int stars) {
+    MenuUI* menu = MenuUI::instance();
+    ModalReview* review = menu && menu->_modal ? menu->_modal->_review.get() : nullptr;
+    if (!review || !review->shown() || !Showing(review)) return std::nullopt;
+    auto at = ButtonOf(stars > 0 ? review->_submitText.get() : review->_cancelText.get());
+    if (!at) return std::nullopt;
+    platform::Ref<ModalReview> held(review);
+    return InputScript::Target{*at, [held, stars] {
+                                   if (held && stars > 0) held->OnStar(stars - 1);
+                               }};
 }
 
 // The menu button over the story, while the menu is closed and nothing is in front of the story.
@@ -291,6 +305,7 @@ InputScript::Screen PlayerScreen() {
     screen.listEntry = ListEntry;
     screen.lineWaiting = LineWaiting;
     screen.endShown = EndDialogShown;
+    screen.reviewAnswer = ReviewAnswer;
     screen.menuButton = MenuButton;
     screen.minigameButton = MinigameButton;
     screen.machineTap = MachineTap;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
@@ -117,8 +118,25 @@ int StartHeadless(const CommandLine& options, OutputFolder& folder, HeadlessOutp
     return 0;
 }
 
+// What a headless run left undone that it was there to do, each as a line for the log: a start-up dialog
+// it ended at, a server it never signed in to, a story that could not be played, steps of its input
+// script it never took. Any of them fails the run.
+std::vector<std::string> Unfinished(const CommandLine& options, const player::app::InputScript::Stepper* steps) {
+    std::vector<std::string> undone;
+    if (std::optional<std::string> dialog = player::app::OpenStartupDialog())
+        undone.push_back("the run ended at the dialog \"" + *dialog + "\"");
+    if (options.offline) {
+        if (const auto& failure = player::app::LocalPlay::failure())
+            undone.push_back("the story was not played: " + *failure);
+    } else if (player::AppServices* app = player::AppLauncher::services(); !app || !app->signedIn()) {
+        undone.push_back("the run ended before signing in to the server");
+    }
+    if (steps && !steps->done()) undone.push_back("the input script's " + steps->Waiting() + " was never taken");
+    return undone;
+}
+
 // Runs the frames of a headless run; the exit code.
-int RunHeadless(const CommandLine& options, HeadlessOutput& output) {
+int RunHeadless(const CommandLine& options, HeadlessOutput& output, const player::app::InputScript::Stepper* steps) {
     // Frames are saved after everything else has drawn into the frame buffer.
     platform::FrameLoop::SetFrameBufferWanted(true);
     platform::FrameLoop::AddRenderHook(
@@ -145,18 +163,16 @@ int RunHeadless(const CommandLine& options, HeadlessOutput& output) {
     if (output.ok())
         platform::Log::Info("storyplayer: " + std::to_string(frames) + " frames, " + Seconds(platform::Time::time()) +
                             " s of story time; output in " + options.outDir);
-    // A run that ends at a start-up dialog (no server, a failed download) did not get to play: it fails.
-    std::optional<std::string> dialog = player::app::OpenStartupDialog();
-    if (dialog) platform::Log::Error("storyplayer: the run ended at the dialog \"" + *dialog + "\"");
+    // A run that ends at a start-up dialog (no server, a failed download), before signing in, without its
+    // story or with steps of its script left did not do its job: it fails, and says why.
+    std::vector<std::string> undone = Unfinished(options, steps);
+    for (const std::string& why : undone) platform::Log::Error("storyplayer: " + why);
     if (!output.Finish()) {
         std::fprintf(stderr, "storyplayer: unable to write the output in %s\n", options.outDir.c_str());
         return 1;
     }
-    if (dialog) {
-        std::fprintf(stderr, "storyplayer: the run ended at the dialog \"%s\"\n", dialog->c_str());
-        return 1;
-    }
-    return 0;
+    for (const std::string& why : undone) std::fprintf(stderr, "storyplayer: %s\n", why.c_str());
+    return undone.empty() ? 0 : 1;
 }
 
 // One player per data folder: two would overwrite each other's saves. The lock is held until the process
@@ -232,7 +248,15 @@ int main(int argc, char** argv) {
         platform::Paths::SetPersistentDataPath(options.dataDir);
         platform::Paths::SetTemporaryCachePath(platform::Files::Join(options.dataDir, "cache"));
     }
-    if (options.offline) player::app::LocalPlay::storyDir = options.storyDir;
+    if (options.offline) {
+        // The folder is checked before anything runs, as the data folder is.
+        std::string story = options.storyDir.empty()
+                                ? platform::Files::Join(platform::Paths::ApplicationDataPath(), "sample-story")
+                                : options.storyDir;
+        if (auto why = player::app::UnusableStoryFolder(story))
+            return Refuse("--story", options.storyDir.empty() ? "(the sample story, " + story + ")" : story, *why);
+        player::app::LocalPlay::storyDir = options.storyDir;
+    }
     if (!options.serverUrl.empty()) {
         // The story server's layout under one address; the client's id and secret stay the build's.
         player::ServerSettings server;
@@ -288,7 +312,8 @@ int main(int argc, char** argv) {
         player::Init::launcher = [] { player::app::LocalPlay::Start(); };
     else
         player::AppLauncher::Install();
-    if (input) player::app::InputScript::Install(std::move(*input), player::app::PlayerScreen());
+    std::shared_ptr<const player::app::InputScript::Stepper> steps;
+    if (input) steps = player::app::InputScript::Install(std::move(*input), player::app::PlayerScreen());
 
     if (windowed) {
         platform::AudioOutput::OpenDevice();  // without one, the sound goes to the null sink
@@ -308,7 +333,7 @@ int main(int argc, char** argv) {
         whyNoWindow = "the window could not be opened (see above)";
     }
     if (options.window) platform::Log::Warning("No window: " + whyNoWindow + "; running headless");
-    int code = RunHeadless(options, output);
+    int code = RunHeadless(options, output, steps.get());
     StopPlaying();
     return code;
 }

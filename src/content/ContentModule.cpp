@@ -143,6 +143,12 @@ bool ContentModule::Apply(TimelineAnimator& animator, const std::shared_ptr<Comm
 
 void ContentModule::ShowLine(const std::shared_ptr<Text>& command) {
     textActive_ = true;
+    // A new line takes the old line's ready marker with it (the per-frame check would leave it up one
+    // frame over the new line).
+    if (view_ && waitIndicatorShown_) {
+        view_->SetWaitIndicator(false);
+        waitIndicatorShown_ = false;
+    }
     std::string speaker = Engine::ExpandVariableTags(command->speaker);
     std::string line = Engine::ExpandVariableTags(command->text);
     if (view_) view_->ShowText(speaker, line);
@@ -366,6 +372,11 @@ void ContentModule::StartCommands(TimelineAnimator&, const CommandList&, Resourc
     shownText_.reset();
     currentText_.reset();
     if (!view_) return;
+    // The ready marker belongs to the line of the batch that ends: it goes with it.
+    if (waitIndicatorShown_) {
+        view_->SetWaitIndicator(false);
+        waitIndicatorShown_ = false;
+    }
     if (questionShown_) {
         view_->ClearQuestions();
         questionShown_ = false;

@@ -85,6 +85,13 @@ Engine::PointerOverUI& Engine::EventSystem() {
 
 void Engine::SetEventSystem(PointerOverUI pointerOverUI) { EventSystem() = std::move(pointerOverUI); }
 
+Engine::KeyboardTap& Engine::Keyboard() {
+    static KeyboardTap keyboard;
+    return keyboard;
+}
+
+void Engine::SetKeyboardTap(KeyboardTap keyboardTap) { Keyboard() = std::move(keyboardTap); }
+
 std::vector<IEngineModule*> Engine::Modules() {
     Prune();
     std::vector<IEngineModule*> out;
@@ -157,6 +164,7 @@ void Engine::ResetForTests() {
     ModuleEntries().clear();
     Frozen() = false;
     EventSystem() = nullptr;
+    Keyboard() = nullptr;
     instance_.Reset();
     TimelineCallbacks::SetConditionCheck(nullptr);
 }
@@ -503,7 +511,11 @@ bool Engine::IsPointerOverUIObject() {
 }
 
 bool Engine::ProcessInput() {
-    if (!platform::Input::PointerPressed(0)) return false;
+    if (!platform::Input::PointerPressed(0)) {
+        auto& keyboard = Keyboard();
+        std::optional<platform::Vector2> tap = keyboard ? keyboard() : std::nullopt;
+        return tap && DispatchPress(*tap);
+    }
     platform::Vector2 cursorPos = platform::Input::pointerPosition();
     if (!CursorWithinScreen(cursorPos) || IsPointerOverUIObject()) return false;
     return DispatchPress(cursorPos);

@@ -127,8 +127,9 @@ public:
     static VariablesMap& GetPurchasedItems();
 
     // ---- Input ----
-    // A new press of the primary pointer inside the screen and not over a control, offered to the input
-    // handlers in list order unless one captures input; whether one consumed it. Step 5 of the frame.
+    // A new press of the primary pointer inside the screen and not over a control, or else the keyboard's
+    // tap, offered to the input handlers in list order unless one captures input; whether one consumed it.
+    // Step 5 of the frame.
     static bool ProcessInput();
     // A press at a screen position (pixels, origin bottom-left) offered to the input handlers as a new
     // press is, unless one captures input; whether one consumed it. For other inputs bound to a tap on
@@ -140,6 +141,10 @@ public:
     // the default pointer, others are touch finger ids. Installed by the UI layer; none means no controls.
     using PointerOverUI = std::function<bool(int pointerId)>;
     static void SetEventSystem(PointerOverUI pointerOverUI);
+    // The keyboard's tap on the story this frame (Space, or Return with no dialog to press), where it lands,
+    // or nothing; asked when no pointer was pressed. Installed by the UI layer; none means no keyboard.
+    using KeyboardTap = std::function<std::optional<platform::Vector2>()>;
+    static void SetKeyboardTap(KeyboardTap keyboardTap);
     // A handler behind all others, until unregistered. An equal callback is never registered twice; while
     // another extra handler is registered, or the list is frozen, the new one is not added.
     static void RegisterExtraInput(const ExtraInputCallback& callback);
@@ -184,6 +189,7 @@ private:
     static ModuleList& ModuleEntries();
     static bool& Frozen();
     static PointerOverUI& EventSystem();
+    static KeyboardTap& Keyboard();
     static Engine& Instance();  // throws Error when there is none
     // A copy of the list for a walk: modules removed meanwhile are skipped, modules added are not visited.
     static ModuleList Snapshot();

@@ -75,7 +75,20 @@ int DynamicVScrollText::CharactersPerLine() {
 
 void DynamicVScrollText::Load(const std::string& text) {
     text_ = text;
-    lines_ = SplitLines(text, CharactersPerLine());
+    // Entry by entry (a line break always ends a line, so this cuts as the whole text would be cut), with
+    // an empty line after each entry that has lines and before the next.
+    const int n = CharactersPerLine();
+    lines_.clear();
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string_view entry = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        std::vector<std::string> cut = SplitLines(entry, n);
+        if (cut.empty()) continue;
+        if (!lines_.empty()) lines_.emplace_back();
+        lines_.insert(lines_.end(), std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
+    }
     SetItemCount(static_cast<int>(lines_.size()));
     Rebuild();
 }

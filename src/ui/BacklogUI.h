@@ -19,7 +19,8 @@ namespace player {
 // (code points), N as many "T"s as fit in two thirds of the list's width, and only the lines on screen
 // exist as items. The split gives the lines of the regular expression "\s*(.{1,N})(?=\s|$)" (Python's
 // reading of \s, . and $), except that a run without white space longer than N, which the expression
-// drops, is broken every N characters.
+// drops, is broken every N characters. An empty line stands between two entries of the history (its lines
+// of text), so each reads apart from the next.
 class DynamicVScrollText : public platform::ui::VirtualList {
 public:
     DynamicVScrollText() = default;

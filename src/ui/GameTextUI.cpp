@@ -163,6 +163,13 @@ void GameTextUI::SetBackgroundAlpha(float alpha) {
             c.a = backgroundAlpha_;
             image->SetColor(c);
         }
+    // The name is drawn for its plate: as the plate fades, the name's outline (its colour set with the
+    // screen) comes up, so the name reads over the scene at every opacity.
+    if (platform::ui::Text* speaker = _speaker.get()) {
+        platform::Color outline = speaker->outlineColor();
+        outline.a = 1.0f - backgroundAlpha_;
+        speaker->SetOutline(outline, speaker->outlineDistance());
+    }
 }
 
 void GameTextUI::SetReadyIcon(bool shown) {

@@ -3,6 +3,9 @@
 #include "engine/I18N.h"
 #include "net/CrashMetadata.h"
 #include "platform/input/Input.h"
+#include "ui/BacklogUI.h"
+#include "ui/GameModalUI.h"
+#include "ui/GameUIView.h"
 
 namespace player {
 
@@ -242,6 +245,25 @@ void MenuUI::OnBack() {
 
 void MenuUI::Update() {
     if (platform::Input::KeyPressed(platform::Key::Escape)) OnBack();
+}
+
+void MenuUI::LateUpdate() { KeepVideoButtonClear(); }
+
+void MenuUI::KeepVideoButtonClear() {
+    VideoAdsBtnUI* button = _videoBtn.get();
+    if (!button) return;
+    bool covered = _modal && _modal->HasModal();
+    if (GameUIView* story = GameUIView::instance()) {
+        BacklogUI* backlog = story->_backlog.get();
+        covered = covered || (backlog && backlog->visible()) || (story->_modal && story->_modal->HasModal());
+    }
+    if (covered && !videoHiddenForCover_ && button->object()->activeSelf()) {
+        button->SetVisible(false);
+        videoHiddenForCover_ = true;
+    } else if (!covered && videoHiddenForCover_) {
+        button->SetVisible(true);
+        videoHiddenForCover_ = false;
+    }
 }
 
 }  // namespace player

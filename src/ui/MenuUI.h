@@ -94,10 +94,15 @@ public:
 
 protected:
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     void UpdateHeaderShown();
+    // The advert button steps aside while the story is covered (the backlog, a dialog of the story screen
+    // or of this menu), and comes back after: the overlay would draw it over them.
+    void KeepVideoButtonClear();
+    bool videoHiddenForCover_ = false;
 
     bool returnToMainMenu_ = false;
     bool showRubyCounter_ = false;

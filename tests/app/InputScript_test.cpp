@@ -36,16 +36,23 @@ TEST(InputScriptSteps, ReadAsWrittenAndRefuseWhatIsNot) {
                                      "exit\n"
                                      "if advert\n"
                                      "buy 2\n"
+                                     "key Return name Wren\n"
+                                     "if key Space line\n"
+                                     "review later\n"
+                                     "if review 4\n"
+                                     "40 key Return\n"
                                      "quit\n",
                                      error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->events().size(), 1u);
+    ASSERT_EQ(script->events().size(), 2u);
     EXPECT_EQ(script->events()[0].frame, 30);
+    EXPECT_EQ(script->events()[1].key, platform::Key::Return);
     struct Want {
         Kind kind;
         std::string text;
         int number;
         bool optional;
+        platform::Key key = platform::Key::None;
     };
     const Want want[] = {{Kind::List, "English", 0, true}, {Kind::Name, "Robin", 0, false}, {Kind::Name, "", 0, false},
                          {Kind::DialogOk, "", 0, false},   {Kind::Choice, "", 2, false},   {Kind::Line, "", 0, false},
@@ -53,7 +60,9 @@ TEST(InputScriptSteps, ReadAsWrittenAndRefuseWhatIsNot) {
                          {Kind::Resume, "", 0, false},     {Kind::List, "Old Norse", 0, false},
                          {Kind::Menu, "", 0, false},       {Kind::Minigame, "", 0, true},  {Kind::Spin, "", 0, false},
                          {Kind::Exit, "", 0, false},       {Kind::Advert, "", 0, true},    {Kind::Buy, "", 2, false},
-                         {Kind::Quit, "", 0, false}};
+                         {Kind::Name, "Wren", 0, false, platform::Key::Return},
+                         {Kind::Line, "", 0, true, platform::Key::Space}, {Kind::Review, "", 0, false},
+                         {Kind::Review, "", 4, true},      {Kind::Quit, "", 0, false}};
     ASSERT_EQ(script->steps().size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
         const auto& s = script->steps()[i];
@@ -61,6 +70,7 @@ TEST(InputScriptSteps, ReadAsWrittenAndRefuseWhatIsNot) {
         EXPECT_EQ(s.text, want[i].text) << i;
         EXPECT_EQ(s.number, want[i].number) << i;
         EXPECT_EQ(s.optional, want[i].optional) << i;
+        EXPECT_EQ(s.key, want[i].key) << i;
     }
 
     const std::pair<const char*, const char*> bad[] = {
@@ -79,6 +89,13 @@ TEST(InputScriptSteps, ReadAsWrittenAndRefuseWhatIsNot) {
         {"buy\n", "line 1: expected a frame number, or a step"},
         {"advert close\n", "line 1: expected a frame number, or a step"},
         {"if buy 1\n", "line 1: a purchase is not passed over"},
+        {"review 6\n", "line 1: a review gives 1 to 5 stars"},
+        {"review 0\n", "line 1: a review gives 1 to 5 stars"},
+        {"review\n", "line 1: expected a frame number, or a step"},
+        {"key Return choice 1\n", "line 1: a key stands for the tap of"},
+        {"key Escape line\n", "line 1: \"key Space\" or \"key Return\" goes before the step"},
+        {"key Return\n", "line 1: \"key Space\" or \"key Return\" goes before the step"},
+        {"5 key Enter\n", "line 1: expected \"tap X Y\""},
     };
     for (auto [text, says] : bad) {
         error.clear();

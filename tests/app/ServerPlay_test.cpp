@@ -63,8 +63,10 @@ protected:
 
     testsupport::ProcessResult Run(const std::string& input, const std::string& out, std::vector<std::string> more = {}) {
         testsupport::RunOptions r;
+        fs::path script = input.find('/') == std::string::npos ? testsupport::SourceDir() / "tools/sample-story" / input
+                                                               : fs::path(input);
         r.argv = {Player(),  "--server", server->Url(""), "--data-dir", (dir.path() / "data").string(),
-                  "--input", (testsupport::SourceDir() / "tools/sample-story" / input).string(),
+                  "--input", script.string(),
                   "--frames", "20000", "--frame-every", "0", "--seed", "1", "--out", (dir.path() / out).string()};
         r.argv.insert(r.argv.end(), more.begin(), more.end());
         r.captureErr = true;
@@ -160,6 +162,31 @@ TEST_F(ServerPlay, ThePurchaseScriptBuysRubiesInTheStandInStoreAndTheServerCredi
     ASSERT_TRUE(user);
     EXPECT_EQ(user->ruby, 10 + 10);  // the account's start, and the ten bought
     EXPECT_FALSE(Has(log, store["key"].get<std::string>()));
+}
+
+// The keyboard against the server, as a computer's user plays: Return answers the name dialog and Space and
+// Return tap past each line, through the platform's input as keys; a key that did not go on would leave
+// the next step waiting, and the run would fail with it untaken.
+TEST_F(ServerPlay, SpaceAndReturnTapTheStoryAndReturnPressesTheDialogsOK) {
+    testsupport::WriteFile(dir.path() / "keys.input", R"(if list English
+key Return name Wren
+key Space line
+key Return line
+key Space line
+key Return line
+if line
+if line
+choice 1
+quit
+)");
+    auto run = Run((dir.path() / "keys.input").string(), "keys");
+    std::string log = Log("keys");
+    ASSERT_EQ(run.exitCode, 0) << run.err << log;
+    for (const char* step : {" step 2 key Return name Wren\n", " step 3 key Space line\n", " step 4 key Return line\n",
+                             " step 5 key Space line\n", " step 6 key Return line\n", " step 9 choice 1\n"})
+        EXPECT_TRUE(Has(log, step)) << step << "\n" << log;
+    EXPECT_EQ(Logged(log, "AppServices: playing from command "), "(the");  // the start, once named
+    EXPECT_EQ(LocalSave()->data->nickName, "Wren");
 }
 
 TEST_F(ServerPlay, ARunThatCannotReachItsServerEndsAtTheNetworkDialogAndFails) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "support/AudioPeers.h"
+#include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -163,6 +164,25 @@ TEST(Storyplayer, TheCommandLineSaysWhatIsWrong) {
     }
 }
 
+// The usage reads as prose in two columns: each option with the name of its value and nothing else beside
+// it, its description wrapped under its own column, no line wider than a terminal.
+TEST(Storyplayer, TheHelpReadsCleanly) {
+    auto r = RunPlayer(Player(), {"--help"});
+    ASSERT_EQ(r.exitCode, 0);
+    for (const char* line : {"\n  --story [DIR]     play this story folder offline", "\n  --server URL      the story server",
+                             "\n  --ca-file FILE    trust the certificates", "\n  --input FILE      taps and keys"})
+        EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
+    EXPECT_FALSE(Has(r.out, "Excludes")) << r.out;
+    EXPECT_FALSE(Has(r.out, "FILE:FILE")) << r.out;
+    size_t start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        if (end == std::string::npos) end = r.out.size();
+        EXPECT_LE(end - start, 100u) << r.out.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
 // A run deletes only what the run before it in that folder wrote (it lists its outputs there), never a
 // file of someone else, and refuses to write over one.
 TEST(Storyplayer, AnOutputFolderKeepsEveryFileThePlayerDidNotWrite) {
@@ -222,6 +242,10 @@ TEST(Storyplayer, AnInstalledCopyFindsItsData) {
     ASSERT_EQ(install.exitCode, 0) << install.out;
     ASSERT_TRUE(fs::exists(prefix / "bin/storyplayer"));
     ASSERT_TRUE(fs::exists(prefix / "share/storyplayer/builtin/build-info.json"));
+    // A server to sign in to comes with it.
+    auto server = testsupport::Run({(prefix / "bin/storyserver").string(), "--help"});
+    EXPECT_EQ(server.exitCode, 0);
+    EXPECT_TRUE(Has(server.out, "Usage: storyserver")) << server.out;
     auto moved = dir.path() / "elsewhere";
     fs::rename(prefix, moved);
     auto out = dir.path() / "out";
@@ -233,13 +257,74 @@ TEST(Storyplayer, AnInstalledCopyFindsItsData) {
     EXPECT_TRUE(Has(log, "BuildInfo: ")) << log;
     EXPECT_TRUE(Has(log, "LocalPlay: playing chapter chapter-1")) << log;
     EXPECT_FALSE(Has(log, "error:")) << log;
-    // Without its data the copy has none: it does not reach into the build tree.
+    // Without its data the copy has none: it does not reach into the build tree, and says so before it runs.
     fs::remove_all(moved / "share");
     auto bare = RunPlayer(player, {"--story", "--frames", "2", "--out", out.string(), "--data-dir", (dir.path() / "data").string()});
-    ASSERT_EQ(bare.exitCode, 0) << bare.err;
-    log = testsupport::ReadFile(out / "log.txt");
-    EXPECT_FALSE(Has(log, "BuildInfo: ")) << log;
-    EXPECT_TRUE(Has(log, "LocalPlay: no drama/story.bin in " + (moved / "bin/sample-story").string())) << log;
+    EXPECT_EQ(bare.exitCode, 2) << bare.err;
+    EXPECT_TRUE(Has(bare.err, "storyplayer: --story (the sample story, " + (moved / "bin/sample-story").string() +
+                                  "): does not exist"))
+        << bare.err;
+}
+
+// A run that could not do its job says why and fails, a refused story folder before anything runs: the
+// exit codes and messages of the ways a run goes wrong.
+TEST(Storyplayer, ARunThatDidNotDoItsJobFailsAndSaysWhy) {
+    testsupport::TempDir dir;
+    fs::create_directories(dir.path() / "empty");
+    testsupport::WriteFile(dir.path() / "a-file", "not a folder");
+    // A story whose drama file is another record (a chapter script), and one whose drama file is no record.
+    for (const char* name : {"chapter-story", "garbage-story"}) fs::create_directories(dir.path() / name / "drama");
+    fs::copy_file(testsupport::BuildDir() / "sample-story/chapters/chapter1.bin", dir.path() / "chapter-story/drama/story.bin");
+    testsupport::WriteFile(dir.path() / "garbage-story/drama/story.bin", "these are not packed records");
+    testsupport::WriteFile(dir.path() / "choice7.input", "choice 7   # there are two\n");
+    // A server address where nothing answers.
+    int port = 0;
+    {
+        testsupport::LoopbackHttp closed;
+        port = closed.Start();
+    }
+    const std::string deadServer = "http://127.0.0.1:" + std::to_string(port);
+    const std::string story = (testsupport::BuildDir() / "sample-story").string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string says;  // on stderr
+        bool runs;         // the run started, so its log says it too
+    } cases[] = {
+        {"a missing story folder", {"--story", (dir.path() / "missing").string()}, 2,
+         "storyplayer: --story " + (dir.path() / "missing").string() + ": does not exist", false},
+        {"an empty story folder", {"--story", (dir.path() / "empty").string()}, 2,
+         "storyplayer: --story " + (dir.path() / "empty").string() + ": holds no drama/story.bin", false},
+        {"a file for a story folder", {"--story", (dir.path() / "a-file").string()}, 2, "is a file, not a folder", false},
+        {"a drama file that is another record", {"--story", (dir.path() / "chapter-story").string()}, 1,
+         "storyplayer: the story was not played: drama/story.bin holds no drama record", true},
+        {"a drama file that is no record", {"--story", (dir.path() / "garbage-story").string()}, 1,
+         "storyplayer: the story was not played: drama/story.bin holds no drama record", true},
+        {"a dead server", {"--server", deadServer}, 1, "storyplayer: the run ended before signing in to the server", true},
+        {"an input step never reached", {"--story", story, "--input", (dir.path() / "choice7.input").string()}, 1,
+         "storyplayer: the input script's step 1 (line 1) \"choice 7\" was never taken", true},
+        {"a story played", {"--story", story}, 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto out = dir.path() / "out";
+        std::vector<std::string> args = {"--frames", "60", "--frame-every", "0", "--out", out.string(), "--data-dir",
+                                         (dir.path() / "data").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = RunPlayer(Player(), args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        if (c.says.empty())
+            EXPECT_FALSE(Has(r.err, "error:")) << r.err;
+        else
+            EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+        std::string log = fs::exists(out / "log.txt") ? testsupport::ReadFile(out / "log.txt") : "";
+        EXPECT_EQ(!log.empty(), c.runs) << log;
+        if (c.runs && !c.says.empty()) {
+            EXPECT_TRUE(Has(log, "error: " + c.says)) << log;
+        }
+        fs::remove_all(out);
+    }
 }
 
 // Ctrl-C ends a headless run the way its last frame would: the last frame saved, the closing log line, and

@@ -53,6 +53,8 @@ echo picked
     EXPECT_EQ(r.exitCode, 0) << r.out << played;
     EXPECT_NE(r.out.find("picked"), std::string::npos) << r.out << played;
     EXPECT_NE(played.find("LocalPlay: choice pick-river -> river"), std::string::npos) << played;
+    // Without a sound card the player says so once, and the sound library's own probe stays quiet.
+    EXPECT_EQ(played.find("ALSA lib"), std::string::npos) << played;
 }
 
 }  // namespace

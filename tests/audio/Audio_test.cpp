@@ -13,6 +13,7 @@
 #include "commands/AudioCommands.h"
 #include "commands/DialogueCommands.h"
 #include "engine/EngineFixture.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
@@ -70,6 +71,20 @@ struct Heard {
             if (samples[2 * i + channel] != v) return false;
         return true;
     }
+    // A stop at the start of frame `from`: what was heard goes to v over the mixer's stop ramp, each sample
+    // nearer v than the one before, then stays at v until frame `to`.
+    bool StopsTo(int channel, size_t from, size_t to, float v) const {
+        const size_t start = from * kBlock, ramp = platform::AudioMixer::kStopRampFrames;
+        float last = start > 0 ? samples[2 * (start - 1) + channel] : v;
+        for (size_t i = start; i < start + ramp && i < to * kBlock; ++i) {
+            float now = samples[2 * i + channel];
+            if (std::abs(now - v) > std::abs(last - v)) return false;
+            last = now;
+        }
+        for (size_t i = start + ramp; i < to * kBlock; ++i)
+            if (samples[2 * i + channel] != v) return false;
+        return true;
+    }
 };
 
 class AudioModuleTest : public EngineTest {
@@ -116,6 +131,10 @@ protected:
     // Plays the chapter's first state from a fresh recording; the clips load within the call.
     void Start(CommandList commands) {
         Engine::SetChapter(MakeChapter("c", {State("s", std::move(commands))}), nullptr);
+        // What the case before stopped fades out before this one is heard, so no case starts in its ramp.
+        std::vector<float> fading(2 * platform::AudioMixer::kStopRampFrames);
+        platform::AudioMixer::main().Render(fading.data(), platform::AudioMixer::kStopRampFrames);
+        platform::AudioMixer::main().Collect();
         ASSERT_TRUE(platform::AudioOutput::StartRecording(Path("audio.wav")));
         Engine::Load(std::nullopt, std::nullopt, nullptr);
         ASSERT_FALSE(Engine::IsPreparing());
@@ -231,7 +250,7 @@ TEST_F(AudioModuleTest, ChannelsAndOneShotsAcrossReplays) {
              Run(2);
              auto heard = Recorded();
              EXPECT_TRUE(heard.Constant(0, 1, stopped, 0.5f));
-             EXPECT_TRUE(heard.Constant(0, stopped, heard.frames(), 0.0f));
+             EXPECT_TRUE(heard.StopsTo(0, stopped, heard.frames(), 0.0f));
          }},
         {"StopBGM of 0.05 s fades",
          [&] {
@@ -276,7 +295,7 @@ TEST_F(AudioModuleTest, ChannelsAndOneShotsAcrossReplays) {
              auto heard = Recorded();
              EXPECT_TRUE(heard.Constant(0, 1, heard.frames(), 0.5f));  // unbroken
              EXPECT_EQ(heard.EndR(jump - 1), 0.5f);
-             EXPECT_TRUE(heard.Constant(1, jump, heard.frames(), 0.0f));  // stopped on the next frame
+             EXPECT_TRUE(heard.StopsTo(1, jump, heard.frames(), 0.0f));  // stopped on the next frame
          }},
         {"a track started with a fade only loses its handle at the first replay and stops at the second",
          [&] {
@@ -324,7 +343,7 @@ TEST_F(AudioModuleTest, ChannelsAndOneShotsAcrossReplays) {
              Run(1);
              auto heard = Recorded();
              EXPECT_TRUE(heard.Constant(0, 0, stopped, 0.5f));
-             EXPECT_TRUE(heard.Constant(0, stopped, heard.frames(), 0.0f));
+             EXPECT_TRUE(heard.StopsTo(0, stopped, heard.frames(), 0.0f));
              EXPECT_TRUE(heard.Constant(1, stopped, heard.frames(), 0.5f));
          }},
         {"a missing clip fades the channel out over half the fade time; a missing effect plays nothing",
@@ -352,7 +371,7 @@ TEST_F(AudioModuleTest, OneShotsSoundOncePerBatchAndResetSilencesEverything) {
     size_t stop = 0;
     while (stop + 1 < heard.frames() && heard.EndL(stop) == 0.5f) ++stop;
     EXPECT_GE(stop, 15u);
-    EXPECT_TRUE(heard.Constant(0, stop, heard.frames(), 0.25f));  // the voices stopped, the effect goes on
+    EXPECT_TRUE(heard.StopsTo(0, stop, heard.frames(), 0.25f));  // the voices stopped, the effect goes on
 
     ASSERT_TRUE(platform::AudioOutput::StartRecording(Path("audio.wav")));
     Engine::Reset();

@@ -191,6 +191,11 @@ TEST_F(ContentModuleTest, ATapCompletesTypingAndTheNextJumpsAfterTheHostHearsIt)
     ASSERT_GE(journal.lines.size(), 2u);
     EXPECT_EQ(journal.lines[0], "host:Input(tail)");
     EXPECT_THAT(journal.lines, Contains("view:Show(|no wait behind me)"));
+    // The old line's ready marker goes before the new line shows, never over it.
+    auto at = [&](const std::string& line) {
+        return std::find(journal.lines.begin(), journal.lines.end(), line) - journal.lines.begin();
+    };
+    EXPECT_LT(at("view:Ready(0)"), at("view:Show(|no wait behind me)"));
     EXPECT_THAT(Of("after:Input"), IsEmpty());
 
     // A finished line with no wait behind it: the tap goes on to the next module.

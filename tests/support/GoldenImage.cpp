@@ -5,7 +5,10 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/FrameLoop.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImageDecoder.h"
+#include "platform/graphics/Texture.h"
 #include "platform/graphics/PngWriter.h"
 #include "support/TestSupport.h"
 
@@ -32,6 +35,24 @@ std::vector<uint8_t> PixelsOf(const platform::RenderTexture& picture) {
 }
 
 }  // namespace
+
+std::shared_ptr<platform::RenderTexture> FramePicture() {
+    const platform::FrameBuffer& frame = platform::FrameLoop::frameBuffer();
+    TempDir dir;
+    fs::path png = dir.path() / "frame.png";
+    if (!platform::PngWriter::Write(png.string(), frame.pixels.data(), frame.pixels.size(), frame.width, frame.height,
+                                    false))
+        return nullptr;
+    std::string bytes = ReadFile(png);
+    auto image = platform::ImageDecoder::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    if (!image) return nullptr;
+    auto texture = platform::Texture2D::Create(image->width, image->height);
+    texture->LoadRawTextureData(image->pixels);
+    texture->Apply(false);
+    auto picture = platform::RenderTexture::Create(image->width, image->height);
+    platform::Graphics::Blit(texture, picture);
+    return picture;
+}
 
 ::testing::AssertionResult MatchesGolden(const platform::RenderTexture& picture, const std::string& name,
                                          GoldenTolerance tolerance) {

@@ -20,6 +20,10 @@ struct GoldenTolerance {
 // and a difference image (red where pixels differ) are written under the build folder's golden-diff/, and
 // the message says where. With PLAYER_GOLDEN_CANDIDATES set to a folder, the picture is also written
 // there as <name>.png, to be looked at and copied into tests/golden/ by hand; no test writes golden images.
+// The frame the loop drew last (FrameLoop::SetFrameBufferWanted on), as the player writes it and reads it
+// back: the picture a headless run saves, for MatchesGolden.
+std::shared_ptr<platform::RenderTexture> FramePicture();
+
 ::testing::AssertionResult MatchesGolden(const platform::RenderTexture& picture, const std::string& name,
                                          GoldenTolerance tolerance = {});
 

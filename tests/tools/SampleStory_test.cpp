@@ -74,4 +74,24 @@ TEST(SampleStory, TwoBuildsGiveTheSameBytes) {
     EXPECT_EQ(partial.out, "1");
 }
 
+// The chapter names the files its opening needs, so they download, with the loading screen's progress,
+// before it plays: every file of the story but the drama itself and the pictures of the branches, which
+// come when a branch is taken.
+TEST(SampleStory, TheChapterListsTheFilesItsOpeningNeeds) {
+    const fs::path built = BuildDir() / "sample-story";
+    std::string packed = testsupport::ReadFile(built / "drama/story.bin");
+    auto drama = player::DataLoader::Deserialize<player::Drama>(platform::Bytes(packed.begin(), packed.end()));
+    ASSERT_TRUE(drama && !drama->episodes.empty() && !drama->episodes[0]->chapters.empty());
+    const auto& assets = drama->episodes[0]->chapters[0]->assets;
+    std::set<std::string> listed(assets.begin(), assets.end());
+    EXPECT_EQ(listed.size(), assets.size()) << "each once";
+    std::set<std::string> files = FilesUnder(built);
+    files.erase(".generated");
+    for (const std::string& asset : listed) EXPECT_TRUE(files.count(asset)) << asset << " is no file of the story";
+    std::set<std::string> rest;
+    for (const std::string& file : files)
+        if (!listed.count(file)) rest.insert(file);
+    EXPECT_EQ(rest, (std::set<std::string>{"drama/story.bin", "images/home.png", "images/ridge.png", "images/river.png"}));
+}
+
 }  // namespace

@@ -211,6 +211,53 @@ TEST(StoryServerOptions, BadArgumentsAndMissingSettingsStopAtOnce) {
     EXPECT_EQ(testsupport::Run({ServerBinary(), "--keep-requests", "-1"}).exitCode, 2);
     EXPECT_EQ(testsupport::Run({ServerBinary(), "--bogus"}).exitCode, 2);
     EXPECT_EQ(testsupport::Run({ServerBinary(), "--settings", "/nonexistent/settings.json"}).exitCode, 1);
+
+// The usage as a user reads it: --help on stdout with success, naming every option; a mistake named with
+// its option on stderr, with the whole usage after it, and a failure before anything listens.
+TEST(StoryServerOptions, HelpAndBadArgumentsStopAtOnceAndSayWhat) {
+    testsupport::TempDir dir;
+    auto run = [](std::vector<std::string> args) {
+        testsupport::RunOptions o;
+        o.argv = {ServerBinary()};
+        o.argv.insert(o.argv.end(), args.begin(), args.end());
+        o.captureErr = true;
+        return testsupport::Run(o);
+    };
+    const char* options[] = {"--listen ADDR", "--port N",   "--port-file F", "--tls CERT KEY",        "--settings FILE",
+                             "--control",     "--keep-requests N", "--log FILE", "--story DIR", "--story-settings FILE",
+                             "--state FILE"};
+    auto help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_NE(help.out.find("Usage: storyserver [OPTIONS]"), std::string::npos) << help.out;
+    for (const char* option : options) EXPECT_NE(help.out.find(option), std::string::npos) << option << "\n" << help.out;
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--port", "seventy"}, "--port"},
+        {{"--port", "70000"}, "--port"},
+        {{"--listen", "a:1:2"}, "--listen"},
+        {{"--listen", ":80"}, "--listen"},
+        {{"--listen", "127.0.0.1:port"}, "--listen"},
+        {{"--tls", (dir.path() / "none.pem").string(), (dir.path() / "none.key").string()}, "--tls"},
+        {{"--story-settings", "server.json"}, "--story"},
+        {{"--log"}, "--log"},
+    };
+    for (const Case& c : cases) {
+        auto r = run(c.args);
+        std::string what = c.args[0];
+        EXPECT_EQ(r.exitCode, 2) << what;
+        EXPECT_EQ(r.out, "") << what;
+        EXPECT_EQ(r.err.rfind("storyserver: ", 0), 0u) << what << "\n" << r.err;
+        EXPECT_NE(r.err.substr(0, r.err.find('\n')).find(c.says), std::string::npos) << what << "\n" << r.err;
+        for (const char* option : options) EXPECT_NE(r.err.find(option), std::string::npos) << what << ": " << option;
+    }
+    auto missing = run({"--settings", "/nonexistent/settings.json"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot read the settings /nonexistent/settings.json"), std::string::npos) << missing.err;
 }
 
 }  // namespace

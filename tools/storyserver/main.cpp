@@ -1,17 +1,21 @@
 // storyserver: the story server on 127.0.0.1 for `make play` and for tests that need a process.
 //   storyserver [--listen ADDR] [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control]
 //               [--keep-requests N] [--log FILE] [--story DIR [--story-settings FILE] [--state FILE]]
+// --help prints the usage on stdout; a bad option prints what is wrong and the usage on stderr, and exits 2.
 
+#include <CLI/CLI.hpp>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <thread>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "StoryFiles.h"
 #include "StoryServer.h"
@@ -23,25 +27,23 @@ std::atomic<bool> stopRequested{false};
 
 void OnSignal(int) { stopRequested = true; }
 
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: storyserver [--listen ADDR] [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control]"
-                 " [--keep-requests N] [--log FILE] [--story DIR]\n"
-                 "  --listen ADDR   listen on this address, HOST or HOST:PORT (default 127.0.0.1); /control\n"
-                 "                  answers loopback peers only, wherever the server listens\n"
-                 "  --port N        port (0, the default: any free one)\n"
-                 "  --port-file F   write the port to F once listening\n"
-                 "  --tls CERT KEY  serve https with this certificate and key (PEM)\n"
-                 "  --settings FILE the build settings (client secret, store receipt key); default\n"
-                 "                  config/build-settings.json\n"
-                 "  --control       accept fault scripts and log queries on /control from loopback peers\n"
-                 "  --keep-requests N  keep the newest N requests in memory for /control/requests, bodies cut\n"
-                 "                  to 64 KiB (default 1000 with --control, else none)\n"
-                 "  --log FILE      append one JSON line per request (no secrets)\n"
-                 "  --story DIR     serve the files of this story folder at /files/<md5>\n"
-                 "  --story-settings FILE  the story's server.json (default DIR/server.json): with it the\n"
-                 "                  server also answers the story's login, progress and shop commands\n"
-                 "  --state FILE    keep the players' saved progress in FILE\n");
+// HOST or HOST:PORT (an IPv4 address or a name); the text of what is wrong, or nothing.
+std::string ParseListen(const std::string& value, storyserver::StoryServer::Options& options) {
+    size_t colon = value.find(':');
+    bool hasPort = colon != std::string::npos;
+    if (hasPort && value.find(':', colon + 1) != std::string::npos) return "one HOST or HOST:PORT";
+    std::string host = value.substr(0, colon);
+    if (host.empty()) return "names no host";
+    if (hasPort) {
+        std::string port = value.substr(colon + 1);
+        int n = -1;
+        auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), n);
+        if (port.empty() || ec != std::errc() || end != port.data() + port.size() || n < 0 || n > 65535)
+            return "the port is a number from 0 to 65535";
+        options.port = n;
+    }
+    options.host = host;
+    return {};
 }
 
 }  // namespace
@@ -49,71 +51,58 @@ void Usage() {
 int main(int argc, char** argv) {
     storyserver::StoryServer::Options options;
     std::string portFile, settings = "config/build-settings.json";
-    std::string storySettings, stateFile;
+    std::string storySettings, stateFile, listen;
+    std::vector<std::string> tls;
     // The request log is for loopback peers that ask for it: a server on a network keeps none.
     long keptRequests = -1;
     options.keptBodyBytes = size_t{64} << 10;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--port" && next(v)) {
-            try {
-                options.port = std::stoi(v);
-            } catch (...) {
-                Usage();
-                return 2;
-            }
-            if (options.port < 0 || options.port > 65535) {
-                Usage();
-                return 2;
-            }
-        } else if (a == "--listen" && next(v)) {
-            // HOST or HOST:PORT (an IPv4 address or a name).
-            size_t colon = v.find(':');
-            bool hasPort = colon != std::string::npos;
-            if (hasPort && v.find(':', colon + 1) != std::string::npos) {
-                Usage();
-                return 2;
-            }
-            options.host = v.substr(0, colon);
-            if (hasPort) {
-                try {
-                    options.port = std::stoi(v.substr(colon + 1));
-                } catch (...) {
-                    options.port = -1;
-                }
-            }
-            if (options.host.empty() || options.port < 0 || options.port > 65535) {
-                Usage();
-                return 2;
-            }
-        } else if (a == "--port-file" && next(portFile)) {
-        } else if (a == "--tls" && next(options.certFile) && next(options.keyFile)) {
-        } else if (a == "--settings" && next(settings)) {
-        } else if (a == "--log" && next(options.logFile)) {
-        } else if (a == "--story" && next(options.storyDir)) {
-        } else if (a == "--story-settings" && next(storySettings)) {
-        } else if (a == "--state" && next(stateFile)) {
-        } else if (a == "--keep-requests" && next(v)) {
-            char* end = nullptr;
-            keptRequests = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || keptRequests < 0) {
-                Usage();
-                return 2;
-            }
-        } else if (a == "--control") {
-            options.control = true;
-        } else {
-            Usage();
-            return 2;
-        }
+
+    CLI::App app("The story server on 127.0.0.1, for `make play` and for tests that need a process: the token\n"
+                 "endpoint, the MessagePack command API and a story folder's files.",
+                 "storyserver");
+    app.get_formatter()->column_width(26);
+    app.add_option("--listen", listen, "listen on this address, HOST or HOST:PORT (default 127.0.0.1);\n"
+                                       "/control answers loopback peers only, wherever the server listens")
+        ->option_text("ADDR");
+    app.add_option("--port", options.port, "the port (0, the default: any free one)")
+        ->option_text("N")->check(CLI::Range(0, 65535).description(""));
+    app.add_option("--port-file", portFile, "write the port to F once listening")->option_text("F");
+    app.add_option("--tls", tls, "serve https with this certificate and key (PEM)")
+        ->option_text("CERT KEY")->expected(2)->check(CLI::ExistingFile.description(""));
+    app.add_option("--settings", settings, "the build settings (client secret, store receipt key);\n"
+                                           "default config/build-settings.json")
+        ->option_text("FILE");
+    app.add_flag("--control", options.control, "accept fault scripts and log queries on /control from loopback peers");
+    app.add_option("--keep-requests", keptRequests, "keep the newest N requests in memory for /control/requests,\n"
+                                                    "bodies cut to 64 KiB (default 1000 with --control, else none)")
+        ->option_text("N")->check(CLI::NonNegativeNumber.description(""));
+    app.add_option("--log", options.logFile, "append one JSON line per request (no secrets)")->option_text("FILE");
+    auto* story = app.add_option("--story", options.storyDir, "serve the files of this story folder at /files/<md5>")
+                      ->option_text("DIR");
+    app.add_option("--story-settings", storySettings, "the story's server.json (default DIR/server.json): with it\n"
+                                                      "the server also answers the story's login, progress and\n"
+                                                      "shop commands")
+        ->option_text("FILE")->needs(story);
+    app.add_option("--state", stateFile, "keep the players' saved progress in FILE")->option_text("FILE");
+    try {
+        app.parse(argc, argv);
+        if (!listen.empty())
+            if (std::string why = ParseListen(listen, options); !why.empty())
+                throw CLI::ValidationError("--listen", listen + ": " + why);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        // What was wrong, naming the option, then the whole usage.
+        std::fprintf(stderr, "storyserver: %s\n\n%s", e.what(), app.help().c_str());
+        return 2;
+    }
+    if (tls.size() == 2) {
+        options.certFile = tls[0];
+        options.keyFile = tls[1];
     }
     options.keptRequests = keptRequests >= 0 ? static_cast<size_t>(keptRequests) : options.control ? 1000 : 0;
+
     std::ifstream in(settings);
     if (!in) {
         std::fprintf(stderr, "storyserver: cannot read the settings %s\n", settings.c_str());

@@ -86,6 +86,7 @@ ModalMessage* BuildMessageView(platform::Transform* host) {
     Button* ok = MakeButton(okRect, {0.25f, 0.50f, 0.90f, 1});
     Text* okLabel = MakeText(MakeStretched("Text", &okRect->transform()), "BUTTON_OK", 36, kLabel);
     ok->onClick().AddPersistentListener(message, &ModalMessage::OnOK);
+    ok->SetDefault(true);  // Return presses it
     message->_caption = caption;
     message->_message = text;
     message->_buttonText = okLabel;

@@ -43,6 +43,7 @@ ModalMessage* BuildMenuMessageView(platform::Transform* host) {
     message->_message = Message(&view->transform(), 180);
     Button* ok = PrimaryButton("OK", &view->transform(), {360, 100}, {0, 90}, {0.5f, 0}, "BUTTON_OK");
     ok->onClick().AddPersistentListener(message, &ModalMessage::OnOK);
+    ok->SetDefault(true);  // Return presses a dialog's OK
     message->_buttonText = ButtonLabel(ok);
     view->object()->SetActive(false);
     return message;
@@ -83,6 +84,7 @@ ModalList* BuildListView(platform::Transform* host) {
 
     Button* ok = PrimaryButton("OK", &view->transform(), {360, 100}, {0, 90}, {0.5f, 0}, "BUTTON_OK");
     ok->onClick().AddPersistentListener(list, &ModalList::OnOK);
+    ok->SetDefault(true);
     list->_buttonText = ButtonLabel(ok);
     Button* close = CloseButton(&view->transform());
     close->onClick().AddPersistentListener(list, &ModalList::OnClose);
@@ -108,6 +110,7 @@ ModalInput* BuildInputView(platform::Transform* host) {
     input->_inputField = field;
     Button* ok = PrimaryButton("OK", &view->transform(), {360, 100}, {0, 90}, {0.5f, 0}, "BUTTON_OK");
     ok->onClick().AddPersistentListener(input, &ModalInput::OnOK);
+    ok->SetDefault(true);
     input->_buttonText = ButtonLabel(ok);
     Button* close = CloseButton(&view->transform());
     close->onClick().AddPersistentListener(input, &ModalInput::OnClose);
@@ -139,6 +142,7 @@ ModalPrize* BuildPrizeView(platform::Transform* host, bool picture) {
     prize->_message = Message(&view->transform(), 180, 150 + areaHeight + 20);
     Button* ok = PrimaryButton("OK", &view->transform(), {360, 100}, {0, 90}, {0.5f, 0}, "BUTTON_OK");
     ok->onClick().AddPersistentListener(static_cast<ModalMessage*>(prize), &ModalMessage::OnOK);
+    ok->SetDefault(true);
     prize->_buttonText = ButtonLabel(ok);
     view->object()->SetActive(false);
     return prize;
@@ -217,6 +221,7 @@ ModalConfirm* BuildConfirmView(platform::Transform* host) {
     Button* ok = PrimaryButton("OK", &view->transform(), {330, 100}, {200, 90}, {0, 0}, "BUTTON_YES");
     Button* cancel = SecondaryButton("Cancel", &view->transform(), {330, 100}, {-200, 90}, {1, 0}, "BUTTON_NO");
     ok->onClick().AddPersistentListener(confirm, &ModalConfirm::OnOK);
+    ok->SetDefault(true);
     cancel->onClick().AddPersistentListener(confirm, &ModalConfirm::OnCancel);
     confirm->_confirmText = ButtonLabel(ok);
     confirm->_cancelText = ButtonLabel(cancel);

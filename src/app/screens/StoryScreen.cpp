@@ -87,6 +87,8 @@ GameTextUI* BuildTextBox(platform::Transform* parent, Button*& backlogButton) {
     speaker->SetHorizontalOverflow(platform::HorizontalWrapMode::Overflow);
     speaker->SetResizeTextMinSize(24);
     speaker->SetResizeTextMaxSize(44);
+    // A light edge that shows as the plate fades with the text box (none at full opacity).
+    speaker->SetOutline({1, 0.95f, 0.82f, 0}, 3);
     box->_speaker = speaker;
     box->_speakerBox = speakerBox;
     speakerBox->object()->SetActive(false);
@@ -168,13 +170,16 @@ BacklogUI* BuildBacklog(platform::Transform* parent) {
     auto* list = view->object()->AddComponent<DynamicVScrollText>();
     list->SetViewport(view);
     list->SetContent(content);
-    RectTransform* item = MakeRect("Item", &view->transform(), {0, 62}, {}, {0, 1});
+    list->SetPadding(24, 24);  // the first line clear of the panel's top edge, the last of its foot
+    RectTransform* item = MakeRect("Item", &view->transform(), {0, 56}, {}, {0, 1});
     item->SetAnchors({0, 1}, {1, 1});
     item->SetPivot({0.5f, 1});
-    Text* line = MakeText(MakeStretched("Text", &item->transform(), 8, 0, 8, 0), "", 34, kInk, TextAnchor::MiddleLeft);
+    // Lines are cut to two thirds of the width in this size's "T"s and then shown at the largest size that
+    // lets each of them fit the width: up to one and a half times this one, so they reach across the panel.
+    Text* line = MakeText(MakeStretched("Text", &item->transform(), 8, 0, 8, 0), "", 28, kInk, TextAnchor::MiddleLeft);
     line->SetHorizontalOverflow(platform::HorizontalWrapMode::Overflow);
     line->SetResizeTextMinSize(20);
-    line->SetResizeTextMaxSize(46);  // lines are cut for the template's size; they may show larger
+    line->SetResizeTextMaxSize(42);
     item->object()->AddComponent<DynamicScrollTextItem>()->_text = line;
     list->SetItemTemplate(item);
 

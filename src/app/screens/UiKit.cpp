@@ -68,6 +68,7 @@ void ConnectEventSystem() {
         EventSystem* events = EventSystem::current();
         return events && events->IsPointerOverGameObject(pointerId);
     });
+    Engine::SetKeyboardTap([] { return EventSystem::KeyboardTap(); });
 }
 
 EventSystem* BuildEventSystem() {

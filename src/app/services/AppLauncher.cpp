@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/services/AppServices.h"
+#include "engine/I18N.h"
 #include "engine/Init.h"
 
 namespace player {
@@ -14,7 +15,12 @@ std::unique_ptr<AppServices>& Services() {
 }
 }  // namespace
 
-void AppLauncher::Install() { Init::launcher = [] { Launch(); }; }
+void AppLauncher::Install() {
+    // The loading views are built and shown before the app services run: they speak the built-in texts
+    // from their first frame.
+    I18N::SetI18N(AppServices::BuiltInTexts());
+    Init::launcher = [] { Launch(); };
+}
 
 void AppLauncher::Launch() {
     if (!Services()) Services() = std::make_unique<AppServices>();

@@ -97,6 +97,8 @@ public:
                 Action onFinished);
     void SetupShopOffers(Action onFinished);
     static std::string ConvertCurrency(CurrencyKind kind);
+    // The English texts the app ships for its start-up views, in use until the first download of texts.
+    static OrderedMap<std::string, std::string> BuiltInTexts();
 
     // ---- Play, pause and resume, upload, refill, reminders
     void Play(const std::shared_ptr<WebResourceProvider>& provider, const std::shared_ptr<Drama>& drama,
@@ -115,6 +117,7 @@ public:
     EngineBridge& bridge() { return *bridge_; }
     MainMenuController* menu() { return menu_.get(); }
     bool hasPlayed() const { return hasPlayed_; }
+    bool signedIn() const { return signedIn_; }  // a login to the server has succeeded
     bool uploadAllowed() const { return uploadAllowed_; }
     int framesSeen() const { return frames_; }
     const std::string& applicationId() const { return applicationId_; }
@@ -151,6 +154,7 @@ private:
     std::shared_ptr<ResourceSet> thumbnails_;  // the season list's pictures, kept while it shows them
 
     bool showAdBetweenChapters_ = false;  // nothing sets it
+    bool signedIn_ = false;
     std::shared_ptr<SaveData> lastUploadedSave_;
     int64_t lastUploadTime_ = INT64_MIN;  // Unix seconds of the last accepted upload; the minimum until then
     std::unique_ptr<UserIdentity> identity_;

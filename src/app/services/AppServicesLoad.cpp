@@ -40,6 +40,7 @@ void AppServices::Login(const std::string& packageName,
             std::move(accountId), packageName, std::move(referrer),
             Guard([this, onFinished](std::shared_ptr<Drama> drama, ServerConstants constants, LoginData loginData,
                                      StatusPtr status) {
+                signedIn_ = true;
                 if (status) UpdateRefillTimers(*status);
                 ScheduleWeekReminder();
                 if (analytics_) analytics_->reportLogin();

@@ -184,6 +184,9 @@ void AppServices::LoadGame() {
     platform::Log::Info("AppServices: playing from command " + Described(commandId) + " of chapter " + save->chapterId +
                         " (episode " + save->episodeId + ")");
     uint64_t play = plays_;
+    // The name dialog or a launch advert may have taken the loading screen away; it stays over the story
+    // until the engine has what the chapter shows first.
+    LoadingUI::SetShown(true);
     Engine::Load(commandId, Guard([this, play] {
         if (play == plays_) LoadingUI::SetShown(false);
     }));

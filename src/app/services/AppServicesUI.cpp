@@ -49,8 +49,11 @@ namespace {
 
 std::string Text(const std::string& key) { return I18N::GetText(I18N(key)); }
 
-// Shown until the first translations have been downloaded.
-OrderedMap<std::string, std::string> FallbackTexts() {
+}  // namespace
+
+// Shown until the first translations have been downloaded: the start-up's dialogs and the loading screen's
+// own message, so no start-up view ever shows a key.
+OrderedMap<std::string, std::string> AppServices::BuiltInTexts() {
     OrderedMap<std::string, std::string> t;
     t.insert_or_assign("NETWORK_DEFAULT_ERROR", "Something went wrong. Please try again later.");
     t.insert_or_assign("CHOOSE_LANGUAGE", "Choose your language.");
@@ -63,8 +66,11 @@ OrderedMap<std::string, std::string> FallbackTexts() {
                        "Seems like you are using an older app version. Update now for an improved new version!");
     t.insert_or_assign("BUTTON_OK", "OK");
     t.insert_or_assign("BUTTON_CANCEL", "Cancel");
+    t.insert_or_assign("LOADING_MESSAGE", "Loading the story");
     return t;
 }
+
+namespace {
 
 // The instant as "HH:mm" in the device's time zone. A fixed pattern, so the text does not depend on the
 // process's locale.
@@ -120,7 +126,7 @@ void AppServices::InstallTextsAndHandlers(const std::string& packageName,
     if (auto stored = progress_->GetTranslations())
         I18N::SetI18N(*stored);
     else
-        I18N::SetI18N(FallbackTexts());
+        I18N::SetI18N(BuiltInTexts());
 
     progress_->OnUpdateRequired(Guard([this, packageName] {
         Action openStore = [packageName] {

@@ -5,7 +5,6 @@
 #include "content/ContentModule.h"
 #include "engine/Engine.h"
 #include "engine/I18N.h"
-#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -19,17 +18,24 @@ namespace player::app {
 
 std::string LocalPlay::storyDir;
 LocalPlay* LocalPlay::instance_ = nullptr;
+std::optional<std::string> LocalPlay::failure_;
 
 namespace {
 
 constexpr const char* kDramaFile = "drama/story.bin";
 
-void Fail(const std::string& what) { platform::Log::Error("LocalPlay: " + what); }
-
 }  // namespace
+
+void LocalPlay::Fail(const std::string& what) {
+    platform::Log::Error("LocalPlay: " + what);
+    if (!failure_) failure_ = what;
+}
+
+const std::optional<std::string>& LocalPlay::failure() { return failure_; }
 
 LocalPlay* LocalPlay::Start() {
     Stop();
+    failure_.reset();
     instance_ = new LocalPlay();
     instance_->Begin();
     return instance_;
@@ -68,7 +74,8 @@ void LocalPlay::Begin() {
         } catch (const std::exception& e) {
             return Fail(std::string(kDramaFile) + ": " + e.what());
         }
-        if (!drama_ || drama_->episodes.empty() || !drama_->episodes[0] || drama_->episodes[0]->chapters.empty() ||
+        if (!drama_) return Fail(std::string(kDramaFile) + " holds no drama record");
+        if (drama_->episodes.empty() || !drama_->episodes[0] || drama_->episodes[0]->chapters.empty() ||
             !drama_->episodes[0]->chapters[0])
             return Fail(std::string(kDramaFile) + " has no chapter");
         // The history of the drama's first episode, in its language.
@@ -139,10 +146,8 @@ void LocalPlay::OfferRestart() {
 }
 
 void LocalPlay::Update() {
-    // Space is a tap on the story; Escape is the back key, for the backlog and then the dialogs.
-    if (platform::Input::KeyPressed(platform::Key::Space))
-        Engine::DispatchPress({static_cast<float>(platform::Screen::width()) * 0.5f,
-                               static_cast<float>(platform::Screen::height()) * 0.5f});
+    // Escape is the back key, for the backlog and then the dialogs (Space and Return reach the story as
+    // taps through the engine's input, as they do with a server).
     if (platform::Input::KeyPressed(platform::Key::Escape)) {
         if (adapter_->IsBacklogShown())
             adapter_->HideBacklog();

@@ -21,7 +21,7 @@ namespace player::app {
 // stands in for the app as the dialogue module's and the screen's host: every choice is agreed to and
 // costs nothing, the backlog comes from the recorder and pauses playback while open, AI chats end at
 // once, a jump to a chapter plays that chapter, and the end of a chapter or episode offers to play the
-// chapter again. Space is a tap on the story and Escape the back key.
+// chapter again. Escape is the back key.
 //
 // One instance, made by Start once the player scene is loaded; main thread only.
 class LocalPlay : public IContentHost, public IGameUIHost {
@@ -35,6 +35,9 @@ public:
     static LocalPlay* instance() { return instance_; }
     // Ends it; before the process ends, while the world and the engine are there.
     static void Stop();
+    // Why the story could not be played (the first failure since Start), or nothing: a run that ends with
+    // one did not play its story.
+    static const std::optional<std::string>& failure();
 
     ~LocalPlay() override;
 
@@ -73,10 +76,12 @@ private:
     void PlayScript(const std::string& chapterId, const std::string& path);
     void OfferRestart();
     void Update();
+    static void Fail(const std::string& what);
 
     // A plain pointer: a process ending without Stop (its display gone) leaves it alone, since the
     // engine it would unregister from may already be destroyed by then.
     static LocalPlay* instance_;
+    static std::optional<std::string> failure_;
 
     std::unique_ptr<GameUIAdapter> adapter_;
     std::shared_ptr<BacklogRecorder> recorder_;

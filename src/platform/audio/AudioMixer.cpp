@@ -33,6 +33,15 @@ struct AudioMixer::Voice {
     bool gainSet = false;
     bool inputEnded = false;
     bool finished = false;
+    // Stopped: heard for kStopRampFrames more, its gain going from `stopFrom` to 0, then finished. It no
+    // longer belongs to its owner and no longer answers to its id.
+    bool stopping = false;
+    int64_t stopLeft = 0;
+    float stopFrom = 0.0f;
+    const void* stoppedBy = nullptr;  // the owner it had
+    // Started while a voice of its owner ramps out (a restart, the same track handed to a new clip): it
+    // ramps in over those same frames, so the two cross-fade instead of adding up.
+    int64_t rampInLeft = 0;
 };
 
 namespace {
@@ -75,8 +84,21 @@ bool AudioMixer::GetFloat(const std::string& name, float& decibels) const {
 AudioMixer::Voice* AudioMixer::Find(VoiceId id) const {
     if (id == 0) return nullptr;
     for (auto& v : voices_)
-        if (v->id == id) return v.get();
+        if (v->id == id && !v->stopping) return v.get();
     return nullptr;
+}
+
+// A voice that was heard ramps out; one that was not yet heard, or is silent already, has nothing to ramp
+// and goes at once (true: remove it now).
+bool AudioMixer::BeginStop(Voice& v) {
+    if (v.stopping) return false;
+    if (!v.gainSet || v.gain == 0.0f || v.finished) return true;
+    v.stopping = true;
+    v.stopLeft = kStopRampFrames;
+    v.stopFrom = v.gain;
+    v.stoppedBy = v.owner;
+    v.owner = nullptr;
+    return false;
 }
 
 AudioMixer::VoiceId AudioMixer::StartVoice(const VoiceStart& start) {
@@ -106,6 +128,9 @@ AudioMixer::VoiceId AudioMixer::StartVoice(const VoiceStart& start) {
         if (!voice->resampler) return 0;
     }
     std::lock_guard<std::mutex> lock(detail::AudioMutex());
+    for (auto& v : voices_)
+        if (v->stopping && v->stoppedBy == start.owner && start.owner && !v->finished)
+            voice->rampInLeft = std::max(voice->rampInLeft, v->stopLeft);
     voice->id = nextId_++;
     VoiceId id = voice->id;
     voices_.push_back(std::move(voice));
@@ -132,8 +157,8 @@ void AudioMixer::StopVoice(VoiceId id) {
     std::unique_ptr<Voice> gone;
     {
         std::lock_guard<std::mutex> lock(detail::AudioMutex());
-        auto it = std::find_if(voices_.begin(), voices_.end(), [id](auto& v) { return v->id == id; });
-        if (it == voices_.end()) return;
+        auto it = std::find_if(voices_.begin(), voices_.end(), [id](auto& v) { return v->id == id && !v->stopping; });
+        if (it == voices_.end() || !BeginStop(**it)) return;
         gone = std::move(*it);
         voices_.erase(it);
     }
@@ -144,7 +169,7 @@ void AudioMixer::StopVoicesOf(const void* owner) {
     std::vector<std::unique_ptr<Voice>> gone;
     std::lock_guard<std::mutex> lock(detail::AudioMutex());
     for (auto it = voices_.begin(); it != voices_.end();) {
-        if ((*it)->owner == owner) {
+        if ((*it)->owner == owner && !(*it)->stopping && BeginStop(**it)) {
             gone.push_back(std::move(*it));
             it = voices_.erase(it);
         } else {
@@ -156,7 +181,7 @@ void AudioMixer::StopVoicesOf(const void* owner) {
 void AudioMixer::SetVolumeOf(const void* owner, float volume) {
     std::lock_guard<std::mutex> lock(detail::AudioMutex());
     for (auto& v : voices_)
-        if (v->owner == owner) v->volume = Clamp01(volume);
+        if (v->owner == owner && !v->stopping) v->volume = Clamp01(volume);
 }
 
 void AudioMixer::SetLoop(VoiceId id, bool loop) {
@@ -318,6 +343,7 @@ void AudioMixer::Render(float* out, int64_t frames) {
         } else if (v.clip->destroyed()) {
             AdvanceSilently(v, frames);
             v.gain = target;
+            if (v.stopping) v.finished = true;  // silent already
             continue;
         } else if (!v.resampler) {
             input_.resize(static_cast<size_t>(frames * v.channels));
@@ -353,6 +379,32 @@ void AudioMixer::Render(float* out, int64_t frames) {
                 std::memcpy(voiceOut_.data(), resampled_.data(), static_cast<size_t>(produced * 2) * sizeof(float));
             else
                 ToStereo(resampled_.data(), 1, voiceOut_.data(), produced);
+        }
+        if (v.stopping) {
+            // Down to silence across what is left of the ramp, never a step.
+            const int64_t n = std::min(frames, v.stopLeft);
+            const float step = v.stopFrom / static_cast<float>(kStopRampFrames);
+            for (int64_t i = 0; i < n; ++i) {
+                float g = step * static_cast<float>(v.stopLeft - i - 1);
+                out[2 * i] += voiceOut_[2 * i] * g;
+                out[2 * i + 1] += voiceOut_[2 * i + 1] * g;
+            }
+            v.stopLeft -= n;
+            if (v.stopLeft <= 0) v.finished = true;
+            continue;
+        }
+        if (v.rampInLeft > 0) {
+            // Up from silence in step with the voice of its owner that ramps out.
+            const int64_t n = std::min(frames, v.rampInLeft);
+            const float step = target / static_cast<float>(kStopRampFrames);
+            for (int64_t i = 0; i < frames; ++i) {
+                float g = i < n ? step * static_cast<float>(kStopRampFrames - v.rampInLeft + i + 1) : target;
+                out[2 * i] += voiceOut_[2 * i] * g;
+                out[2 * i + 1] += voiceOut_[2 * i + 1] * g;
+            }
+            v.rampInLeft -= n;
+            v.gain = target;
+            continue;
         }
         // The gain moves from where the last block ended to the new one across this block.
         const float g0 = v.gain;

@@ -12,7 +12,8 @@ namespace platform {
 
 // The software mixer every source plays through: 48 kHz stereo float. Each playing clip is a voice; clips
 // of other rates are resampled with libswresample, mono is heard on both sides. A voice starts at its
-// volume; a volume change after that ramps across the next rendered block, so it never clicks.
+// volume; a volume change after that ramps across the next rendered block, and a stopped voice that was
+// heard ramps down to silence over kStopRampFrames (5 ms), so neither ever clicks.
 //
 // Exposed parameters are in decibels: "MasterVolume" (0 dB at first) scales every voice, and −80 dB or
 // below is exact silence. A value that is not finite is refused, and the last one stays.
@@ -36,6 +37,7 @@ public:
     static constexpr int kChannels = 2;
     static constexpr float kSilenceDecibels = -80.0f;
     static constexpr const char* kMasterVolume = "MasterVolume";
+    static constexpr int64_t kStopRampFrames = kFrequency / 200;
 
     static AudioMixer& main();
 
@@ -63,6 +65,8 @@ public:
     };
     // 0 when the clip cannot be played (none, or a stream that will not open).
     VoiceId StartVoice(const VoiceStart& start);
+    // Stopping ends a voice for its owner at once (it no longer plays, has a position or takes a volume);
+    // what was heard of it fades out over the next kStopRampFrames.
     // A voice that plays a feed until it ends or is stopped. With `bypassMaster`, "MasterVolume" does not
     // scale it: its owner applies the main volume itself, as an engine's direct output does. 0 for no feed.
     VoiceId StartFeedVoice(std::shared_ptr<SampleFeed> feed, const void* owner, float volume, bool bypassMaster);
@@ -86,7 +90,8 @@ public:
     struct Voice;
 
 private:
-    Voice* Find(VoiceId id) const;
+    Voice* Find(VoiceId id) const;  // a voice that is not stopping
+    static bool BeginStop(Voice& v);
 
     std::vector<std::unique_ptr<Voice>> voices_;
     std::map<std::string, float> parameters_;

@@ -1,11 +1,14 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/OutputLimiter.h"
 #include "platform/audio/StreamFeed.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/core/FrameLoop.h"
@@ -16,6 +19,13 @@ namespace platform {
 
 namespace {
 
+// What the device's thread renders: the mix, kept at or below full scale on its way out (the recording
+// keeps the mix as it is).
+struct DeviceStream {
+    AudioMixer* mixer = nullptr;
+    OutputLimiter limiter;
+};
+
 struct OutputState {
     bool installed = false;
     AudioOutput::Kind kind = AudioOutput::Kind::Null;
@@ -23,6 +33,7 @@ struct OutputState {
     WavWriter wav;
     std::vector<float> block;
     SDL_AudioDeviceID device = 0;
+    std::unique_ptr<DeviceStream> stream;
 };
 
 OutputState& State() {
@@ -66,11 +77,43 @@ void Pause(bool paused) {
     if (s.device) SDL_PauseAudioDevice(s.device, paused ? 1 : 0);
 }
 
-// On the device's thread: only the mixer, handed over when the device opened, is touched here.
-void DeviceCallback(void* mixer, Uint8* stream, int length) {
-    static_cast<AudioMixer*>(mixer)->Render(reinterpret_cast<float*>(stream),
-                                            length / static_cast<int>(sizeof(float) * AudioMixer::kChannels));
+// On the device's thread: only the stream handed over when the device opened is touched here.
+void DeviceCallback(void* userdata, Uint8* bytes, int length) {
+    auto* stream = static_cast<DeviceStream*>(userdata);
+    auto* samples = reinterpret_cast<float*>(bytes);
+    int frames = length / static_cast<int>(sizeof(float) * AudioMixer::kChannels);
+    stream->mixer->Render(samples, frames);
+    stream->limiter.Process(samples, frames);
 }
+
+// ALSA reports every step of a failed probe on stderr itself ("ALSA lib confmisc.c:855:(parse_card) cannot
+// find card '0'", and a dozen more) when the machine has no sound card; the player says that once, in its
+// own words. While the device is opened the library's messages are dropped; its default comes back after.
+// The library is the one SDL loads (by the same name), so the handler reaches SDL's use of it; without
+// the library there is nothing to quiet.
+void SilentAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library_) return;
+        set_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (set_) set_(&SilentAlsaMessage);
+    }
+    ~QuietAlsa() {
+        if (set_) set_(nullptr);  // the library's own handler again
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* library_ = nullptr;
+    SetHandler set_ = nullptr;
+};
 
 }  // namespace
 
@@ -86,6 +129,7 @@ bool AudioOutput::OpenDevice() {
     Install();
     Close();
     auto& s = State();
+    QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info(std::string("No sound device (") + SDL_GetError() + "): the sound is not heard");
         return false;
@@ -96,12 +140,15 @@ bool AudioOutput::OpenDevice() {
     want.channels = AudioMixer::kChannels;
     want.samples = 1024;
     want.callback = DeviceCallback;
-    want.userdata = &AudioMixer::main();
+    s.stream = std::make_unique<DeviceStream>();
+    s.stream->mixer = &AudioMixer::main();
+    want.userdata = s.stream.get();
     SDL_AudioSpec have{};
     // SDL converts to whatever the device takes.
     s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!s.device) {
         Log::Info(std::string("No sound device (") + SDL_GetError() + "): the sound is not heard");
+        s.stream.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -130,6 +177,7 @@ bool AudioOutput::Close() {
     if (s.kind == Kind::Device) {
         SDL_CloseAudioDevice(s.device);  // waits for a callback in progress
         s.device = 0;
+        s.stream.reset();
         StreamFeed::StopWorker();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else if (s.kind == Kind::Recording) {

@@ -71,7 +71,12 @@ Touch* FindTouch(int finger) {
 
 // --- snapshot ----------------------------------------------------------------------------------------------
 
+namespace {
+uint64_t snapshots = 0;  // never reset, so no two snapshots share a number
+}  // namespace
+
 void Input::BeginFrame() {
+    ++snapshots;
     auto& s = State();
     s.pressed.fill(false);
     s.released.fill(false);
@@ -193,7 +198,12 @@ void Input::BeginFrame() {
     s.queueOverflowLogged = false;
 }
 
-void Input::Reset() { State() = InputState{}; }
+void Input::Reset() {
+    State() = InputState{};
+    ++snapshots;
+}
+
+uint64_t Input::snapshot() { return snapshots; }
 
 Vector2 Input::pointerPosition() { return State().pointer; }
 bool Input::PointerPressed(int button) { return ValidButton(button) && State().pressed[static_cast<size_t>(button)]; }

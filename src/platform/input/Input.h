@@ -2,6 +2,7 @@
 
 #include "platform/math/Vector.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,9 @@ public:
 
     // Frame loop: take everything fed since the last frame into this frame's snapshot.
     static void BeginFrame();
+    // The number of the snapshot read now: a new one with every frame and every Reset, so whoever decides
+    // something once a snapshot knows when a new one came.
+    static uint64_t snapshot();
     static void Reset();  // nothing held, nothing queued (tests)
 };
 

@@ -61,12 +61,19 @@ std::string HostDeviceName() {
     return "Linux";
 }
 
+// The locale that decides, as the C library picks it; the C (or POSIX) locale, also with a codeset, names
+// no territory but keeps the conventions of the United States, so a device left in it (a container, a
+// fresh machine) is one there rather than one that knows no country.
 std::optional<std::string> HostCountryCode() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return DeviceInfo::CountryFromLocale(value);
+        if (!value || !*value) continue;
+        std::string_view locale = value;
+        std::string_view base = locale.substr(0, locale.find_first_of(".@"));
+        if (base == "C" || base == "POSIX") return std::string("US");
+        return DeviceInfo::CountryFromLocale(locale);
     }
-    return std::nullopt;
+    return std::string("US");  // nothing set: the C locale
 }
 
 std::string HostOperatingSystem() {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
 
 namespace platform::ui {
 
@@ -61,25 +64,59 @@ EventSystem* EventSystem::current() {
     return nullptr;
 }
 
+bool EventSystem::Nearer(const RaycastResult& a, const RaycastResult& b) {
+    BaseRaycaster* ma = a.module.get();
+    BaseRaycaster* mb = b.module.get();
+    if (ma != mb && ma && mb) {
+        const Camera* ca = ma->eventCamera();
+        const Camera* cb = mb->eventCamera();
+        if (ca && cb && ca->depth() != cb->depth()) return ca->depth() > cb->depth();
+        if (ma->sortOrderPriority() != mb->sortOrderPriority()) return ma->sortOrderPriority() > mb->sortOrderPriority();
+        if (ma->renderOrderPriority() != mb->renderOrderPriority())
+            return ma->renderOrderPriority() > mb->renderOrderPriority();
+    }
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+    return a.depth > b.depth;
+}
+
 void EventSystem::RaycastAll(PointerEventData& data, std::vector<RaycastResult>& results) const {
     results.clear();
     std::vector<BaseRaycaster*> raycasters = Raycasters();
     for (BaseRaycaster* r : raycasters)
         if (r && r->isActiveAndEnabled()) r->Raycast(data, results);
-    std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        BaseRaycaster* ma = a.module.get();
-        BaseRaycaster* mb = b.module.get();
-        if (ma != mb && ma && mb) {
-            const Camera* ca = ma->eventCamera();
-            const Camera* cb = mb->eventCamera();
-            if (ca && cb && ca->depth() != cb->depth()) return ca->depth() > cb->depth();
-            if (ma->sortOrderPriority() != mb->sortOrderPriority()) return ma->sortOrderPriority() > mb->sortOrderPriority();
-            if (ma->renderOrderPriority() != mb->renderOrderPriority())
-                return ma->renderOrderPriority() > mb->renderOrderPriority();
+    std::stable_sort(results.begin(), results.end(), Nearer);
+}
+
+bool EventSystem::IsScreenPointOverGameObject(Vector2 point) const {
+    PointerEventData probe;
+    probe.position = point;
+    std::vector<RaycastResult> results;
+    RaycastAll(probe, results);
+    return !results.empty();
+}
+
+std::optional<Vector2> EventSystem::KeyboardTap() {
+    static uint64_t decidedFor = 0;
+    static std::optional<Vector2> tap;
+    if (decidedFor == Input::snapshot()) return tap;
+    decidedFor = Input::snapshot();
+    tap.reset();
+    const bool space = Input::KeyPressed(Key::Space), enter = Input::KeyPressed(Key::Return);
+    if (!space && !enter) return tap;
+    EventSystem* events = current();
+    if (enter)
+        if (Button* button = Button::DefaultOnTop()) {
+            button->Press();
+            return tap;
         }
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-        return a.depth > b.depth;
-    });
+    // Keys that go into a text being typed are its own.
+    if (events)
+        if (Object* selected = events->currentSelectedGameObject())
+            if (auto* field = selected->GetComponent<InputField>(); field && field->isFocused()) return tap;
+    Vector2 middle{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f};
+    if (events && events->IsScreenPointOverGameObject(middle)) return tap;
+    tap = middle;
+    return tap;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
@@ -115,6 +152,7 @@ void EventSystem::OnDisable() {
 
 void EventSystem::Process() {
     if (current() != this) return;
+    KeyboardTap();  // Return reaches a default button even when nothing asks for a tap this frame
     if (Input::touchCount() > 0) {
         for (const Touch& t : Input::touches()) {
             auto [it, fresh] = pointers_.try_emplace(t.fingerId);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -117,6 +118,18 @@ public:
 
     // Everything under a screen point, nearest first.
     void RaycastAll(PointerEventData& eventData, std::vector<RaycastResult>& results) const;
+    // The order of RaycastAll: whether a lies nearer the eye than b.
+    static bool Nearer(const RaycastResult& a, const RaycastResult& b);
+    // Whether an element lies under a screen point.
+    bool IsScreenPointOverGameObject(Vector2 point) const;
+
+    // The keyboard, as a computer's user expects it of a phone's app: Return presses the default button
+    // on top (Button::SetDefault: a dialog's OK); Space, or Return with no default button on top, is a tap
+    // on the middle of the screen when no element lies there and no text is being typed. Escape is the
+    // back key, which the screens read themselves. Decided once a frame, by whichever asks first (the
+    // event system's update, or whoever takes taps on what lies behind the interface), so a key is never
+    // taken twice: the point of this frame's tap, or nothing.
+    static std::optional<Vector2> KeyboardTap();
     // Whether the pointer (-1 the mouse or the primary pointer, else a finger id) is over an element:
     // a raycast at where it is now, so the answer holds whenever in the frame it is asked.
     bool IsPointerOverGameObject(int pointerId = -1) const;

@@ -1,6 +1,21 @@
 #include "platform/ui/Selectable.h"
 
+#include <vector>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
 namespace platform::ui {
+
+namespace {
+
+// Every button made default, while it lives.
+std::vector<Ref<Button>>& DefaultButtons() {
+    static std::vector<Ref<Button>> buttons;
+    return buttons;
+}
+
+}  // namespace
 
 Selectable::Selectable() { EnsureRectTransform(object()); }
 
@@ -88,6 +103,46 @@ void Selectable::OnDeselect() {
 void Button::RemapReferences(const CloneMap& map) {
     Selectable::RemapReferences(map);
     onClick_.Remap(map);
+}
+
+Button::Button(const Button& o) : Selectable(o), onClick_(o.onClick_), default_(false) { SetDefault(o.default_); }
+
+void Button::SetDefault(bool on) {
+    auto& all = DefaultButtons();
+    std::erase_if(all, [this](const Ref<Button>& b) { return !b || b.get() == this; });
+    default_ = on;
+    if (on) all.emplace_back(this);
+}
+
+Button* Button::DefaultOnTop() {
+    EventSystem* events = EventSystem::current();
+    if (!events) return nullptr;
+    auto& all = DefaultButtons();
+    std::erase_if(all, [](const Ref<Button>& b) { return !b; });
+    std::vector<Ref<Button>> candidates = all;  // a raycast lays canvases out; nothing is added meanwhile
+    Button* best = nullptr;
+    RaycastResult bestHit;
+    for (const Ref<Button>& ref : candidates) {
+        Button* button = ref.get();
+        if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) continue;
+        RectTransform* rect = button->GetComponent<RectTransform>();
+        Canvas* canvas = rect ? rect->GetComponentInParent<Canvas>() : nullptr;
+        if (!canvas) continue;
+        if (Canvas* root = canvas->rootCanvas()) canvas = root;
+        canvas->UpdateLayout();
+        auto corners = rect->GetWorldCorners();
+        PointerEventData probe;
+        probe.position = RectTransformUtility::WorldToScreenPoint(canvas->eventCamera(), (corners[0] + corners[2]) * 0.5f);
+        std::vector<RaycastResult> hits;
+        events->RaycastAll(probe, hits);
+        if (hits.empty() || ExecuteEvents::GetEventHandler<IPointerClickHandler>(hits.front().object.get()) != button->object())
+            continue;
+        if (!best || EventSystem::Nearer(hits.front(), bestHit)) {
+            best = button;
+            bestHit = hits.front();
+        }
+    }
+    return best;
 }
 
 void Button::Press() {

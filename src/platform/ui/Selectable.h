@@ -65,11 +65,12 @@ private:
     bool pointerInside_ = false, pointerDown_ = false, selected_ = false;
 };
 
-// A control that runs its click event when pressed and released over it (the left button).
+// A control that runs its click event when pressed and released over it (the left button). A default
+// button (a dialog's OK) is also pressed by Return while it is on top (EventSystem::KeyboardTap).
 class Button : public Selectable, public IPointerClickHandler {
 public:
     Button() = default;
-    Button(const Button& other) = default;
+    Button(const Button& other);
     Component* Clone(Object& target) const override { return target.AddComponent<Button>(*this); }
     void RemapReferences(const CloneMap& map) override;
 
@@ -78,8 +79,15 @@ public:
     void Press();
     void OnPointerClick(PointerEventData& e) override;
 
+    bool isDefault() const { return default_; }
+    void SetDefault(bool on);
+    // The default button on top: shown, interactable, and what a press at its middle would reach (nothing
+    // lies over it); of several, the nearest. Null when there is none, or no event system to ask.
+    static Button* DefaultOnTop();
+
 private:
     UIEvent<> onClick_;
+    bool default_ = false;
 };
 
 }  // namespace platform::ui

@@ -29,7 +29,9 @@ Text::Text(const Text& o)
       verticalOverflow_(o.verticalOverflow_),
       bestFit_(o.bestFit_),
       minSize_(o.minSize_),
-      maxSize_(o.maxSize_) {}
+      maxSize_(o.maxSize_),
+      outlineColor_(o.outlineColor_),
+      outlineDistance_(o.outlineDistance_) {}
 
 TextSettings Text::Settings(Vector2 extents) const {
     TextSettings s;
@@ -122,6 +124,18 @@ void Text::Populate(UIGeometry& geometry, const GraphicContext& context) const {
         quads_.valid = true;
     }
     Color tint = stateTint();
+    if (outlineColor_.a > 0 && outlineDistance_ > 0) {
+        const float d = outlineDistance_, e = outlineDistance_ * 0.7071f;
+        const Vector2 offsets[] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {e, e}, {-e, e}, {e, -e}, {-e, -e}};
+        for (Vector2 o : offsets)
+            for (const GlyphQuad& q : quads_.quads) {
+                Color c = outlineColor_;
+                c.a *= q.color.a * tint.a;
+                geometry.AddRect(atlas.page(q.page),
+                                 {r.x + q.min.x + o.x, r.y + q.min.y + o.y, q.max.x - q.min.x, q.max.y - q.min.y},
+                                 {q.uvMin.x, q.uvMin.y, q.uvMax.x - q.uvMin.x, q.uvMax.y - q.uvMin.y}, c);
+            }
+    }
     for (const GlyphQuad& q : quads_.quads) {
         geometry.AddRect(atlas.page(q.page), {r.x + q.min.x, r.y + q.min.y, q.max.x - q.min.x, q.max.y - q.min.y},
                          {q.uvMin.x, q.uvMin.y, q.uvMax.x - q.uvMin.x, q.uvMax.y - q.uvMin.y}, q.color * tint);

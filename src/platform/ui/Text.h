@@ -43,6 +43,15 @@ public:
     int resizeTextMaxSize() const { return maxSize_; }
     void SetResizeTextMinSize(int s) { minSize_ = s; }
     void SetResizeTextMaxSize(int s) { maxSize_ = s; }
+    // An outline round the glyphs, `distance` units wide, in its own colour (eight copies of the glyphs
+    // behind them, shifted out in each direction), so the text reads over any background; an alpha or a
+    // distance of 0: none. The text's colour and its state tint do not colour it; a glyph's own alpha does.
+    Color outlineColor() const { return outlineColor_; }
+    float outlineDistance() const { return outlineDistance_; }
+    void SetOutline(Color color, float distance) {
+        outlineColor_ = color;
+        outlineDistance_ = distance;
+    }
 
     // The layout in the rectangle as it is now (box origin at the rectangle's lower-left corner).
     const TextLayout& layout() const;
@@ -81,6 +90,8 @@ private:
     bool bestFit_ = false;
     int minSize_ = 10;
     int maxSize_ = 40;
+    Color outlineColor_{0, 0, 0, 0};
+    float outlineDistance_ = 0;
 
     mutable Key layoutKey_;
     mutable bool hasLayout_ = false;

@@ -6,7 +6,14 @@
 namespace platform::ui {
 
 VirtualList::VirtualList(const VirtualList& o)
-    : Behaviour(o), viewport_(o.viewport_), content_(o.content_), template_(o.template_), count_(o.count_), size_(o.size_) {}
+    : Behaviour(o),
+      viewport_(o.viewport_),
+      content_(o.content_),
+      template_(o.template_),
+      count_(o.count_),
+      size_(o.size_),
+      paddingTop_(o.paddingTop_),
+      paddingBottom_(o.paddingBottom_) {}
 
 void VirtualList::RemapReferences(const CloneMap& map) {
     map(viewport_);
@@ -43,10 +50,10 @@ void VirtualList::SetScrollPosition(float position) {
 
 void VirtualList::Rebuild() {
     if (RectTransform* c = content_.get()) {
-        // Anchored along the viewport's top, as tall as every entry.
+        // Anchored along the viewport's top, as tall as every entry and the padding.
         c->SetAnchors({0, 1}, {1, 1});
         c->SetPivot({0.5f, 1});
-        c->SetSizeDelta({0, static_cast<float>(ItemCount()) * ItemSize()});
+        c->SetSizeDelta({0, paddingTop_ + static_cast<float>(ItemCount()) * ItemSize() + paddingBottom_});
     }
     for (auto& [index, item] : shown_)
         if (Object* o = item.get()) {
@@ -64,7 +71,7 @@ void VirtualList::Place(Object* item, int index) {
     rt->SetAnchors({0, 1}, {1, 1});
     rt->SetPivot({0.5f, 1});
     rt->SetSizeDelta({rt->sizeDelta().x, size});
-    rt->SetAnchoredPosition({rt->anchoredPosition().x, -static_cast<float>(index) * size});
+    rt->SetAnchoredPosition({rt->anchoredPosition().x, -(paddingTop_ + static_cast<float>(index) * size)});
 }
 
 void VirtualList::UpdateItemObject(Object* item, int index) {
@@ -80,8 +87,9 @@ void VirtualList::Refresh() {
     float size = ItemSize();
     int first = 0, last = -1;
     if (count > 0 && size > 0 && content && tmpl) {
-        float top = std::max(0.0f, ScrollPosition());
-        first = std::clamp(static_cast<int>(std::floor(top / size)), 0, count - 1);
+        // The span of the viewport, measured from the first entry's top.
+        float top = ScrollPosition() - paddingTop_;
+        first = std::clamp(static_cast<int>(std::floor(std::max(0.0f, top) / size)), 0, count - 1);
         last = std::clamp(static_cast<int>(std::ceil((top + ViewportHeight()) / size)) - 1, first, count - 1);
     }
     // Items that left the range go back to the spares.

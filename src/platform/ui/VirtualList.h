@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -19,7 +20,8 @@ public:
 
 // A vertical list of many entries of one height that keeps only the items on screen: copies of a
 // template, recycled as the list scrolls, each told its entry's index. The content is as tall as all
-// entries; entry i stands i item heights below its top. What it asks (count, item size, viewport and
+// entries and the padding above and below them; entry i stands the top padding and i item heights below
+// its top. What it asks (count, item size, viewport and
 // content heights, scroll position: how far the content's top has moved up past the viewport's top)
 // derived lists may answer themselves; by default they come from the fields set here.
 class VirtualList : public Behaviour {
@@ -38,6 +40,12 @@ public:
     void SetItemTemplate(RectTransform* r);
     void SetItemCount(int count) { count_ = count < 0 ? 0 : count; }
     void SetItemSize(float size) { size_ = size; }
+    // Room above the first entry and below the last, inside the content.
+    void SetPadding(float top, float bottom) {
+        paddingTop_ = std::max(0.0f, top);
+        paddingBottom_ = std::max(0.0f, bottom);
+    }
+    float paddingTop() const { return paddingTop_; }
 
     virtual int ItemCount() const { return count_; }
     virtual float ItemSize() const { return size_; }
@@ -66,6 +74,7 @@ private:
     Ref<RectTransform> viewport_, content_, template_;
     int count_ = 0;
     float size_ = 40.0f;
+    float paddingTop_ = 0, paddingBottom_ = 0;
     std::map<int, Ref<Object>> shown_;
     std::vector<Ref<Object>> spare_;
 };

@@ -76,8 +76,16 @@ void EngineBridge::AfterBonus(const StatePtr& s) {
     int32_t e = s->drama ? GetLegacyEpisodeID(*s->drama, chapterId) : 0;
     int32_t c = s->drama ? GetLegacyChapterID(*s->drama, chapterId) : 0;
     if (IsLastChapter(*s)) {
-        if (s->_ui) s->_ui->ShowReview(nullptr);
-        ShowEpisodeEndMenu(s, !IsLastEpisode(*s));
+        // The rating prompt first, the end dialog once it is answered (at once when no prompt is due): the
+        // menu's prompt would otherwise cover the end dialog, which then goes unseen.
+        std::weak_ptr<PlayState> weak = s;
+        auto showEnd = [this, weak, withSeasons = !IsLastEpisode(*s)](int32_t) {
+            if (StatePtr c = Current(weak)) ShowEpisodeEndMenu(c, withSeasons);
+        };
+        if (s->_ui)
+            s->_ui->ShowReview(showEnd);
+        else
+            showEnd(0);
         if (e != platform::Preferences::GetInt(kLastEpisodeKey, -1)) {
             if (analytics_) analytics_->reportEpisodeCompleted(std::to_string(e));
             Remember(kLastEpisodeKey, e);

@@ -293,9 +293,11 @@ void MainMenuController::UpdateUserStatus(const std::optional<PlayerStatus>& new
 }
 
 void MainMenuController::ShowBonus(bool login, int32_t tickets, int32_t rubies, Action continuation) {
+    // The tickets are the player's already (the status says so); only their announcement is missing, which
+    // is no fault of this run.
     if (tickets > 0)
-        platform::Log::Error(login ? "Login bonus: tickets bonus not implemented"
-                                   : "Episode bonus: tickets bonus not implemented");
+        platform::Log::Info(login ? "Login bonus: tickets bonus not implemented"
+                                  : "Episode bonus: tickets bonus not implemented");
     MenuModalUI* host = modal();
     if (rubies > 0 && host) {
         Action onClose = continuation ? std::move(continuation) : Action([] {});

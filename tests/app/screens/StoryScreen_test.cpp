@@ -5,8 +5,12 @@
 
 #include <map>
 
+#include "app/screens/MenuOverlay.h"
 #include "app/screens/StoryScreen.h"
+#include "app/screens/UiArt.h"
 #include "app/screens/UiKit.h"
+#include "platform/ui/Image.h"
+#include "support/GoldenImage.h"
 #include "content/ContentModule.h"
 #include "engine/Engine.h"
 #include "engine/I18N.h"
@@ -21,6 +25,8 @@
 #include "text/JapaneseLineBreaker.h"
 #include "ui/GameUIAdapter.h"
 #include "ui/GameUIView.h"
+#include "ui/MenuUI.h"
+#include "platform/ui/Canvas.h"
 #include "ui/ModalMessage.h"
 #include "ui/NoBreakSpaces.h"
 #include "util/Utf8.h"
@@ -129,6 +135,30 @@ TEST_F(StoryScreenTest, TheNamePlateKeepsANameWholeAndFitsItsWidth) {
 
     box->SetSpeaker("");
     EXPECT_FALSE(box->_speakerBox->object()->activeSelf());
+}
+
+// With the text box's opacity at 0 the name plate fades with it, and the name keeps a light outline, so it
+// reads over the scene (a dusk landscape behind the screen here); at full opacity the plate carries it.
+TEST_F(StoryScreenTest, TheNameReadsOverTheSceneAtEveryOpacity) {
+    platform::Screen::SetSize(540, 960);
+    platform::Object* canvas = view->_canvas->object();
+    auto* scene = app::MakeStretched("Scene", &canvas->transform());
+    scene->transform().SetAsFirstSibling();
+    auto* picture = scene->object()->AddComponent<platform::ui::RawImage>();
+    picture->SetTexture(app::art::Landscape(540, 960, 2)->texture());
+    picture->SetRaycastTarget(false);
+    box->SetTextBoxVisible(true);
+    box->SetSpeaker("Old Mara");
+    box->SetText("You walk late. The ground has been restless all day.");
+    box->CompleteText();
+    box->SetBackgroundAlpha(1);
+    EXPECT_EQ(box->_speaker->outlineColor().a, 0.0f) << "the plate carries the name";
+    box->SetBackgroundAlpha(0);
+    EXPECT_EQ(box->_speakerBg->color().a, 0.0f);
+    EXPECT_EQ(box->_speaker->outlineColor().a, 1.0f);
+    Frames(1);
+    platform::Camera::RenderAll();
+    EXPECT_TRUE(testsupport::MatchesGolden(*platform::Graphics::screen(), "name_plate_opacity_0", {3, 0.005}));
 }
 
 TEST_F(StoryScreenTest, InTextEntryTheLineIsThePlaceholderAndSubmitHandsOnTheTypedText) {
@@ -428,6 +458,34 @@ TEST_F(StoryScreenTest, TheBacklogOpensOnlyWithTextAndTellsTheHost) {
     Frames(2);
     view->_backlog->OnClose();
     EXPECT_THAT(shop.journal, ElementsAre("backlog(1)", "backlog(0)"));
+}
+
+// The backlog as the player reads it over the story and the menu: the advert button hidden while it is
+// open (and back after), the first line clear of the panel's top, lines as wide as the panel, each entry
+// apart from the next.
+TEST_F(StoryScreenTest, TheBacklogReadsAcrossItsPanelWithTheAdvertButtonHidden) {
+    platform::Screen::SetSize(540, 960);
+    app::BuildEventSystem();
+    MenuUI* menu = app::BuildMenuOverlay();
+    menu->ShowVideoButton([] {});
+    Shop shop;
+    Adapter().host = &shop;
+    shop.backlog =
+        "The valley keeps the last of the light. Far below, the river sounds louder than it did this morning.\n"
+        "Night comes quickly in the hills. A lantern bobs up the path: Old Mara, leaning on her stick.\n"
+        "Old Mara: You walk late, Wren. The ground has been <b>restless</b> all day.\n"
+        "Old Mara: The <color=#8fd8ff>river path</color> is quick, if the water lets you pass.\n";
+    Frames(1);
+    EXPECT_TRUE(menu->_videoBtn->object()->activeInHierarchy());
+    view->OnBacklogBtn();
+    Frames(3);
+    EXPECT_FALSE(menu->_videoBtn->object()->activeInHierarchy());
+    platform::Camera::RenderAll();
+    platform::ui::Canvas::RenderOverlays(platform::Graphics::screen());
+    EXPECT_TRUE(testsupport::MatchesGolden(*platform::Graphics::screen(), "backlog_open", {3, 0.005}));
+    view->_backlog->OnClose();
+    Frames(1);
+    EXPECT_TRUE(menu->_videoBtn->object()->activeInHierarchy());
 }
 
 TEST_F(StoryScreenTest, TheAdapterNeedsTheScreenAndDrivesItsParts) {

@@ -12,6 +12,9 @@
 #include "storage/LocalStorage.h"
 #include "ui/LoadingScreenUI.h"
 #include "ui/MenuUI.h"
+#include "platform/graphics/RenderTexture.h"
+#include "platform/ui/Canvas.h"
+#include "support/GoldenImage.h"
 #include "ui/SeasonSelectionUI.h"
 
 namespace apptest {
@@ -211,6 +214,47 @@ TEST_F(AppServicesLoadTest, AChapterDownloadShowsItsProgressAndIsReported) {
     ASSERT_TRUE(Download(provider));
     EXPECT_EQ(server->files()->requestCount(), 0u);
     EXPECT_EQ(app->analytics()->records().size(), count);
+}
+
+// With the server slow to send a file, the loading screen stays over everything else (the menu's advert
+// button too) with the size and the bar of what has come so far, until the last file is in.
+TEST_F(AppServicesLoadTest, ASlowDownloadShowsItsProgressOnTheLoadingScreenOverEverything) {
+    const char* drama = R"({"id": "tale", "package": "com.example.tale", "defaultPlayerName": "Robin",
+      "episodes": [{"id": "ep1", "chapters": [{"id": "c1", "path": "chapters/c1.chapter",
+        "assets": ["pictures/a.png", "pictures/b.png", "pictures/slow.png"]}]}]})";
+    StartStory(ServerSettings(), {{"drama.dat", PackDrama(drama)},
+                                  {"pictures/a.png", storyserver::Bytes(150 * 1024, 'a')},
+                                  {"pictures/b.png", storyserver::Bytes(250 * 1024, 'b')},
+                                  {"pictures/slow.png", storyserver::Bytes(400 * 1024, 's')}});
+    SignIn();
+    player::I18N::SetI18N(AppServices::BuiltInTexts());  // before the server's texts, as on a first start
+    player::MenuUI* menu = player::app::BuildMenuOverlay();
+    menu->ShowVideoButton([] {});  // what the login offered; it must not show through
+    auto provider = Provider();
+    storyserver::Fault slow;
+    slow.path = "/files/" + Hash("pictures/slow.png") + ".png";
+    slow.delaySeconds = 6;  // the server's thread holds the answer; the frames go on meanwhile
+    server->AddFault(slow);
+    bool done = false;
+    app->LoadResources(provider, AppServices::FindChapter(this->drama.get(), std::nullopt, std::nullopt),
+                       [&] { done = true; });
+    auto* screen = loading->_loadingScreen.get();
+    // The two quick files are in; the slow one is still on its way.
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] {
+        return screen->_progressBar->object()->activeSelf() && screen->_progressBar->value() >= 0.5f;
+    }, 0.05f, 5));
+    testsupport::PumpFramesFor(0.2, 0.05f);
+    ASSERT_FALSE(done) << "the slow file came before the picture was taken";
+    EXPECT_TRUE(player::LoadingUI::screenShown());
+    EXPECT_FLOAT_EQ(screen->_progressBar->value(), 0.5f);
+    EXPECT_EQ(screen->_dataSize->text(), "0.39MB / 0.78MB");
+    auto picture = platform::RenderTexture::Create(platform::Screen::width(), platform::Screen::height());
+    picture->Clear({0, 0, 0, 1});
+    platform::ui::Canvas::RenderOverlays(picture);
+    EXPECT_TRUE(testsupport::MatchesGolden(*picture, "loading_slow_download", {3, 0.005}));
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return done || Dialog(); }, 0.05f, 20));
+    EXPECT_TRUE(done) << DialogText();
+    EXPECT_FLOAT_EQ(screen->_progressBar->value(), 1.0f);
 }
 
 TEST_F(AppServicesLoadTest, DownloadFailuresShowTheirDialogAndOKFetchesOnlyWhatIsMissing) {

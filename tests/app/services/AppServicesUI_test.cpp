@@ -10,7 +10,9 @@
 #include "app/screens/LoadingViews.h"
 #include "app/screens/MenuOverlay.h"
 #include "app/screens/StoryScreen.h"
+#include "app/services/AppLauncher.h"
 #include "app/services/AppServices.h"
+#include "engine/Init.h"
 #include "engine/Engine.h"
 #include "engine/I18N.h"
 #include "net/AdsManager.h"
@@ -305,6 +307,40 @@ TEST_F(AppServicesUITest, AFailingOrEmptyLanguageListOrTextDownloadRetriesOnlyIt
     server->AddFault(On("070001", "2"));
     StartLocalize(settings);
     EXPECT_EQ(Dialog(), " | Please try again (English).");
+}
+
+// Before the server's texts arrive the start-up views speak the app's own English: none shows a key, from
+// the loading screen's first frame (the launcher installs the texts before the views start) to the network
+// dialog of a server that does not answer.
+TEST_F(AppServicesUITest, TheStartUpViewsShowNoKeyBeforeTheServersTexts) {
+    auto keysShown = [this] {
+        std::vector<std::string> keys;
+        for (platform::ui::Text* t : loading->object()->GetComponentsInChildren<platform::ui::Text>()) {
+            const std::string& text = t->text();
+            bool key = text.find('_') != std::string::npos &&
+                       std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_' || (c >= '0' && c <= '9'); });
+            if (key) keys.push_back(text);
+        }
+        return keys;
+    };
+    I18N::ResetForTests();
+    LoadingUI::ResetForTests();
+    AppLauncher::Install();
+    Init::launcher = nullptr;
+    loading = app::BuildLoadingViews();
+    testsupport::PumpFramesFor(0.1);
+    ASSERT_TRUE(LoadingUI::screenShown());
+    EXPECT_THAT(keysShown(), ::testing::IsEmpty());
+    platform::Object* message = loading->_loadingScreen->object()->Find("Message");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->GetComponent<platform::ui::Text>()->text(), "Loading the story");
+
+    MakeApp();
+    server->AddFault(On("070001", "2"));
+    StartLocalize(LocalUserSettings::Read());
+    EXPECT_EQ(Dialog(), " | Something went wrong. Please try again later.");
+    EXPECT_THAT(keysShown(), ::testing::IsEmpty());
+    EXPECT_EQ(host()->messageView->_buttonText->text(), "OK");
 }
 
 // Maintenance: without a time the short message; with one the title, the local "HH:mm" and the link the

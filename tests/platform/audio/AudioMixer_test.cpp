@@ -221,7 +221,72 @@ TEST_F(MixerTest, SourcesPlayStopAndOverlap) {
     for (size_t i = 0; i < 4800; ++i) ASSERT_EQ(out[i], 0.5f) << i;
     for (size_t i = 4800; i < 9600; ++i) ASSERT_EQ(out[i], i < 5000 ? 0.75f : i < 7200 ? 0.5f : 0.0f) << i;
     for (size_t i = 9600; i < 14400; ++i) ASSERT_EQ(out[i], 0.5f) << i;
-    for (size_t i = 14400; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i;
+    // Stop: both ramp down together over five milliseconds; the Play that the disabling stopped before it
+    // was heard leaves nothing.
+    const size_t ramp = AudioMixer::kStopRampFrames;
+    for (size_t i = 0; i < ramp; ++i) ASSERT_FLOAT_EQ(out[14400 + i], 0.5f * static_cast<float>(ramp - i - 1) / ramp) << i;
+    for (size_t i = 14400 + ramp; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i;
+}
+
+// A stop that is not a fade never drops straight to silence: what was heard goes down to nothing over five
+// milliseconds, in steps no larger than its level shared over them, and is gone from its source at once.
+TEST_F(MixerTest, AStopRampsWhatWasHeardDownOverFiveMilliseconds) {
+    audiotest::SoxSynth(Path("tone.wav"), {"-r", "48000", "-c", "2"}, {"1", "sine", "300"});
+    auto tone = Load("tone.wav");
+    auto* music = Source(0.3f);
+    music->SetClip(tone);
+    music->SetLoop(true);
+    music->Play();
+    Frames(1, 0.05f);
+    music->Stop();
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(music->timeSamples(), 0);
+    music->SetVolume(1.0f);  // reaches nothing that is fading out
+    Frames(1, 0.05f);
+    auto* cut = Source(0.3f);  // a source destroyed while it plays fades out the same way
+    cut->SetClip(tone);
+    cut->Play();
+    Frames(1, 0.05f);
+    platform::Destroy(cut->object());
+    Frames(2, 0.05f);
+    EXPECT_EQ(AudioMixer::main().voiceCount(), 0u);
+    auto out = Left(Recorded());
+    ASSERT_EQ(out.size(), 5u * 2400);
+    const auto& w = tone->data();
+    const size_t block = 2400, ramp = AudioMixer::kStopRampFrames;
+    for (size_t at : {block, 3 * block}) {  // each voice had played one block when it stopped
+        SCOPED_TRACE(at);
+        EXPECT_GT(std::abs(out[at - 1]), 0.0f);
+        for (size_t i = 0; i < ramp; ++i) {
+            float g = 0.3f * static_cast<float>(ramp - i - 1) / ramp;
+            ASSERT_NEAR(out[at + i], w[2 * (block + i)] * g, 1e-6f) << i;
+            // No step: a 300 Hz sine itself moves 4% of its level from one sample to the next.
+            ASSERT_LE(std::abs(out[at + i] - out[at + i - 1]), 0.3f * 0.05f) << i;
+        }
+        for (size_t i = at + ramp; i < at + block; ++i) ASSERT_EQ(out[i], 0.0f) << i;
+    }
+}
+
+// A voice that takes over from its own source's stopped one (a restart, the same track handed on to a
+// newly loaded clip) ramps in while the old one ramps out: a steady level stays steady, no bump, no dip.
+TEST_F(MixerTest, ARestartCrossFadesWithWhatItStops) {
+    auto steady = AudioClip::Create("steady", 1, 48000, std::vector<float>(48000, 0.5f));
+    auto again = AudioClip::Create("steady", 1, 48000, std::vector<float>(48000, 0.5f));
+    auto* s = Source();
+    s->SetClip(steady);
+    s->Play();
+    Frames(1, 0.05f);
+    s->Play();  // from the start again
+    Frames(1, 0.05f);
+    int64_t at = s->timeSamples();
+    s->Stop();
+    s->SetClip(again);
+    s->SetTimeSamples(at);
+    s->Play();
+    Frames(1, 0.05f);
+    auto out = Left(Recorded());
+    ASSERT_EQ(out.size(), 3u * 2400);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], 0.5f, 1e-6f) << i;
 }
 
 TEST_F(MixerTest, StreamingClipsPlayLoopAndSeekAsWholeOnes) {
@@ -248,6 +313,7 @@ TEST_F(MixerTest, StreamingClipsPlayLoopAndSeekAsWholeOnes) {
         for (size_t f = 0; f < 4800; ++f)
             ASSERT_EQ(out[2 * (9600 + f) + 1], w[2 * ((1000 + f) % n) + 1]) << f;
         s->Stop();
+        Frames(1);  // its fade-out, before the next recording
         ASSERT_TRUE(AudioOutput::StartRecording(Path("out.wav").string()));
     }
 }
@@ -318,6 +384,46 @@ TEST_F(MixerTest, TheDeviceThreadPlaysStreamsTheWorkerDecodes) {
     size_t lead = 0;
     while (reference[lead] == 0.0f) lead += 2;
     for (size_t i = 0; i < 2 * 9600; ++i) ASSERT_NEAR(device[first + i], reference[lead + i], 1e-6) << i;
+}
+
+// Music and a bell that sum to 1.16: the recording keeps the float mix as it is, so tests compare samples,
+// while what reaches the sound device (SDL's disk driver) stays at or below full scale.
+TEST_F(MixerTest, AMixAboveFullScaleReachesTheDeviceAtOrBelowItAndIsRecordedAsMixed) {
+    audiotest::SoxSynth(Path("music.wav"), {"-r", "48000", "-c", "2"}, {"0.3", "sine", "440", "vol", "0.6"});
+    audiotest::SoxSynth(Path("bell.wav"), {"-r", "48000", "-c", "2"}, {"0.3", "sine", "440", "vol", "0.56"});
+    auto music = Load("music.wav"), bell = Load("bell.wav");
+    auto loudest = [](const std::vector<float>& v) {
+        float m = 0;
+        for (float x : v) m = std::max(m, std::abs(x));
+        return m;
+    };
+    auto* a = Source();
+    auto* b = Source();
+    a->PlayOneShot(music);
+    b->PlayOneShot(bell);
+    Frames(4);
+    EXPECT_NEAR(loudest(Recorded()), 1.16f, 0.01f);
+
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", Path("device.raw").c_str(), 1);
+    ASSERT_TRUE(AudioOutput::OpenDevice());
+    a->PlayOneShot(music);
+    b->PlayOneShot(bell);
+    // The disk driver asks at a device's pace: until both clips have gone through, with a guard for hangs.
+    for (int waited = 0; AudioMixer::main().voiceCount() > 0 && waited < 3000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        AudioMixer::main().Collect();
+    }
+    EXPECT_EQ(AudioMixer::main().voiceCount(), 0u);
+    AudioOutput::Close();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    auto device = audiotest::Floats(testsupport::ReadFile(Path("device.raw")));
+    ASSERT_GE(device.size(), 2u * 14400);
+    float peak = loudest(device);
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.95f) << "limited, not silenced";
+    ASSERT_TRUE(AudioOutput::StartRecording(Path("out.wav").string()));  // for the fixture's end
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/TestSupport.h"
 
 namespace {
@@ -59,6 +61,44 @@ TEST_F(DeviceInfoTest, CountryComesFromTheLocaleTerritory) {
         {"en", std::nullopt},  {"en_USA", std::nullopt}, {"en_1X", std::nullopt}, {"", std::nullopt},
     };
     for (auto& [locale, code] : cases) EXPECT_EQ(DeviceInfo::CountryFromLocale(locale), code) << locale;
+}
+
+// The host's country comes from the locale that decides, as the C library picks it; the C locale is the
+// United States', so a machine left in it still sends a country with its login.
+TEST_F(DeviceInfoTest, TheHostsCountryIsThatOfItsLocaleAndTheCLocaleIsTheUnitedStates) {
+    struct Case {
+        std::optional<std::string> all, messages, lang;
+        std::optional<std::string> country;
+    } cases[] = {
+        {std::nullopt, std::nullopt, "de_AT.UTF-8", "AT"},
+        {std::nullopt, "ja_JP.UTF-8", "de_AT.UTF-8", "JP"},
+        {"pt_BR", "ja_JP.UTF-8", "de_AT.UTF-8", "BR"},
+        {std::nullopt, std::nullopt, "C.UTF-8", "US"},
+        {std::nullopt, std::nullopt, "C", "US"},
+        {"POSIX", std::nullopt, "de_AT.UTF-8", "US"},
+        {std::nullopt, std::nullopt, std::nullopt, "US"},
+        {std::nullopt, std::nullopt, "en", std::nullopt},
+        {std::nullopt, "", "fr_FR", "FR"},  // an empty value is no value
+    };
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    auto set = [](const char* name, const std::optional<std::string>& value) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    for (const Case& c : cases) {
+        set("LC_ALL", c.all);
+        set("LC_MESSAGES", c.messages);
+        set("LANG", c.lang);
+        EXPECT_EQ(DeviceInfo::CountryCode(), c.country)
+            << c.all.value_or("-") << " " << c.messages.value_or("-") << " " << c.lang.value_or("-");
+    }
+    for (auto& [name, value] : saved) set(name, value);
 }
 
 TEST_F(DeviceInfoTest, MemoryIsReadFromMeminfo) {

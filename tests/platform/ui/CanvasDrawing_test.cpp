@@ -83,6 +83,36 @@ TEST_F(CanvasDrawingTest, MasksClipDrawingAndPointers) {
     EXPECT_TRUE(events->IsPointerOverGameObject(-1));
 }
 
+// An outline draws the glyphs' shapes in its own colour around them, as wide as asked, under the glyphs
+// themselves; at alpha 0 it draws nothing.
+TEST_F(CanvasDrawingTest, ATextOutlineRingsItsGlyphsInItsColour) {
+    auto* rt = MakeRect("Label", root(), {300, 60});
+    auto* text = rt->object()->AddComponent<Text>();
+    text->SetFontSize(40);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetColor({0, 0, 1, 1});
+    text->SetText("Old Mara");
+    auto count = [&](const std::shared_ptr<RenderTexture>& t) {
+        std::pair<int, int> blueRed{0, 0};
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                Color32 c = At(t, x, y);
+                if (c.b > 200 && c.r < 50) ++blueRed.first;
+                if (c.r > 200 && c.b < 50) ++blueRed.second;
+            }
+        return blueRed;
+    };
+    auto plain = count(Draw());
+    text->SetOutline({1, 0, 0, 0}, 3);
+    EXPECT_EQ(count(Draw()), plain) << "alpha 0: no outline";
+    text->SetOutline({1, 0, 0, 1}, 3);
+    auto outlined = count(Draw());
+    EXPECT_GE(outlined.first, plain.first * 9 / 10) << "the glyphs stay on top";
+    EXPECT_GT(outlined.second, plain.first / 2) << "a ring round every glyph";
+    auto* copy = Object::Instantiate(rt->object(), root());
+    EXPECT_EQ(copy->GetComponent<Text>()->outlineDistance(), 3.0f);
+}
+
 TEST_F(CanvasDrawingTest, TextDrawsItsGlyphsInItsRectangle) {
     auto* rt = MakeRect("Label", root(), {300, 40});
     auto* text = rt->object()->AddComponent<Text>();

@@ -340,6 +340,19 @@ TEST_F(ControlsTest, AVirtualListOfTenThousandKeepsOnlyTheItemsOnScreen) {
         EXPECT_LE(list->itemObjectCount(), 5u);  // the items are recycled, never made per entry
     }
     EXPECT_FALSE(item->object()->activeSelf());  // the template itself never shows
+
+    // Padding: room above the first entry and below the last, the entries below the top room.
+    list->SetPadding(45, 15);
+    list->Rebuild();
+    EXPECT_FLOAT_EQ(list->ContentHeight(), 45 + 300000 + 15);
+    s.scroll->SetVerticalNormalizedPosition(1);
+    Frames(1);
+    ASSERT_TRUE(list->shownItems().count(0));
+    EXPECT_FLOAT_EQ(list->shownItems().at(0)->GetComponent<RectTransform>()->anchoredPosition().y, -45.0f);
+    EXPECT_FALSE(list->shownItems().count(3)) << "the top room takes the place of most of an entry";
+    s.scroll->SetVerticalNormalizedPosition(0);
+    Frames(1);
+    EXPECT_TRUE(list->shownItems().count(9999));
 }
 
 // A row template whose behaviour keeps its own label; a copy's behaviour must keep the copy's.

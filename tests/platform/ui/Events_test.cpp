@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/FrameLoop.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/InputField.h"
 #include "UiFixture.h"
 
 namespace {
@@ -128,6 +130,76 @@ TEST_F(EventsTest, ACanvasDrawnByACameraIsHitThroughThatCamera) {
     Tap({340, 240});
     EXPECT_EQ(clicks, 1);
     EXPECT_NEAR(c->scaleFactor(), 0.5f, 1e-6);
+}
+
+// The keyboard of a computer, as its user expects it of a phone's app: Return presses the default button
+// of the dialog on top, once; Space, or Return with no such button, taps the screen's middle when nothing
+// of the interface lies there; what a dialog covers is not on top; keys go into a text being typed.
+TEST_F(EventsTest, ReturnPressesTheDefaultButtonOnTopAndSpaceTapsTheScreenWhenNothingLiesThere) {
+    auto press = [&](Key key) {
+        InputFeed::KeyTap(key);
+        std::optional<Vector2> tap;
+        FrameLoop::Step(0.1f);
+        tap = EventSystem::KeyboardTap();
+        EXPECT_EQ(EventSystem::KeyboardTap(), tap) << "decided once a frame";
+        Frames(1);  // the release
+        return tap;
+    };
+    const Vector2 middle{200, 150};
+    EXPECT_EQ(press(Key::Space), middle);
+    EXPECT_EQ(press(Key::Return), middle);  // no dialog: the story takes it
+    EXPECT_EQ(press(Key::Escape), std::nullopt);
+
+    // A dialog over the screen, its OK the default, its Cancel not.
+    auto* overlay = MakeRect("ModalOverlay", root(), {});
+    overlay->Stretch();
+    overlay->object()->AddComponent<Image>()->SetColor({0, 0, 0, 0.5f});
+    auto* ok = MakeButton("OK", {80, 30}, {50, -60}, overlay->object());
+    auto* cancel = MakeButton("Cancel", {80, 30}, {-50, -60}, overlay->object());
+    ok->SetDefault(true);
+    int oks = 0, cancels = 0;
+    ok->onClick().AddListener([&] { ++oks; });
+    cancel->onClick().AddListener([&] { ++cancels; });
+    EXPECT_EQ(Button::DefaultOnTop(), ok);
+    EXPECT_EQ(press(Key::Return), std::nullopt);
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(press(Key::Space), std::nullopt);  // the dialog lies over the middle: no tap goes behind it
+    EXPECT_EQ(oks + cancels, 1);
+
+    // A second dialog over the first, on a canvas above: its default is on top; the covered one is not.
+    auto* upper = Object::Create("Upper")->AddComponent<Canvas>();
+    upper->SetSortingOrder(10);
+    upper->object()->AddComponent<GraphicRaycaster>();
+    auto* veil = MakeRect("Veil", upper->object(), {});
+    veil->Stretch();
+    veil->object()->AddComponent<Image>()->SetColor({0, 0, 0, 0.5f});
+    auto* retry = MakeButton("Retry", {80, 30}, {0, 40}, veil->object());
+    retry->SetDefault(true);
+    int retries = 0;
+    retry->onClick().AddListener([&] { ++retries; });
+    press(Key::Return);
+    EXPECT_EQ(retries, 1);
+    EXPECT_EQ(oks, 1);
+    retry->SetInteractable(false);  // a default that cannot be pressed is passed by, but still covers
+    EXPECT_EQ(Button::DefaultOnTop(), nullptr);
+    veil->object()->SetActive(false);
+    EXPECT_EQ(Button::DefaultOnTop(), ok);
+    ok->SetDefault(false);
+    EXPECT_EQ(Button::DefaultOnTop(), nullptr);
+    ok->SetDefault(true);
+
+    // A focused text field keeps Space for itself; Return still presses the dialog's OK.
+    overlay->object()->SetActive(false);
+    auto* fieldRect = MakeRect("Field", root(), {200, 40}, {0, 100});
+    fieldRect->object()->AddComponent<Image>();
+    auto* field = fieldRect->object()->AddComponent<InputField>();
+    field->SetTextComponent(MakeRect("Text", fieldRect->object(), {200, 40})->object()->AddComponent<Text>());
+    Tap({200, 250});
+    ASSERT_TRUE(field->isFocused());
+    EXPECT_EQ(press(Key::Space), std::nullopt);
+    overlay->object()->SetActive(true);
+    press(Key::Return);
+    EXPECT_EQ(oks, 2);
 }
 
 }  // namespace

@@ -18,12 +18,14 @@
 #include "engine/LifecycleHook.h"
 #include "flow/General.h"
 #include "net/AnalyticsWriter.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/services/AppSdks.h"
 #include "platform/services/Preferences.h"
 #include "progress/ProgressFixture.h"
+#include "support/GoldenImage.h"
 #include "progress/SaveDataStore.h"
 #include "progress/bridge/BridgeCallbacks.h"
 #include "progress/bridge/EngineBridge.h"
@@ -44,6 +46,7 @@
 #include "ui/ModalNotEnoughRuby.h"
 #include "ui/ModalNotEnoughTicket.h"
 #include "ui/ModalPrize.h"
+#include "ui/ModalReview.h"
 #include "ui/QuestionUI.h"
 #include "util/RecordJson.h"
 
@@ -263,6 +266,14 @@ protected:
         prize.OnOK();
         Frames(0.2);
     }
+    // The rating prompt, when one is due, is answered "Later": it comes before an episode's end dialog.
+    void LaterToTheReview() {
+        ModalReview& review = *MenuDialogs()._review;
+        if (!review.shown()) return;
+        EXPECT_FALSE(View()._modal->HasModal()) << "nothing under the prompt";
+        review.OnClose();
+        Frames(0.2);
+    }
     void SetBalance(int32_t rubies, int32_t tickets) {
         auto user = *server->GetUser(userName());
         user.ruby = rubies;
@@ -474,6 +485,7 @@ TEST_F(EngineBridgeTest, TheEndOfAChapterOffersTheDialogItsPlaceCalls) {
         EXPECT_TRUE(menu->rubyCounterShown());  // the chapter bonus of one ruby
         EXPECT_TRUE(menu->ticketCounterShown());
         TakeBonus();
+        LaterToTheReview();
         ModalChapterEnd& chapterEnd = *View()._modal->_chapterEnd;
         ModalGameEnd& gameEnd = *View()._modal->_gameEnd;
         EXPECT_EQ(chapterEnd.shown(), c.chapterEnd);
@@ -488,11 +500,48 @@ TEST_F(EngineBridgeTest, TheEndOfAChapterOffersTheDialogItsPlaceCalls) {
         // No drama-list link: no such button.
         EXPECT_FALSE((c.chapterEnd ? chapterEnd._dramaList : gameEnd._dramaList)->object()->activeSelf());
         View()._modal->CloseAllModals();
-        MenuDialogs().CloseAllModals();  // the review prompt after an episode
+        EXPECT_FALSE(MenuDialogs().HasModal());
         server->ClearRequests();
     }
     EXPECT_THAT(Metrics(), ::testing::Not(::testing::Contains(::testing::StartsWith("click="))));
     EXPECT_TRUE(errors.empty());
+}
+
+// At the end of an episode the rating prompt comes first and the end dialog once it is answered, so the
+// menu's prompt never lies over the end dialog, which shows alone; within the week there is no prompt and
+// the end dialog comes at once.
+TEST_F(EngineBridgeTest, TheRatingPromptComesBeforeTheEndDialogAndNeverOverIt) {
+    platform::FrameLoop::SetFrameBufferWanted(true);
+    PlaceSave("e1", "e1c6", "s4");
+    Play();
+    Settle();
+    TakeBonus();
+    ModalReview& review = *MenuDialogs()._review;
+    ModalGameEnd& gameEnd = *View()._modal->_gameEnd;
+    ASSERT_TRUE(review.shown());
+    EXPECT_FALSE(View()._modal->HasModal());
+    // Three stars: the thanks come next, still with nothing under them.
+    review.OnStar(2);
+    review.OnOK();
+    Frames(0.2);
+    ASSERT_TRUE(MenuDialogs().messageView->shown());
+    EXPECT_FALSE(gameEnd.shown());
+    MenuDialogs().messageView->OnOK();
+    Frames(0.5);
+    ASSERT_TRUE(gameEnd.shown());
+    EXPECT_FALSE(MenuDialogs().HasModal());
+    auto frame = testsupport::FramePicture();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(testsupport::MatchesGolden(*frame, "episode_end_dialog_alone"));
+
+    View()._modal->CloseAllModals();
+    PlaceSave("e2", "e2c2", "s4");
+    Play();
+    Settle();
+    TakeBonus();
+    EXPECT_FALSE(review.shown());
+    EXPECT_TRUE(gameEnd.shown());
+    platform::FrameLoop::SetFrameBufferWanted(false);
 }
 
 TEST_F(EngineBridgeTest, RestartsAreCheckedConfirmedAndPlayOnFromTheServersSave) {
@@ -583,7 +632,7 @@ TEST_F(EngineBridgeTest, TheDramaListIsOfferedAndCountedOnlyWithALink) {
     Play();
     Settle();
     TakeBonus();
-    MenuDialogs().CloseAllModals();  // the review prompt
+    LaterToTheReview();
     ModalGameEnd& gameEnd = *View()._modal->_gameEnd;
     ASSERT_TRUE(gameEnd.shown());
     ASSERT_TRUE(gameEnd._dramaList->object()->activeSelf());

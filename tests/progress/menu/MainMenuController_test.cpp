@@ -248,6 +248,7 @@ TEST_F(MainMenuTest, TicketBonusesAreOnlyLoggedAndRubyBonusesWaitForTheirDialog)
     EXPECT_THAT(heard, ElementsAre("login"));
     controller->ShowEpisodeBonus(1, 3, [&] { heard.push_back("episode"); });
     EXPECT_TRUE(log.HasLine("Episode bonus: tickets bonus not implemented"));
+    EXPECT_TRUE(log.Lines(platform::LogLevel::Error).empty()) << "a known gap, told as information";
     ASSERT_TRUE(modal->_prizeRuby->shown());
     EXPECT_EQ(modal->_prizeRuby->_message->text(), "You earned 3 rubies.");
     EXPECT_THAT(heard, ElementsAre("login"));
