@@ -170,6 +170,7 @@ TEST_F(ServerPlay, ThePurchaseScriptBuysRubiesInTheStandInStoreAndTheServerCredi
 TEST_F(ServerPlay, SpaceAndReturnTapTheStoryAndReturnPressesTheDialogsOK) {
     testsupport::WriteFile(dir.path() / "keys.input", R"(if list English
 key Return name Wren
+if advert
 key Space line
 key Return line
 key Space line
@@ -182,8 +183,8 @@ quit
     auto run = Run((dir.path() / "keys.input").string(), "keys");
     std::string log = Log("keys");
     ASSERT_EQ(run.exitCode, 0) << run.err << log;
-    for (const char* step : {" step 2 key Return name Wren\n", " step 3 key Space line\n", " step 4 key Return line\n",
-                             " step 5 key Space line\n", " step 6 key Return line\n", " step 9 choice 1\n"})
+    for (const char* step : {" step 2 key Return name Wren\n", " step 4 key Space line\n", " step 5 key Return line\n",
+                             " step 6 key Space line\n", " step 7 key Return line\n", " step 10 choice 1\n"})
         EXPECT_TRUE(Has(log, step)) << step << "\n" << log;
     EXPECT_EQ(Logged(log, "AppServices: playing from command "), "(the");  // the start, once named
     EXPECT_EQ(LocalSave()->data->nickName, "Wren");

@@ -85,8 +85,9 @@ TEST(SampleStory, TheChapterListsTheFilesItsOpeningNeeds) {
     const auto& assets = drama->episodes[0]->chapters[0]->assets;
     std::set<std::string> listed(assets.begin(), assets.end());
     EXPECT_EQ(listed.size(), assets.size()) << "each once";
-    std::set<std::string> files = FilesUnder(built);
-    files.erase(".generated");
+    std::set<std::string> files;
+    for (const std::string& file : FilesUnder(built))
+        if (file[0] != '.') files.insert(file);  // the build's stamp and the server's own banners
     for (const std::string& asset : listed) EXPECT_TRUE(files.count(asset)) << asset << " is no file of the story";
     std::set<std::string> rest;
     for (const std::string& file : files)

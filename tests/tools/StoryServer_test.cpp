@@ -206,12 +206,6 @@ TEST(StoryServerLog, KeepsTheNewestRequestsWithTheirBodiesCut) {
     }
 }
 
-TEST(StoryServerOptions, BadArgumentsAndMissingSettingsStopAtOnce) {
-    EXPECT_EQ(testsupport::Run({ServerBinary(), "--port", "seventy"}).exitCode, 2);
-    EXPECT_EQ(testsupport::Run({ServerBinary(), "--keep-requests", "-1"}).exitCode, 2);
-    EXPECT_EQ(testsupport::Run({ServerBinary(), "--bogus"}).exitCode, 2);
-    EXPECT_EQ(testsupport::Run({ServerBinary(), "--settings", "/nonexistent/settings.json"}).exitCode, 1);
-
 // The usage as a user reads it: --help on stdout with success, naming every option; a mistake named with
 // its option on stderr, with the whole usage after it, and a failure before anything listens.
 TEST(StoryServerOptions, HelpAndBadArgumentsStopAtOnceAndSayWhat) {
@@ -239,6 +233,7 @@ TEST(StoryServerOptions, HelpAndBadArgumentsStopAtOnceAndSayWhat) {
         {{"--bogus"}, "--bogus"},
         {{"--port", "seventy"}, "--port"},
         {{"--port", "70000"}, "--port"},
+        {{"--keep-requests", "-1"}, "--keep-requests"},
         {{"--listen", "a:1:2"}, "--listen"},
         {{"--listen", ":80"}, "--listen"},
         {{"--listen", "127.0.0.1:port"}, "--listen"},

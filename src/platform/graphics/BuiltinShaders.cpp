@@ -3,6 +3,7 @@
 #include "platform/graphics/Shader.h"
 
 #include "platform/graphics/Rasterizer.h"
+#include "platform/graphics/TexelSpan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,12 +39,7 @@ public:
                 const uint8_t* b = texels + i * 4;
                 if (!flatColor) tint = (s.start.color + s.ddx.color * static_cast<float>(first + i)) * tint_;
                 Color c{b[0] * k255 * tint.r, b[1] * k255 * tint.g, b[2] * k255 * tint.b, b[3] * k255 * tint.a};
-                if (saturate_) {
-                    float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-                    c.r = luma + (c.r - luma) * saturation_;
-                    c.g = luma + (c.g - luma) * saturation_;
-                    c.b = luma + (c.b - luma) * saturation_;
-                }
+                if (saturate_) Saturate(c, saturation_);
                 if (premultiply_) c.r *= c.a, c.g *= c.a, c.b *= c.a;
                 out[first + i] = c;
             }

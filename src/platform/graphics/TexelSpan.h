@@ -9,10 +9,10 @@
 namespace platform {
 
 // The texture walk of the textured pixel programs: the span's texels sampled in chunks at the level of
-// detail the span's derivatives choose, each handed to `shade(index, texel)` with the pixel's index from
-// the span's start and its texel as four bytes, RGBA.
-template <class Shade>
-void ForEachTexel(const Sampler& sampler, const PixelSpan& s, Shade&& shade) {
+// detail the span's derivatives choose, each chunk handed to `chunk(first, texels, n)` with the index of its
+// first pixel from the span's start and its n texels as four bytes each, RGBA.
+template <class Chunk>
+void ForEachTexelChunk(const Sampler& sampler, const PixelSpan& s, Chunk&& chunk) {
     constexpr int kChunk = 64;
     uint8_t texels[kChunk * 4];
     const Vector4 st = sampler.scaleOffset();
@@ -22,8 +22,16 @@ void ForEachTexel(const Sampler& sampler, const PixelSpan& s, Shade&& shade) {
         const float f = static_cast<float>(first);
         sampler.SampleSpan((s.start.u + s.ddx.u * f) * st.x + st.z, s.ddx.u * st.x,
                            (s.start.v + s.ddx.v * f) * st.y + st.w, s.ddx.v * st.y, n, level, texels);
-        for (int i = 0; i < n; ++i) shade(first + i, texels + i * 4);
+        chunk(first, static_cast<const uint8_t*>(texels), n);
     }
+}
+
+// The same walk a pixel at a time: `shade(index, texel)`.
+template <class Shade>
+void ForEachTexel(const Sampler& sampler, const PixelSpan& s, Shade&& shade) {
+    ForEachTexelChunk(sampler, s, [&](int first, const uint8_t* texels, int n) {
+        for (int i = 0; i < n; ++i) shade(first + i, texels + i * 4);
+    });
 }
 
 // Moves a colour's rgb away from its luma by `saturation` (0 grey, 1 unchanged).

@@ -68,17 +68,9 @@ public:
             return false;
         const Color tint = s.start.color * tint_;
         if (!(tint.r <= 1.0f && tint.g <= 1.0f && tint.b <= 1.0f && tint.a <= 1.0f)) return false;
-        constexpr int kChunk = 64;
-        uint8_t texels[kChunk * 4];
-        const Vector4 st = sampler_.scaleOffset();
-        const int level = sampler_.ChooseLevel(s.ddx.u * st.x, s.ddx.v * st.y, s.ddy.u * st.x, s.ddy.v * st.y);
-        for (int first = 0; first < s.count; first += kChunk) {
-            const int n = std::min(kChunk, s.count - first);
-            const float f = static_cast<float>(first);
-            sampler_.SampleSpan((s.start.u + s.ddx.u * f) * st.x + st.z, s.ddx.u * st.x,
-                                (s.start.v + s.ddx.v * f) * st.y + st.w, s.ddx.v * st.y, n, level, texels);
+        ForEachTexelChunk(sampler_, s, [&](int first, const uint8_t* texels, int n) {
             BlendTintedTexelsOver(target + static_cast<size_t>(first) * 4, texels, n, tint);
-        }
+        });
         return true;
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/Rasterizer.h"
+#include "platform/graphics/TexelSpan.h"
 
 namespace player {
 
@@ -197,12 +198,7 @@ void ImageProgram::Shade(const platform::PixelSpan& s, platform::Color* out) con
             const uint8_t* t = texels + i * 4;
             float vertexAlpha = s.start.color.a + s.ddx.color.a * static_cast<float>(first + i);
             platform::Color c{t[0] * k255, t[1] * k255, t[2] * k255, t[3] * k255 * vertexAlpha * color_.a};
-            if (saturate_) {
-                float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-                c.r = luma + (c.r - luma) * saturation_;
-                c.g = luma + (c.g - luma) * saturation_;
-                c.b = luma + (c.b - luma) * saturation_;
-            }
+            if (saturate_) platform::Saturate(c, saturation_);
             c.r *= color_.r, c.g *= color_.g, c.b *= color_.b;
             out[first + i] = c;
         }

@@ -242,7 +242,7 @@ TEST_F(AppServicesLoadTest, ASlowDownloadShowsItsProgressOnTheLoadingScreenOverE
     // The two quick files are in; the slow one is still on its way.
     ASSERT_TRUE(testsupport::PumpFramesUntil([&] {
         return screen->_progressBar->object()->activeSelf() && screen->_progressBar->value() >= 0.5f;
-    }, 0.05f, 5));
+    }, 0.05f));
     testsupport::PumpFramesFor(0.2, 0.05f);
     ASSERT_FALSE(done) << "the slow file came before the picture was taken";
     EXPECT_TRUE(player::LoadingUI::screenShown());
@@ -252,7 +252,7 @@ TEST_F(AppServicesLoadTest, ASlowDownloadShowsItsProgressOnTheLoadingScreenOverE
     picture->Clear({0, 0, 0, 1});
     platform::ui::Canvas::RenderOverlays(picture);
     EXPECT_TRUE(testsupport::MatchesGolden(*picture, "loading_slow_download", {3, 0.005}));
-    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return done || Dialog(); }, 0.05f, 20));
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return done || Dialog(); }, 0.05f));
     EXPECT_TRUE(done) << DialogText();
     EXPECT_FLOAT_EQ(screen->_progressBar->value(), 1.0f);
 }
