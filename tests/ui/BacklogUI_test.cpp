@@ -136,8 +136,11 @@ TEST_F(BacklogPanel, ShowsTheHistoryStrippedInLinesThatFitAndOpensAtTheNewest) {
     // One empty line between two entries, none before the first or after the last.
     EXPECT_EQ(std::count(list->lines().begin(), list->lines().end(), std::string()), 59);
     EXPECT_FALSE(list->lines().back().empty());
-    for (size_t i = 1; i < list->lines().size(); ++i)
-        if (list->lines()[i].rfind("Old Mara: line ", 0) == 0) EXPECT_EQ(list->lines()[i - 1], "") << i;
+    for (size_t i = 1; i < list->lines().size(); ++i) {
+        if (list->lines()[i].rfind("Old Mara: line ", 0) == 0) {
+            EXPECT_EQ(list->lines()[i - 1], "") << i;
+        }
+    }
     // Scrolled to the end: the last line is among those shown.
     EXPECT_EQ(backlog->_scrollbar->value(), 0.0f);
     EXPECT_TRUE(list->shownItems().count(static_cast<int>(list->lines().size()) - 1));
