@@ -409,12 +409,11 @@ TEST_F(MixerTest, AMixAboveFullScaleReachesTheDeviceAtOrBelowItAndIsRecordedAsMi
     ASSERT_TRUE(AudioOutput::OpenDevice());
     a->PlayOneShot(music);
     b->PlayOneShot(bell);
-    // The disk driver asks at a device's pace: until both clips have gone through, with a guard for hangs.
-    for (int waited = 0; AudioMixer::main().voiceCount() > 0 && waited < 3000; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The disk driver asks at a device's pace: until both clips have gone through.
+    EXPECT_TRUE(testsupport::WaitUntil([] {
         AudioMixer::main().Collect();
-    }
-    EXPECT_EQ(AudioMixer::main().voiceCount(), 0u);
+        return AudioMixer::main().voiceCount() == 0;
+    }));
     AudioOutput::Close();
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
