@@ -89,16 +89,20 @@ fs::path AudioOnly() {
     });
 }
 
-fs::path AlphaLayout(bool right, int width, int height, int bx, int by, int bw, int bh) {
+fs::path AlphaLayout(bool right, int width, int height, int bx, int by, int bw, int bh, bool lossless) {
     std::string size = std::to_string(width) + "x" + std::to_string(height);
-    std::string name = std::string(right ? "alpha-right-" : "alpha-bottom-") + size + ".mp4";
+    std::string name = std::string(right ? "alpha-right-" : "alpha-bottom-") + size + (lossless ? "-lossless" : "") + ".mp4";
     return Once(name, [&](const fs::path& path) {
         std::string mask = "color=black:size=" + size + ":rate=" + std::to_string(kRate) + ":duration=1,drawbox=x=" +
                            std::to_string(bx) + ":y=" + std::to_string(by) + ":w=" + std::to_string(bw) +
                            ":h=" + std::to_string(bh) + ":color=white:t=fill";
         std::string graph = "[0:v]" + Counter(height) + "[c];[1:v]format=rgb24[m];[c][m]" + (right ? "hstack" : "vstack");
-        Ffmpeg({"-f", "lavfi", "-i", Pattern(width, height, 1), "-f", "lavfi", "-i", mask, "-filter_complex", graph,
-                "-c:v", "libx264", "-preset", "superfast", "-pix_fmt", "yuv420p", path.string()});
+        std::vector<std::string> args = {"-f", "lavfi", "-i", Pattern(width, height, 1), "-f", "lavfi", "-i", mask,
+                                         "-filter_complex", graph, "-c:v", "libx264", "-preset", "superfast",
+                                         "-pix_fmt", lossless ? "yuv444p" : "yuv420p"};
+        if (lossless) args.insert(args.end(), {"-qp", "0"});
+        args.push_back(path.string());
+        Ffmpeg(args);
     });
 }
 

@@ -23,8 +23,10 @@ std::filesystem::path SilentClip(int width, int height, double seconds = 1.0);
 std::filesystem::path AudioOnly();
 // Frames with an alpha mask beside (hstack, mask right) or below (vstack, mask bottom) the picture: the
 // picture is the width × height pattern, the mask white in the box (x, y, w, h) of it (top-left origin),
-// black elsewhere.
-std::filesystem::path AlphaLayout(bool right, int width, int height, int bx, int by, int bw, int bh);
+// black elsewhere. `lossless` (4:4:4, no quantising) keeps the picture's colour out of the
+// mask's first texels at their seam.
+std::filesystem::path AlphaLayout(bool right, int width, int height, int bx, int by, int bw, int bh,
+                                  bool lossless = false);
 // The first `fraction` of a file, as a new file with the given name.
 std::filesystem::path Cut(const std::filesystem::path& from, double fraction, const std::string& name);
 // `size` random bytes under the given name.

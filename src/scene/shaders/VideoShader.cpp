@@ -3,6 +3,7 @@
 #include "scene/shaders/SceneShaders.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace player {
 
@@ -32,11 +33,23 @@ protected:
             const float du = s.ddx.u * offset_.x * st.x, dv = s.ddx.v * offset_.y * st.y;
             uint8_t mask[kMaskChunk * 4];
             sampler_.SampleSpan(cu * st.x + st.z, du, cv * st.y + st.w, dv, n, 0, texels);
+            // The mask's own part of the frame, half a texel in from its edges: filtering across the seam
+            // would take the colour's last texels for mask, a line of colour along the quad's edge where it
+            // is drawn at another size than the frame's.
+            const MaskArea area = Area(st);
+            const float mu0 = mu * st.x + st.z, mv0 = mv * st.y + st.w;
             for (int done = 0; done < n; done += kMaskChunk) {
                 const int m = std::min(kMaskChunk, n - done);
                 const float d = static_cast<float>(done);
-                sampler_.SampleSpan((mu * st.x + st.z) + du * d, du, (mv * st.y + st.w) + dv * d, dv, m, 0, mask);
-                for (int i = 0; i < m; ++i) texels[(done + i) * 4 + 3] = mask[i * 4];
+                sampler_.SampleSpan(mu0 + du * d, du, mv0 + dv * d, dv, m, 0, mask);
+                for (int i = 0; i < m; ++i) {
+                    const float f = d + static_cast<float>(i);
+                    const float u = mu0 + du * f, v = mv0 + dv * f;
+                    if (u < area.u0 || u > area.u1 || v < area.v0 || v > area.v1)
+                        sampler_.SampleSpan(std::clamp(u, area.u0, area.u1), 0, std::clamp(v, area.v0, area.v1), 0, 1, 0,
+                                            mask + i * 4);
+                    texels[(done + i) * 4 + 3] = mask[i * 4];
+                }
             }
         }
         if (saturation_ != 1.0f) {
@@ -52,6 +65,21 @@ protected:
     }
 
 private:
+    struct MaskArea {
+        float u0, u1, v0, v1;
+    };
+    // Where the mask lies in texture coordinates, inset by half a texel (an empty range keeps its middle).
+    MaskArea Area(const platform::Vector4& st) const {
+        auto inset = [](float a, float b, float half) {
+            if (a > b) std::swap(a, b);
+            return b - a > 2 * half ? std::pair{a + half, b - half} : std::pair{(a + b) / 2, (a + b) / 2};
+        };
+        const float halfU = 0.5f / static_cast<float>(sampler_.width()), halfV = 0.5f / static_cast<float>(sampler_.height());
+        auto [u0, u1] = inset(offset_.z * st.x + st.z, (offset_.z + offset_.x) * st.x + st.z, halfU);
+        auto [v0, v1] = inset((1.0f - offset_.y - offset_.w) * st.y + st.w, (1.0f - offset_.w) * st.y + st.w, halfV);
+        return {u0, u1, v0, v1};
+    }
+
     static constexpr int kMaskChunk = 64;
     bool separate_;
     platform::Vector4 offset_;

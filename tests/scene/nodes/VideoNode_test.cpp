@@ -184,6 +184,31 @@ TEST_F(VideoNodeTest, AlphaLayoutsTakeTheMaskFromTheNamedHalf) {
     }
 }
 
+TEST_F(VideoNodeTest, AMaskDrawnLargerThanItsFrameTakesNoColourFromAcrossTheSeam) {
+    // Drawn at twice its size, the quad's first column (or row) falls between the mask's first texels and
+    // the picture's last; the mask there is black, so nothing may show along the quad's edges. Encoded
+    // losslessly, the mask's first texels are black as drawn.
+    for (bool right : {true, false}) {
+        SCOPED_TRACE(right ? "right" : "bottom");
+        fs::path clip = videotest::AlphaLayout(right, 64, 48, 16, 12, 32, 24, true);
+        auto video = VideoOf("masked", Resource(clip, right ? "right2x.mp4" : "bottom2x.mp4"), 0, 4, 128, 96);
+        video->separateAlpha = right ? VideoNode::SeparateAlpha::AlphaOnRight : VideoNode::SeparateAlpha::AlphaOnBottom;
+        Start({LayerOf("screen")}, {Group("film", {video})}, {Add("film", "film")});
+        Frames(6, kDt);
+        auto screen = Screen(right ? "seam-right" : "seam-bottom");
+        int most = 0, atX = 0, atY = 0;
+        for (int y = 4; y < 4 + 96; ++y)
+            for (int x = 0; x < 128; ++x) {
+                if (x > 2 && x < 125 && y > 6 && y < 97) continue;  // the quad's edges only
+                const auto& p = screen[static_cast<size_t>(y) * kWidth + x];
+                const int m = std::max({p.r, p.g, p.b});
+                if (m > most) most = m, atX = x, atY = y;
+            }
+        EXPECT_LE(most, 8) << "at (" << atX << ", " << atY << ")";
+        Fresh();
+    }
+}
+
 TEST_F(VideoNodeTest, TheRectangleIsSizedFromTheFrameAndTrimmedOffBlockPadding) {
     struct Case {
         int vw, vh;
