@@ -8,13 +8,13 @@
 
 #include "app/screens/MenuOverlay.h"
 #include "app/screens/UiKit.h"
-#include "engine/I18N.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/graphics/RenderTexture.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Canvas.h"
+#include "text/I18N.h"
 
 namespace {
 

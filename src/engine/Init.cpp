@@ -1,8 +1,8 @@
 #include "engine/Init.h"
 
 #include "engine/BuildInfo.h"
-#include "engine/RoutineHost.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/RoutineHost.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 

@@ -1,9 +1,9 @@
 #include "net/AdsManager.h"
 
 #include "config/ScrambledConstants.h"
-#include "engine/RoutineHost.h"
 #include "net/CrashMetadata.h"
 #include "platform/core/Routine.h"
+#include "platform/core/RoutineHost.h"
 
 namespace player {
 

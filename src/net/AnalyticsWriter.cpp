@@ -1,7 +1,7 @@
 #include "net/AnalyticsWriter.h"
 
 #include "config/ScrambledConstants.h"
-#include "engine/RoutineHost.h"
+#include "platform/core/RoutineHost.h"
 #include "platform/services/AppSdks.h"
 #include "platform/services/Log.h"
 #include "storage/DataLoader.h"

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "engine/I18N.h"
 #include "platform/ui/Slider.h"
+#include "text/I18N.h"
 
 namespace player {
 

@@ -4,10 +4,10 @@
 
 #include "content/ContentModule.h"
 #include "engine/Engine.h"
-#include "engine/I18N.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/ui/Layout.h"
+#include "text/I18N.h"
 #include "text/JapaneseLineBreaker.h"
 #include "ui/NoBreakSpaces.h"
 #include "util/Utf8.h"

@@ -1,7 +1,7 @@
 #include "ui/MenuModalUI.h"
 
-#include "engine/I18N.h"
 #include "storage/resources/TextureLoader.h"
+#include "text/I18N.h"
 #include "util/TextFormat.h"
 
 namespace player {

@@ -1,8 +1,8 @@
 #include "ui/MenuUI.h"
 
-#include "engine/I18N.h"
 #include "net/CrashMetadata.h"
 #include "platform/input/Input.h"
+#include "text/I18N.h"
 #include "ui/BacklogUI.h"
 #include "ui/GameModalUI.h"
 #include "ui/GameUIView.h"

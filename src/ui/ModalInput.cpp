@@ -1,7 +1,7 @@
 #include "ui/ModalInput.h"
 
-#include "engine/I18N.h"
 #include "platform/text/Unicode.h"
+#include "text/I18N.h"
 
 namespace player {
 

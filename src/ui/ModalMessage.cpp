@@ -1,6 +1,6 @@
 #include "ui/ModalMessage.h"
 
-#include "engine/I18N.h"
+#include "text/I18N.h"
 
 namespace player {
 

@@ -1,6 +1,6 @@
 #include "ui/ShopItemUI.h"
 
-#include "engine/I18N.h"
+#include "text/I18N.h"
 #include "ui/NoBreakSpaces.h"
 #include "util/TextFormat.h"
 

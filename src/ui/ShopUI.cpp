@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/I18N.h"
+#include "text/I18N.h"
 #include "ui/SeasonSelectionUI.h"
 
 namespace player {

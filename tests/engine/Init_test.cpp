@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/LifecycleHook.h"
-#include "engine/RoutineHost.h"
 #include "engine/ServicesStartup.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Object.h"
+#include "platform/core/RoutineHost.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"

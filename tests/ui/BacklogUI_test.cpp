@@ -7,10 +7,10 @@
 #include <random>
 
 #include "app/screens/StoryScreen.h"
-#include "engine/I18N.h"
 #include "platform/WorldFixture.h"
 #include "platform/text/Font.h"
 #include "support/TestSupport.h"
+#include "text/I18N.h"
 #include "ui/BacklogUI.h"
 #include "ui/GameUIView.h"
 #include "util/Utf8.h"

@@ -6,10 +6,10 @@
 
 #include "app/screens/GameUIBuilders.h"
 #include "app/screens/UiKit.h"
-#include "engine/I18N.h"
 #include "platform/WorldFixture.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "text/I18N.h"
 #include "ui/ModalMessage.h"
 
 namespace player {

@@ -5,9 +5,9 @@
 #include "app/screens/PictureCaches.h"
 #include "app/screens/UiArt.h"
 #include "app/screens/UiKit.h"
-#include "engine/I18N.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Canvas.h"
+#include "text/I18N.h"
 
 namespace player::app {
 

@@ -4,11 +4,11 @@
 #include "app/screens/MenuStyle.h"
 #include "app/screens/UiArt.h"
 #include "app/screens/UiKit.h"
-#include "engine/I18N.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollRect.h"
+#include "text/I18N.h"
 #include "ui/ModalChapterEnd.h"
 
 namespace player::app {

@@ -6,7 +6,6 @@
 #include "app/screens/TouchEffect.h"
 #include "app/screens/UiArt.h"
 #include "app/screens/UiKit.h"
-#include "engine/I18N.h"
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"
 #include "platform/graphics/Camera.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollRect.h"
+#include "text/I18N.h"
 
 namespace player::app {
 

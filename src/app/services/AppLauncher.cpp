@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "app/services/AppServices.h"
-#include "engine/I18N.h"
 #include "engine/Init.h"
+#include "text/I18N.h"
 
 namespace player {
 

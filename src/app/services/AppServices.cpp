@@ -4,7 +4,6 @@
 
 #include "app/services/ShopPurchases.h"
 #include "config/ScrambledConstants.h"
-#include "engine/I18N.h"
 #include "net/AdsManager.h"
 #include "net/AnalyticsWriter.h"
 #include "net/DeviceInfo.h"
@@ -15,6 +14,7 @@
 #include "progress/bridge/EngineBridge.h"
 #include "progress/menu/MinigameRegistry.h"
 #include "storage/resources/WebResourceProvider.h"
+#include "text/I18N.h"
 #include "ui/LoadingUI.h"
 
 namespace player {

@@ -8,7 +8,6 @@
 
 #include "app/services/AppServices.h"
 #include "engine/Engine.h"
-#include "engine/I18N.h"
 #include "net/AnalyticsWriter.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/Texture.h"
@@ -20,6 +19,7 @@
 #include "storage/resources/ResourceSet.h"
 #include "storage/resources/TextureLoader.h"
 #include "storage/resources/WebResourceProvider.h"
+#include "text/I18N.h"
 #include "ui/LoadingUI.h"
 #include "ui/SeasonEntry.h"
 #include "util/Numbers.h"

@@ -10,11 +10,10 @@
 #include "content/ChapterLoader.h"
 #include "data/SaveData.h"
 #include "engine/Engine.h"
-#include "engine/I18N.h"
-#include "engine/RoutineHost.h"
 #include "net/AdsManager.h"
 #include "net/CrashMetadata.h"
 #include "platform/core/Routine.h"
+#include "platform/core/RoutineHost.h"
 #include "platform/services/Log.h"
 #include "progress/SaveDataStore.h"
 #include "progress/bridge/EngineBridge.h"
@@ -24,6 +23,7 @@
 #include "scene/Scene2DData.h"
 #include "storage/DataLoader.h"
 #include "storage/LocalStorage.h"
+#include "text/I18N.h"
 #include "ui/LoadingUI.h"
 
 namespace player {

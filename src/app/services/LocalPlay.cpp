@@ -4,7 +4,6 @@
 #include "content/ChapterLoader.h"
 #include "content/ContentModule.h"
 #include "engine/Engine.h"
-#include "engine/I18N.h"
 #include "platform/input/Input.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -12,6 +11,7 @@
 #include "scene/Scene2DData.h"
 #include "storage/DataLoader.h"
 #include "storage/resources/LocalFolderProvider.h"
+#include "text/I18N.h"
 #include "ui/GameUIView.h"
 
 namespace player::app {

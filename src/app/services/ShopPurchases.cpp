@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "engine/I18N.h"
 #include "platform/services/Log.h"
 #include "progress/menu/MainMenuController.h"
+#include "text/I18N.h"
 #include "ui/LoadingUI.h"
 
 namespace player {

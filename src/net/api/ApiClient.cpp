@@ -1,7 +1,7 @@
 #include "net/api/ApiClient.h"
 
-#include "engine/RoutineHost.h"
 #include "platform/core/Routine.h"
+#include "platform/core/RoutineHost.h"
 #include "platform/services/Log.h"
 #include "platform/web/WebRequest.h"
 

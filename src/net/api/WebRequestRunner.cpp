@@ -1,7 +1,7 @@
 #include "net/api/WebRequestRunner.h"
 
-#include "engine/RoutineHost.h"
 #include "platform/core/Routine.h"
+#include "platform/core/RoutineHost.h"
 #include "platform/web/WebRequest.h"
 
 namespace player {

@@ -5,12 +5,12 @@
 
 #include "engine/Engine.h"
 #include "engine/ExtraInputModule.h"
-#include "engine/I18N.h"
 #include "platform/services/Guid.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 #include "progress/bridge/EngineBridge.h"
 #include "progress/menu/MainMenuController.h"
+#include "text/I18N.h"
 #include "ui/GameUIAdapter.h"
 #include "ui/GameUIView.h"
 #include "ui/LoadingUI.h"

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "content/BacklogRecorder.h"
-#include "engine/I18N.h"
 #include "net/AnalyticsWriter.h"
 #include "platform/services/Preferences.h"
 #include "progress/SaveDataStore.h"
 #include "progress/bridge/EngineBridge.h"
 #include "progress/menu/MainMenuController.h"
+#include "text/I18N.h"
 #include "ui/GameUIAdapter.h"
 #include "ui/LoadingUI.h"
 

@@ -5,15 +5,15 @@
 #include <limits>
 #include <utility>
 
-#include "engine/I18N.h"
-#include "engine/RoutineHost.h"
 #include "net/AnalyticsWriter.h"
+#include "platform/core/RoutineHost.h"
 #include "platform/core/ScreenOrientation.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/services/OpenUrl.h"
 #include "storage/resources/CachedWebFileProvider.h"
 #include "storage/resources/TextureLoader.h"
+#include "text/I18N.h"
 #include "ui/LoadingUI.h"
 #include "util/Numbers.h"
 #include "util/TextFormat.h"

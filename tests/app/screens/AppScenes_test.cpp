@@ -7,7 +7,6 @@
 #include "commands/ExperimentalCommands.h"
 #include "engine/Chapter.h"
 #include "engine/Engine.h"
-#include "engine/I18N.h"
 #include "engine/Init.h"
 #include "flow/Experimental.h"
 #include "platform/core/FrameLoop.h"
@@ -18,6 +17,7 @@
 #include "platform/services/Log.h"
 #include "progress/menu/MinigameRegistry.h"
 #include "support/WebPump.h"
+#include "text/I18N.h"
 #include "ui/GameTextUI.h"
 #include "ui/GameUIView.h"
 

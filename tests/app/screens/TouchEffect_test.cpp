@@ -8,13 +8,13 @@
 #include "app/screens/StoryScreen.h"
 #include "app/screens/UiKit.h"
 #include "engine/Engine.h"
-#include "engine/I18N.h"
 #include "particles/ParticleRenderer.h"
 #include "platform/WorldFixture.h"
 #include "platform/core/Screen.h"
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/particles/ParticleSystem.h"
+#include "text/I18N.h"
 #include "ui/GameUIView.h"
 
 namespace player::app {

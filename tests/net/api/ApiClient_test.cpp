@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "StoryServer.h"
-#include "engine/RoutineHost.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/RoutineHost.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/services/Log.h"

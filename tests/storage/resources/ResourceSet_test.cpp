@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/RoutineHost.h"
 #include "platform/core/FrameLoop.h"
-#include "platform/services/Log.h"
 #include "platform/core/Routine.h"
+#include "platform/core/RoutineHost.h"
 #include "platform/core/World.h"
+#include "platform/services/Log.h"
 #include "storage/resources/ResourceProvider.h"
 #include "storage/resources/TypedResource.h"
 

@@ -1,4 +1,4 @@
-#include "engine/I18N.h"
+#include "text/I18N.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/RoutineHost.h"
+#include "platform/core/RoutineHost.h"
 
 #include "platform/core/Object.h"
 
