@@ -18,7 +18,7 @@ void Init::Install() {
 void Init::Setup() {
     platform::Time::SetVSyncCount(-1);
     platform::Time::SetTargetFrameRate(30);
-    RoutineHost::StartRoutine(LoadScenesRoutine());
+    platform::RoutineHost::StartRoutine(LoadScenesRoutine());
 }
 
 platform::Routine Init::LoadScenesRoutine() {

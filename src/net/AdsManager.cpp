@@ -102,7 +102,7 @@ void AdsManager::Start(const std::string& userUUID) {
     rewardedEnabled_ = NonEmpty(ids_.videoAdGameId);
     if (rewardedEnabled_ && platform::RewardedVideoAds::Current().IsSupported()) {
         std::weak_ptr<AdsManager> weak = weak_from_this();
-        RoutineHost::StartRoutine(AfterFrames(1, [weak] {
+        platform::RoutineHost::StartRoutine(AfterFrames(1, [weak] {
             auto self = weak.lock();
             if (!self) return;
             platform::RewardedVideoAds::Current().Initialize(*self->ids_.videoAdGameId, false, self->listener_);
@@ -148,7 +148,7 @@ void AdsManager::PrepareInterstitial(bool segmented) {
         for (bool kind : {false, true})
             if (ad && m->Slot(kind) == ad) m->Slot(kind).reset();
         if (ad) ad->Destroy();
-        RoutineHost::StartRoutine(AfterSeconds(kInterstitialRetrySeconds, [weak, segmented] {
+        platform::RoutineHost::StartRoutine(AfterSeconds(kInterstitialRetrySeconds, [weak, segmented] {
             if (auto again = weak.lock()) again->PrepareInterstitial(segmented);
         }));
     };
@@ -183,7 +183,7 @@ void AdsManager::Show(AdKind kind, std::function<void()> onSuccess, std::functio
         auto earlier = std::move(onVideoFailure_);
         onVideoSuccess_ = nullptr;
         onVideoFailure_ = nullptr;
-        RoutineHost::StartRoutine(AtEndOfFrame(std::move(earlier)));
+        platform::RoutineHost::StartRoutine(AtEndOfFrame(std::move(earlier)));
     }
     onVideoSuccess_ = std::move(onSuccess);
     onVideoFailure_ = std::move(onFailure);
@@ -230,7 +230,7 @@ void AdsManager::OnVideoResult(bool success) {
     auto callback = success ? std::move(onVideoSuccess_) : std::move(onVideoFailure_);
     onVideoSuccess_ = nullptr;
     onVideoFailure_ = nullptr;
-    RoutineHost::StartRoutine(AtEndOfFrame(std::move(callback)));
+    platform::RoutineHost::StartRoutine(AtEndOfFrame(std::move(callback)));
 }
 
 void AdsManager::OnRewardedInitialized() {

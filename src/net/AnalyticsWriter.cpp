@@ -97,7 +97,7 @@ AnalyticsWriter::AnalyticsWriter(std::string appIdentifier, Keys keys)
 AnalyticsWriter::~AnalyticsWriter() {
     // A write still waiting is done now, so nothing recorded is lost with the writer.
     if (pendingWrite_.running()) {
-        RoutineHost::StopRoutine(pendingWrite_);
+        platform::RoutineHost::StopRoutine(pendingWrite_);
         auto bytes = DataLoader::Serialize(records_, WriteOptions{false, Compression::Deflate});
         if (bytes) LocalStorage::WriteBytes(kFileName, *bytes);
     }
@@ -313,8 +313,8 @@ void AnalyticsWriter::InitSocial() {
 }
 
 void AnalyticsWriter::Write() {
-    if (pendingWrite_.running()) RoutineHost::StopRoutine(pendingWrite_);
-    pendingWrite_ = RoutineHost::StartRoutine(WriteAfter(alive_, [this] {
+    if (pendingWrite_.running()) platform::RoutineHost::StopRoutine(pendingWrite_);
+    pendingWrite_ = platform::RoutineHost::StartRoutine(WriteAfter(alive_, [this] {
         auto bytes = DataLoader::Serialize(records_, WriteOptions{false, Compression::Deflate});
         if (!bytes || !LocalStorage::WriteBytes(kFileName, *bytes))
             platform::Log::Error(std::string("Unable to write ") + kFileName);

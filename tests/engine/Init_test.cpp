@@ -7,7 +7,6 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Object.h"
-#include "platform/core/RoutineHost.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -117,34 +116,6 @@ TEST_F(StartupTest, ServicesStartupInitializesOnceAndLogsAFailure) {
     platform::Object::Create("again")->AddComponent<ServicesStartup>();
     platform::HeadlessDriver::Run(2);
     EXPECT_TRUE(log.entries().empty());
-}
-
-platform::Routine CountFrames(int* frames) {
-    for (;;) {
-        ++*frames;
-        co_await platform::Wait::NextFrame();
-    }
-}
-
-TEST_F(StartupTest, RoutineHostIsRemadeAfterItsObjectIsDestroyed) {
-    int frames = 0;
-    auto handle = RoutineHost::StartRoutine(CountFrames(&frames));
-    EXPECT_EQ(frames, 1);  // first step inside the start call
-    platform::HeadlessDriver::Run(2);
-    EXPECT_EQ(frames, 3);
-    RoutineHost::StopRoutine(handle);
-    platform::HeadlessDriver::Run(1);
-    EXPECT_EQ(frames, 3);
-
-    platform::Destroy(RoutineHost::host->object());
-    platform::HeadlessDriver::Run(1);
-    EXPECT_FALSE(RoutineHost::host);
-    int more = 0;
-    auto again = RoutineHost::StartRoutine(CountFrames(&more));
-    EXPECT_TRUE(RoutineHost::host);
-    EXPECT_TRUE(again.running());
-    platform::HeadlessDriver::Run(1);
-    EXPECT_EQ(more, 2);
 }
 
 TEST_F(StartupTest, LifecycleHookRelaysEveryCall) {

@@ -311,11 +311,11 @@ void AppServices::ApplyStatus(const StatusPtr& status, Action done) {
 }
 
 void AppServices::UpdateRefillTimers(const PlayerStatus& status) {
-    if (refillRoutine_.running()) RoutineHost::StopRoutine(refillRoutine_);
+    if (refillRoutine_.running()) platform::RoutineHost::StopRoutine(refillRoutine_);
     refillRoutine_ = {};
     if (status.freeTicketTimestamp <= 0) return;
     ScheduleTicketRefillNotice(status.freeTicketTimestamp - UnixNow());
-    refillRoutine_ = RoutineHost::StartRoutine(TicketUpdateRoutine(status.freeTicketTimestamp));
+    refillRoutine_ = platform::RoutineHost::StartRoutine(TicketUpdateRoutine(status.freeTicketTimestamp));
 }
 
 platform::Routine AppServices::TicketUpdateRoutine(int64_t refillAt) {

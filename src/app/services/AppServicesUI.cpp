@@ -250,11 +250,13 @@ void AppServices::SetupMenuActions(const std::shared_ptr<MenuSession>& session) 
     menu_->onSettingsChanged = Guard([weakSession](const std::shared_ptr<LocalUserSettings>& changed) {
         auto session = weakSession.lock();
         if (!changed || !session) return;
-        if (session->writeSettingsRoutine.running()) RoutineHost::StopRoutine(session->writeSettingsRoutine);
+        if (session->writeSettingsRoutine.running())
+            platform::RoutineHost::StopRoutine(session->writeSettingsRoutine);
         // Several changes within a second write the file once.
-        session->writeSettingsRoutine = RoutineHost::StartRoutine(WriteSettingsAfter1s(changed, [weakSession] {
-            if (auto s = weakSession.lock()) s->writeSettingsRoutine = {};
-        }));
+        session->writeSettingsRoutine =
+            platform::RoutineHost::StartRoutine(WriteSettingsAfter1s(changed, [weakSession] {
+                if (auto s = weakSession.lock()) s->writeSettingsRoutine = {};
+            }));
         Engine::ApplySettings(changed.get());
     });
 
@@ -438,7 +440,7 @@ void AppServices::SetupMinigame(const std::shared_ptr<MenuSession>& session) {
 }
 
 void AppServices::StartAvailableTimer(const std::shared_ptr<MenuSession>& session, int64_t availableAt) {
-    if (session->waitForAvailable.running()) RoutineHost::StopRoutine(session->waitForAvailable);
+    if (session->waitForAvailable.running()) platform::RoutineHost::StopRoutine(session->waitForAvailable);
     session->waitForAvailable = {};
     if (availableAt == 0) return;
     int64_t timeUntil = availableAt - UnixNow();
@@ -447,10 +449,11 @@ void AppServices::StartAvailableTimer(const std::shared_ptr<MenuSession>& sessio
         return;
     }
     std::weak_ptr<MenuSession> weakSession = session;
-    session->waitForAvailable = RoutineHost::StartRoutine(WaitFor(static_cast<double>(timeUntil), [weakSession] {
-        MinigameRegistry::SetAvailable(true);
-        if (auto s = weakSession.lock()) s->waitForAvailable = {};
-    }));
+    session->waitForAvailable =
+        platform::RoutineHost::StartRoutine(WaitFor(static_cast<double>(timeUntil), [weakSession] {
+            MinigameRegistry::SetAvailable(true);
+            if (auto s = weakSession.lock()) s->waitForAvailable = {};
+        }));
 }
 
 void AppServices::ShowAnnouncements(const LoginData& loginData, Action onFinished) {

@@ -64,7 +64,7 @@ void ApiClient::SendRequest(std::optional<ApiHeaders> headers, platform::Bytes b
     // The bearer token and the login's secrets may only travel encrypted, or stay on this machine.
     if (!platform::WebRequest::IsSecureOrLoopback(apiUrl_) || !platform::WebRequest::IsSecureOrLoopback(tokenUrl_)) {
         platform::Log::Error("Refused to send a server request: the API and token addresses must use https");
-        RoutineHost::StartRoutine(NextFrameThen([call] {
+        platform::RoutineHost::StartRoutine(NextFrameThen([call] {
             if (call->onFailure)
                 call->onFailure(ResponseStatus::NetworkError, "The server address must use https", std::nullopt);
         }));
@@ -113,7 +113,8 @@ void ApiClient::WaitAndRetry(std::shared_ptr<Call> call) {
         return;
     }
     call->waitTime += 1;
-    RoutineHost::StartRoutine(WaitThen(call->waitTime, [self, call] { self->SendRequestWithRetry(call); }));
+    platform::RoutineHost::StartRoutine(
+        WaitThen(call->waitTime, [self, call] { self->SendRequestWithRetry(call); }));
 }
 
 void ApiClient::HandleResponse(const std::shared_ptr<Call>& call, const platform::Bytes& body,

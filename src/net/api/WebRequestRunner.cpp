@@ -29,7 +29,7 @@ void WebRequestRunner::Request(std::string url, platform::Bytes body, ApiHeaders
                                OnFail onFail) {
     auto post = std::make_shared<Post>(
         Post{std::move(url), std::move(body), std::move(headers), std::move(onLoaded), std::move(onFail)});
-    RoutineHost::StartRoutine(Send(shared_from_this(), std::move(post)));
+    platform::RoutineHost::StartRoutine(Send(shared_from_this(), std::move(post)));
 }
 
 platform::Routine WebRequestRunner::Send(std::shared_ptr<WebRequestRunner> self, std::shared_ptr<Post> post) {

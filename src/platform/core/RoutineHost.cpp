@@ -2,24 +2,24 @@
 
 #include "platform/core/Object.h"
 
-namespace player {
+namespace platform {
 
-platform::Ref<RoutineHost::HostBehaviour> RoutineHost::host;
+Ref<RoutineHost::HostBehaviour> RoutineHost::host;
 
 void RoutineHost::EnsureHost() {
     if (host) return;
-    auto* object = platform::Object::Create("");
+    auto* object = Object::Create("");
     host = object->AddComponent<HostBehaviour>();
 }
 
-platform::RoutineHandle RoutineHost::StartRoutine(platform::Routine routine) {
+RoutineHandle RoutineHost::StartRoutine(Routine routine) {
     EnsureHost();
     return host->StartRoutine(std::move(routine));
 }
 
-void RoutineHost::StopRoutine(const platform::RoutineHandle& handle) {
+void RoutineHost::StopRoutine(const RoutineHandle& handle) {
     EnsureHost();
     host->StopRoutine(handle);
 }
 
-}  // namespace player
+}  // namespace platform

@@ -57,7 +57,7 @@ MainMenuController::MainMenuController(std::shared_ptr<AnalyticsWriter> analytic
 
 MainMenuController::~MainMenuController() {
     // The wait reads this object; it must not wake after it.
-    if (openAppTask_.running()) RoutineHost::StopRoutine(openAppTask_);
+    if (openAppTask_.running()) platform::RoutineHost::StopRoutine(openAppTask_);
 }
 
 MenuModalUI* MainMenuController::modal() const {
@@ -576,7 +576,7 @@ void MainMenuController::OpenApp(const std::optional<std::string>& appUrl,
         return;
     }
     if (openAppTask_.running()) return;
-    openAppTask_ = RoutineHost::StartRoutine(AsyncOpenApp(*appUrl, fallbackUrl.value_or("")));
+    openAppTask_ = platform::RoutineHost::StartRoutine(AsyncOpenApp(*appUrl, fallbackUrl.value_or("")));
 }
 
 platform::Routine MainMenuController::AsyncOpenApp(std::string appUrl, std::string fallbackUrl) {

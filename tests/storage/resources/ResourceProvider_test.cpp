@@ -89,7 +89,7 @@ protected:
         auto it = files.find(path);
         std::optional<Bytes> data;
         if (it != files.end()) data = it->second;
-        RoutineHost::StartRoutine(DeliverLater([callback, data] { callback(data); }));
+        platform::RoutineHost::StartRoutine(DeliverLater([callback, data] { callback(data); }));
     }
     using FakeProvider::LoadDataImplementation;
 };

@@ -50,7 +50,7 @@ public:
         if (Frames == 0)
             finish();
         else
-            RoutineHost::StartRoutine(FinishLater(this->shared_from_this(), Frames, finish));
+            platform::RoutineHost::StartRoutine(FinishLater(this->shared_from_this(), Frames, finish));
     }
     void Release() override {
         journal.push_back(std::string("release ") + Kind() + " " + key_);
@@ -82,7 +82,7 @@ class TwiceLoader : public TypedResource<Picture> {
 public:
     void Load(const std::vector<std::string>&, std::function<void()> onComplete) override {
         onComplete();
-        RoutineHost::StartRoutine(FinishLater(shared_from_this(), 1, onComplete));
+        platform::RoutineHost::StartRoutine(FinishLater(shared_from_this(), 1, onComplete));
     }
     void Release() override {}
 };
