@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The layer check: it passes on the checkout and names the file and include of a planted upward include."""
+"""The layer check: it passes on the checkout and names the file and include of a planted include that the
+graph of tiers does not allow."""
 import os
 import shutil
 import subprocess
@@ -48,6 +49,56 @@ class CheckLayers(unittest.TestCase):
         result = run(self.root)
         self.assertNotEqual(result.returncode, 0)
         self.assertIn('src/util/Numbers.cpp:3: includes "net/ApiClient.h"', result.stderr)
+
+    def test_playback_and_online_never_include_each_other(self):
+        write(os.path.join(self.root, "src", "scene", "Scene2D.h"), '#pragma once\n')
+        write(os.path.join(self.root, "src", "net", "Banner.cpp"), '#include "net/ApiClient.h"\n#include "scene/Scene2D.h"\n')
+        result = run(self.root)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn('src/net/Banner.cpp:2: includes "scene/Scene2D.h", and online (net) does not use playback (scene)',
+                      result.stderr)
+
+    def test_includes_across_and_inside_tiers(self):
+        # (folder, included folder, allowed): tiers use only the tiers they name; inside a tier a folder
+        # includes the folders at or below its own layer.
+        cases = [
+            ("net", "scene", False),
+            ("scene", "net", False),
+            ("config", "engine", False),
+            ("util", "net", False),
+            ("storage", "animation", False),
+            ("net", "storage", True),
+            ("scene", "storage", True),
+            ("ui", "net", True),
+            ("ui", "content", True),
+            ("app", "platform", True),
+            ("audio", "scene", False),
+            ("scene", "audio", True),
+            ("config", "net", False),
+            ("net", "config", True),
+            ("ui", "progress", False),
+            ("progress", "ui", True),
+        ]
+        for folder, target, allowed in cases:
+            with self.subTest(folder=folder, target=target):
+                root = tempfile.mkdtemp()
+                try:
+                    shutil.copytree(os.path.join(self.root, "tools"), os.path.join(root, "tools"))
+                    write(os.path.join(root, "src", target, "Lower.h"), '#pragma once\n')
+                    write(os.path.join(root, "src", folder, "Upper.cpp"), f'#include "{target}/Lower.h"\n')
+                    result = run(root)
+                    self.assertEqual(result.returncode == 0, allowed, result.stderr)
+                    if not allowed:
+                        self.assertIn(f'src/{folder}/Upper.cpp:1: includes "{target}/Lower.h"', result.stderr)
+                finally:
+                    shutil.rmtree(root)
+
+    def test_a_tier_may_use_only_tiers_named_before_it(self):
+        with open(os.path.join(self.root, "tools", "layers.txt"), "w", encoding="utf-8") as f:
+            f.write("tier low: high\nutil\ntier high: low\nnet\n")
+        result = run(self.root)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("layers.txt:1: tier low uses high", result.stderr)
 
     def test_a_folder_the_table_does_not_place_fails(self):
         write(os.path.join(self.root, "src", "misc", "Thing.h"), '#pragma once\n')
