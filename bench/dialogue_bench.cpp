@@ -15,7 +15,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/services/Log.h"
 #include "text/RichTextRuns.h"
-#include "ui/GameUIView.h"
+#include "ui/story/GameUIView.h"
 
 namespace {
 

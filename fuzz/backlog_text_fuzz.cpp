@@ -8,7 +8,7 @@
 
 #include "content/BacklogRecorder.h"
 #include "platform/services/Log.h"
-#include "ui/BacklogUI.h"
+#include "ui/story/BacklogUI.h"
 #include "util/Utf8.h"
 
 namespace {

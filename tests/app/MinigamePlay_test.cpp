@@ -49,9 +49,9 @@
 #include "support/TestSupport.h"
 #include "support/WebPump.h"
 #include "text/I18N.h"
-#include "ui/LoadingModalUI.h"
-#include "ui/LoadingUI.h"
-#include "ui/MenuUI.h"
+#include "ui/dialogs/LoadingModalUI.h"
+#include "ui/loading/LoadingUI.h"
+#include "ui/menu/MenuUI.h"
 
 namespace {
 

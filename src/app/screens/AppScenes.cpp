@@ -24,8 +24,8 @@
 #include "scene/nodes/AnimationNode.h"
 #include "scene/nodes/SpineNode.h"
 #include "scene/nodes/SpineSkinNode.h"
-#include "ui/GameUIView.h"
 #include "ui/RoundedCorners.h"
+#include "ui/story/GameUIView.h"
 
 namespace player::app {
 

@@ -2,7 +2,7 @@
 
 #include "app/screens/UiKit.h"
 #include "platform/ui/LayoutGroup.h"
-#include "ui/ModalMessage.h"
+#include "ui/dialogs/ModalMessage.h"
 
 namespace player::app {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/core/Transform.h"
-#include "ui/ModalMessage.h"
-#include "ui/ModalUI.h"
-#include "ui/QuestionUI.h"
+#include "ui/dialogs/ModalMessage.h"
+#include "ui/dialogs/ModalUI.h"
+#include "ui/story/QuestionUI.h"
 
 // Builders of the game screen's views, in canvas units of the reference screen.
 namespace player::app {

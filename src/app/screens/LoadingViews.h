@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/LoadingUI.h"
+#include "ui/loading/LoadingUI.h"
 
 namespace player::app {
 

@@ -6,7 +6,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutGroup.h"
-#include "ui/ModalChapterEnd.h"
+#include "ui/dialogs/ModalChapterEnd.h"
 
 namespace player::app {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/core/Transform.h"
-#include "ui/MenuModalUI.h"
-#include "ui/ModalList.h"
-#include "ui/ModalMessage.h"
-#include "ui/ModalPrize.h"
+#include "ui/dialogs/MenuModalUI.h"
+#include "ui/dialogs/ModalList.h"
+#include "ui/dialogs/ModalMessage.h"
+#include "ui/dialogs/ModalPrize.h"
 
 // Builders of the menu's, the loading scene's and the story screen's dialog views, in the story screen's
 // look; each view is made hidden under its host.

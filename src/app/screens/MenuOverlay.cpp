@@ -9,7 +9,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollRect.h"
 #include "text/I18N.h"
-#include "ui/ModalChapterEnd.h"
+#include "ui/dialogs/ModalChapterEnd.h"
 
 namespace player::app {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/MenuUI.h"
+#include "ui/menu/MenuUI.h"
 
 namespace player::app {
 

@@ -1,6 +1,6 @@
 #include "app/screens/PictureCaches.h"
 
-#include "ui/LoadingModalUI.h"
+#include "ui/dialogs/LoadingModalUI.h"
 
 namespace player {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/GameUIView.h"
+#include "ui/story/GameUIView.h"
 
 namespace player::app {
 

@@ -15,7 +15,7 @@
 #include "progress/menu/MinigameRegistry.h"
 #include "storage/resources/WebResourceProvider.h"
 #include "text/I18N.h"
-#include "ui/LoadingUI.h"
+#include "ui/loading/LoadingUI.h"
 
 namespace player {
 

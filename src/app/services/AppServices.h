@@ -16,7 +16,7 @@
 #include "progress/ProgressStore.h"
 #include "progress/ProgressTypes.h"
 #include "progress/UserIdentity.h"
-#include "ui/ShopProduct.h"
+#include "ui/shop/ShopProduct.h"
 
 namespace player {
 

@@ -20,8 +20,8 @@
 #include "storage/resources/TextureLoader.h"
 #include "storage/resources/WebResourceProvider.h"
 #include "text/I18N.h"
-#include "ui/LoadingUI.h"
-#include "ui/SeasonEntry.h"
+#include "ui/loading/LoadingUI.h"
+#include "ui/menu/SeasonEntry.h"
 #include "util/Numbers.h"
 
 namespace player {

@@ -24,7 +24,7 @@
 #include "storage/DataLoader.h"
 #include "storage/LocalStorage.h"
 #include "text/I18N.h"
-#include "ui/LoadingUI.h"
+#include "ui/loading/LoadingUI.h"
 
 namespace player {
 

@@ -19,9 +19,9 @@
 #include "progress/menu/MainMenuController.h"
 #include "progress/menu/MinigameRegistry.h"
 #include "text/I18N.h"
-#include "ui/LoadingUI.h"
 #include "ui/NoBreakSpaces.h"
-#include "ui/ShopProduct.h"
+#include "ui/loading/LoadingUI.h"
+#include "ui/shop/ShopProduct.h"
 #include "util/TextFormat.h"
 
 namespace player {

@@ -12,7 +12,7 @@
 #include "storage/DataLoader.h"
 #include "storage/resources/LocalFolderProvider.h"
 #include "text/I18N.h"
-#include "ui/GameUIView.h"
+#include "ui/story/GameUIView.h"
 
 namespace player::app {
 

@@ -10,8 +10,8 @@
 #include "engine/LifecycleHook.h"
 #include "engine/PlaybackSettings.h"
 #include "platform/math/Vector.h"
-#include "ui/GameUIAdapter.h"
-#include "ui/IGameUIHost.h"
+#include "ui/story/GameUIAdapter.h"
+#include "ui/story/IGameUIHost.h"
 
 namespace player::app {
 

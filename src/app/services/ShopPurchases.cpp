@@ -5,7 +5,7 @@
 #include "platform/services/Log.h"
 #include "progress/menu/MainMenuController.h"
 #include "text/I18N.h"
-#include "ui/LoadingUI.h"
+#include "ui/loading/LoadingUI.h"
 
 namespace player {
 

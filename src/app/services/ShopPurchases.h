@@ -10,7 +10,7 @@
 #include "platform/services/StoreSdk.h"
 #include "progress/ProgressStore.h"
 #include "progress/ProgressTypes.h"
-#include "ui/ShopProduct.h"
+#include "ui/shop/ShopProduct.h"
 
 namespace player {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/IContentHost.h"
-#include "ui/IGameUIHost.h"
+#include "ui/story/IGameUIHost.h"
 #include "util/ProtectedValue.h"
 
 namespace player {

@@ -12,9 +12,9 @@
 #include "progress/bridge/BridgeCallbacks.h"
 #include "progress/menu/MainMenuController.h"
 #include "progress/menu/MinigameRegistry.h"
-#include "ui/GameUIAdapter.h"
-#include "ui/GameUIView.h"
-#include "ui/LoadingUI.h"
+#include "ui/loading/LoadingUI.h"
+#include "ui/story/GameUIAdapter.h"
+#include "ui/story/GameUIView.h"
 
 namespace player {
 

@@ -11,9 +11,9 @@
 #include "progress/bridge/EngineBridge.h"
 #include "progress/menu/MainMenuController.h"
 #include "text/I18N.h"
-#include "ui/GameUIAdapter.h"
-#include "ui/GameUIView.h"
-#include "ui/LoadingUI.h"
+#include "ui/loading/LoadingUI.h"
+#include "ui/story/GameUIAdapter.h"
+#include "ui/story/GameUIView.h"
 
 namespace player {
 

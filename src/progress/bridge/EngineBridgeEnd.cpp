@@ -10,8 +10,8 @@
 #include "progress/bridge/EngineBridge.h"
 #include "progress/menu/MainMenuController.h"
 #include "text/I18N.h"
-#include "ui/GameUIAdapter.h"
-#include "ui/LoadingUI.h"
+#include "ui/loading/LoadingUI.h"
+#include "ui/story/GameUIAdapter.h"
 
 namespace player {
 

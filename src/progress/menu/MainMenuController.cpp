@@ -14,7 +14,7 @@
 #include "storage/resources/CachedWebFileProvider.h"
 #include "storage/resources/TextureLoader.h"
 #include "text/I18N.h"
-#include "ui/LoadingUI.h"
+#include "ui/loading/LoadingUI.h"
 #include "util/Numbers.h"
 #include "util/TextFormat.h"
 

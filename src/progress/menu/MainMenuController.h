@@ -12,10 +12,10 @@
 #include "platform/services/Random.h"
 #include "progress/LocalUserSettings.h"
 #include "progress/ProgressTypes.h"
-#include "ui/MenuUI.h"
-#include "ui/SeasonEntry.h"
-#include "ui/ShopProduct.h"
-#include "ui/ShopTab.h"
+#include "ui/menu/MenuUI.h"
+#include "ui/menu/SeasonEntry.h"
+#include "ui/shop/ShopProduct.h"
+#include "ui/shop/ShopTab.h"
 
 namespace player {
 

@@ -18,8 +18,8 @@
 #include "progress/menu/MinigameRegistry.h"
 #include "support/WebPump.h"
 #include "text/I18N.h"
-#include "ui/GameTextUI.h"
-#include "ui/GameUIView.h"
+#include "ui/story/GameTextUI.h"
+#include "ui/story/GameUIView.h"
 
 namespace player::app {
 namespace {

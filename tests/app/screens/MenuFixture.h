@@ -26,9 +26,9 @@
 #include "platform/ui/RectTransform.h"
 #include "support/GoldenImage.h"
 #include "text/I18N.h"
-#include "ui/LoadingUI.h"
-#include "ui/MenuUI.h"
-#include "ui/ModalMessage.h"
+#include "ui/dialogs/ModalMessage.h"
+#include "ui/loading/LoadingUI.h"
+#include "ui/menu/MenuUI.h"
 
 namespace player::menutest {
 

@@ -24,11 +24,11 @@
 #include "support/GoldenImage.h"
 #include "text/I18N.h"
 #include "text/JapaneseLineBreaker.h"
-#include "ui/GameUIAdapter.h"
-#include "ui/GameUIView.h"
-#include "ui/MenuUI.h"
-#include "ui/ModalMessage.h"
 #include "ui/NoBreakSpaces.h"
+#include "ui/dialogs/ModalMessage.h"
+#include "ui/menu/MenuUI.h"
+#include "ui/story/GameUIAdapter.h"
+#include "ui/story/GameUIView.h"
 #include "util/Utf8.h"
 
 namespace player {

@@ -15,7 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/particles/ParticleSystem.h"
 #include "text/I18N.h"
-#include "ui/GameUIView.h"
+#include "ui/story/GameUIView.h"
 
 namespace player::app {
 namespace {

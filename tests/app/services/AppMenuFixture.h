@@ -30,11 +30,11 @@
 #include "progress/menu/MinigameRegistry.h"
 #include "support/GoldenImage.h"
 #include "text/I18N.h"
-#include "ui/LoadingModalUI.h"
-#include "ui/LoadingUI.h"
-#include "ui/MenuModalUI.h"
-#include "ui/MenuUI.h"
-#include "ui/ModalMessage.h"
+#include "ui/dialogs/LoadingModalUI.h"
+#include "ui/dialogs/MenuModalUI.h"
+#include "ui/dialogs/ModalMessage.h"
+#include "ui/loading/LoadingUI.h"
+#include "ui/menu/MenuUI.h"
 
 namespace progresstest {
 

@@ -42,9 +42,9 @@
 #include "support/TestSupport.h"
 #include "support/WebPump.h"
 #include "text/I18N.h"
-#include "ui/LoadingModalUI.h"
-#include "ui/LoadingUI.h"
-#include "ui/ModalMessage.h"
+#include "ui/dialogs/LoadingModalUI.h"
+#include "ui/dialogs/ModalMessage.h"
+#include "ui/loading/LoadingUI.h"
 #include "util/RecordJson.h"
 
 namespace apptest {

@@ -5,8 +5,8 @@
 
 #include "app/services/AppMenuFixture.h"
 #include "platform/core/FrameLoop.h"
-#include "ui/MainMenuUI.h"
-#include "ui/ModalAd.h"
+#include "ui/dialogs/ModalAd.h"
+#include "ui/menu/MainMenuUI.h"
 
 namespace progresstest {
 namespace {

@@ -6,16 +6,16 @@
 #include "app/screens/MenuOverlay.h"
 #include "net/AnalyticsWriter.h"
 #include "platform/graphics/PngWriter.h"
+#include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Sprite.h"
+#include "platform/ui/Canvas.h"
 #include "progress/SaveDataStore.h"
 #include "progress/menu/MainMenuController.h"
 #include "storage/LocalStorage.h"
-#include "ui/LoadingScreenUI.h"
-#include "ui/MenuUI.h"
-#include "platform/graphics/RenderTexture.h"
-#include "platform/ui/Canvas.h"
 #include "support/GoldenImage.h"
-#include "ui/SeasonSelectionUI.h"
+#include "ui/loading/LoadingScreenUI.h"
+#include "ui/menu/MenuUI.h"
+#include "ui/menu/SeasonSelectionUI.h"
 
 namespace apptest {
 namespace {

@@ -7,9 +7,9 @@
 #include <msgpack.hpp>
 
 #include "app/services/AppMenuFixture.h"
-#include "ui/ShopHotDealUI.h"
-#include "ui/ShopItemUI.h"
-#include "ui/ShopUI.h"
+#include "ui/shop/ShopHotDealUI.h"
+#include "ui/shop/ShopItemUI.h"
+#include "ui/shop/ShopUI.h"
 
 namespace progresstest {
 namespace {

@@ -19,7 +19,7 @@
 #include "support/TestSupport.h"
 #include "support/WebPump.h"
 #include "support/WebStory.h"
-#include "ui/LoadingModalUI.h"
+#include "ui/dialogs/LoadingModalUI.h"
 #include "util/Base64.h"
 
 namespace {
