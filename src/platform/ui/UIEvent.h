@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/CloneMap.h"
@@ -26,17 +27,18 @@ public:
     // Removes every run-time listener; persistent ones stay.
     void RemoveAllListeners() { runtime_.clear(); }
 
-    template <class T>
-    void AddPersistentListener(T* target, void (T::*method)(Args...)) {
+    // The method may be one of a base class of the target's.
+    template <class T, class U>
+        requires std::is_base_of_v<U, T>
+    void AddPersistentListener(T* target, void (U::*method)(Args...)) {
         persistent_.push_back({Ref<Component>(target), [method](Component* c, Args... args) {
                                    if (auto* t = dynamic_cast<T*>(c)) (t->*method)(args...);
                                }});
     }
     // Persistent listeners taking no arguments on an event that has some.
-    template <class T>
-    void AddPersistentListener(T* target, void (T::*method)())
-        requires(sizeof...(Args) > 0)
-    {
+    template <class T, class U>
+        requires(sizeof...(Args) > 0 && std::is_base_of_v<U, T>)
+    void AddPersistentListener(T* target, void (U::*method)()) {
         persistent_.push_back({Ref<Component>(target), [method](Component* c, Args...) {
                                    if (auto* t = dynamic_cast<T*>(c)) (t->*method)();
                                }});

@@ -5,65 +5,45 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Text.h"
-#include "ui/dialogs/ModalUI.h"
+#include "ui/dialogs/ModalView.h"
 
 namespace player {
 
 // The list dialog's view: a message, a drop-down of options, an OK button, and a close and a back button
 // shown only while the dialog may be dismissed. It reports the picked option, or none when dismissed or
 // when nothing valid is picked; it starts hidden.
-class ModalList : public platform::Behaviour {
+class ModalList : public DismissibleModalView {
 public:
     platform::Ref<platform::ui::Dropdown> _dropDown;
-    platform::Ref<platform::ui::Text> _message;
     platform::Ref<platform::ui::Text> _buttonText;  // its text is a translation key
-    platform::Ref<platform::Object> _closeBtn;
-    platform::Ref<platform::Object> _backBtn;
-    std::function<void(std::optional<std::string>)> resultHandler;
 
-    void SetShown(bool shown);
-    bool shown() const { return shown_; }
-    void SetClosable(bool closable);
-    bool closable() const { return closable_; }
-    void SetMessage(const std::optional<std::string>& text);
     void SetOptions(std::vector<std::string> options);
     const std::vector<std::string>& options() const { return options_; }
     void OnOK();
-    void OnClose();
 
 protected:
-    void Start() override;
+    std::vector<platform::ui::Text*> KeyedLabels() override { return {_buttonText.get()}; }
 
 private:
-    // Registers the labels with I18N once: at the first show (so its first frame is in the language) or at Start.
-    void Localize();
-    bool shown_ = false;
-    bool localized_ = false;
-    bool closable_ = true;
     std::vector<std::string> options_;
 };
 
 // One showing of the list dialog.
-class ListContent : public ModalContent {
+class ListContent : public DismissibleContent<ModalList> {
 public:
     ListContent(ModalList* view, std::optional<std::string> message, std::vector<std::string> options, bool closable,
                 std::function<void(std::optional<std::string>)> resultHandler)
-        : view_(view), message_(std::move(message)), options_(std::move(options)), closable_(closable),
-          result_(std::move(resultHandler)) {}
-    void Show() override;
-    void Hide() override;
-    void Cancel() override;
+        : DismissibleContent(view, std::move(message), closable, std::move(resultHandler)),
+          options_(std::move(options)) {}
+
+protected:
+    void Fill(ModalList& view) override { view.SetOptions(options_); }
 
 private:
-    platform::Ref<ModalList> view_;
-    std::optional<std::string> message_;
     std::vector<std::string> options_;
-    bool closable_;
-    std::function<void(std::optional<std::string>)> result_;
 };
 
 }  // namespace player

@@ -1,14 +1,10 @@
 #include "ui/dialogs/ModalReview.h"
 
-#include "text/I18N.h"
-
 namespace player {
 
 void ModalReview::SetShown(bool shown) {
-    if (shown) Localize();
     if (!shown) OnStar(-1);
-    shown_ = shown;
-    object()->SetActive(shown);
+    AnsweringModalView::SetShown(shown);
 }
 
 void ModalReview::OnStar(int index) {
@@ -31,27 +27,9 @@ int ModalReview::StarsOn() const {
     return on;
 }
 
-void ModalReview::OnOK() {
-    if (auto handler = resultHandler) handler(StarsOn());
-}
-
-void ModalReview::OnClose() {
-    if (auto handler = resultHandler) handler(0);
-}
-
-void ModalReview::Localize() {
-    if (localized_) return;
-    localized_ = true;
-    I18N::Register(_caption.get());
-    I18N::Register(_message.get());
-    I18N::Register(_submitText.get());
-    I18N::Register(_cancelText.get());
-}
-
 void ModalReview::Start() {
     OnStar(-1);
-    Localize();
-    SetShown(shown_);
+    AnsweringModalView::Start();
 }
 
 void ReviewContent::Show() {
@@ -59,10 +37,6 @@ void ReviewContent::Show() {
     if (!v) return;
     v->resultHandler = result_;
     v->SetShown(true);
-}
-
-void ReviewContent::Hide() {
-    if (ModalReview* v = view_.get()) v->SetShown(false);
 }
 
 void ReviewContent::Cancel() {
