@@ -4,7 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
 
+#include "app/screens/ParticleJson.h"
 #include "app/screens/TouchEffect.h"
 #include "app/screens/UiKit.h"
 #include "platform/audio/AudioDecoder.h"
@@ -283,8 +285,8 @@ std::shared_ptr<platform::Sprite> PaintBackground() {
 
 // ---- Particles ------------------------------------------------------------------------------------------------
 
-constexpr const char* kParticleBundle = R"({"name": "jackpot", "maxParticles": 600, "useBlendModes": true, "emitters": [
-  {"id": 1, "name": "coins", "infinite": true, "rotation": 1.5708,
+// The coins that rain from the chest and the stars that twinkle over the win, as the bundle lists them.
+constexpr const char* kCoinsEmitter = R"({"id": 1, "name": "coins", "infinite": true, "rotation": 1.5708,
    "core": {"type": "circle", "params": {"radius": 40, "radial": true, "angle": 1.4}},
    "spawnFrequencyMin": 0.04, "spawnFrequencyMax": 0.08, "spawnCountMin": 1, "spawnCountMax": 3,
    "useGravity": true, "gravity": -0.45,
@@ -294,8 +296,9 @@ constexpr const char* kParticleBundle = R"({"name": "jackpot", "maxParticles": 6
      "useRotation": true, "randomStartRotation": true, "randomRotationDirection": true,
      "rotationSpeedMin": 0.05, "rotationSpeedMax": 0.15,
      "useScale": true, "uniformScale": true, "scaleStartMin": 1.4, "scaleStartMax": 2.0,
-     "scaleEndMin": 1.2, "scaleEndMax": 1.8}},
-  {"id": 2, "name": "stars", "infinite": true,
+     "scaleEndMin": 1.2, "scaleEndMax": 1.8}})";
+
+constexpr const char* kStarsEmitter = R"({"id": 2, "name": "stars", "infinite": true,
    "core": {"type": "box", "params": {"width": 900, "height": 700}},
    "spawnFrequencyMin": 0.05, "spawnFrequencyMax": 0.12, "spawnCountMin": 1, "spawnCountMax": 2,
    "particleSettings": {
@@ -305,30 +308,20 @@ constexpr const char* kParticleBundle = R"({"name": "jackpot", "maxParticles": 6
      "alphaStartMin": 1.0, "alphaStartMax": 1.0, "alphaEndMin": 0.0, "alphaEndMax": 0.0, "alphaEase": "easeInQuad",
      "useScale": true, "uniformScale": true, "scaleStartMin": 1.5, "scaleStartMax": 3.0,
      "scaleEndMin": 0.4, "scaleEndMax": 0.8, "scaleEase": "easeInSine",
-     "useRotation": true, "randomStartRotation": true, "rotationSpeedMin": 0.02, "rotationSpeedMax": 0.05}},
-  {"id": 3, "name": "touch", "infinite": false, "duration": 0,
-   "core": {"type": "circle", "params": {"radius": 6, "radial": true}},
-   "spawnCountMin": 8, "spawnCountMax": 12,
-   "particleSettings": {
-     "componentType": 0, "componentID": "sparkle", "componentParams": {"anchorX": 0.5, "anchorY": 0.5},
-     "durationMin": 0.35, "durationMax": 0.6, "blendMode": 1,
-     "useMotion": true, "distanceMin": 50, "distanceMax": 110, "distanceEase": "easeOutQuad",
-     "useAlpha": true, "alphaStartMin": 1.0, "alphaStartMax": 1.0, "alphaEndMin": 0.0, "alphaEndMax": 0.0,
-     "alphaEase": "easeInQuad",
-     "useScale": true, "uniformScale": true, "scaleStartMin": 1.0, "scaleStartMax": 1.4,
-     "scaleEndMin": 0.3, "scaleEndMax": 0.5,
-     "useTint": true, "tintStart": 16777215, "tintEnd": 16763955, "tintEase": "linear"}}
-]})";
+     "useRotation": true, "randomStartRotation": true, "rotationSpeedMin": 0.02, "rotationSpeedMax": 0.05}})";
 
-constexpr const char* kParticleAtlas = R"({"frames": {
-  "coin": {"frame": {"x": 0, "y": 0, "w": 24, "h": 24}, "rotated": false, "trimmed": false,
-           "spriteSourceSize": {"x": 0, "y": 0, "w": 24, "h": 24}, "sourceSize": {"w": 24, "h": 24},
-           "pivot": {"x": 0.5, "y": 0.5}},
-  "sparkle": {"frame": {"x": 32, "y": 0, "w": 24, "h": 24}, "rotated": false, "trimmed": false,
-              "spriteSourceSize": {"x": 0, "y": 0, "w": 24, "h": 24}, "sourceSize": {"w": 24, "h": 24},
-              "pivot": {"x": 0.5, "y": 0.5}}
- },
- "meta": {"image": "jackpot_particles.png", "format": "RGBA8888", "size": {"w": 64, "h": 32}, "scale": "1"}})";
+// The bundle: the coins and stars of a win and the sparks where a tap lands.
+std::string ParticleBundle() {
+    SparkBurst touch{.id = 3, .name = "touch", .radius = 6, .countMin = 8, .countMax = 12, .frame = "sparkle",
+                     .durationMin = 0.35f, .durationMax = 0.6f, .distanceMin = 50, .distanceMax = 110,
+                     .alphaStartMin = 1.0f, .alphaStartMax = 1.0f, .scaleStartMin = 1.0f, .scaleStartMax = 1.4f,
+                     .scaleEndMin = 0.3f, .scaleEndMax = 0.5f, .tintEnd = 16763955};
+    return ParticleBundleJson("jackpot", 600, {kCoinsEmitter, kStarsEmitter, SparkBurstJson(touch)});
+}
+
+std::string ParticleAtlas() {
+    return ParticleAtlasJson({{"coin", 0, 0}, {"sparkle", 32, 0}}, 24, "jackpot_particles.png", 64, 32);
+}
 
 std::shared_ptr<platform::Texture2D> PaintParticleSheet() {
     Painter p(64, 32);
@@ -404,8 +397,8 @@ const std::vector<std::string>& JackpotSymbolNames() {
 std::shared_ptr<const ParticleEffect> JackpotParticles() {
     static std::weak_ptr<const ParticleEffect> shared;
     if (auto effect = shared.lock()) return effect;
-    auto effect = std::make_shared<const ParticleEffect>(BundleData::FromJsonText(kParticleBundle),
-                                                         AtlasData::FromJsonText(kParticleAtlas), PaintParticleSheet());
+    auto effect = std::make_shared<const ParticleEffect>(BundleData::FromJsonText(ParticleBundle()),
+                                                         AtlasData::FromJsonText(ParticleAtlas()), PaintParticleSheet());
     shared = effect;
     return effect;
 }

@@ -1,20 +1,13 @@
 #include "app/screens/LoadingViews.h"
 
 #include "app/screens/MenuDialogs.h"
-#include "app/screens/MenuStyle.h"
 #include "app/screens/PictureCaches.h"
-#include "app/screens/UiArt.h"
-#include "app/screens/UiKit.h"
+#include "app/screens/StyledBuilders.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Canvas.h"
 #include "text/I18N.h"
 
 namespace player::app {
-
-using namespace platform::ui;
-using namespace style;
-using platform::Color;
-using platform::TextAnchor;
 
 namespace {
 

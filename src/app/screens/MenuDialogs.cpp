@@ -1,20 +1,12 @@
 #include "app/screens/MenuDialogs.h"
 
-#include "app/screens/MenuStyle.h"
-#include "app/screens/UiArt.h"
-#include "app/screens/UiKit.h"
+#include "app/screens/StyledBuilders.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutGroup.h"
 #include "ui/dialogs/ModalChapterEnd.h"
 
 namespace player::app {
-
-using namespace platform::ui;
-using namespace style;
-using platform::Color;
-using platform::TextAnchor;
-using platform::Vector2;
 
 namespace {
 

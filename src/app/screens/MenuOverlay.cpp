@@ -1,9 +1,7 @@
 #include "app/screens/MenuOverlay.h"
 
 #include "app/screens/MenuDialogs.h"
-#include "app/screens/MenuStyle.h"
-#include "app/screens/UiArt.h"
-#include "app/screens/UiKit.h"
+#include "app/screens/StyledBuilders.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
@@ -12,12 +10,6 @@
 #include "ui/dialogs/ModalChapterEnd.h"
 
 namespace player::app {
-
-using namespace platform::ui;
-using namespace style;
-using platform::Color;
-using platform::TextAnchor;
-using platform::Vector2;
 
 namespace {
 

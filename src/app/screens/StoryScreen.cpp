@@ -2,10 +2,8 @@
 
 #include "app/screens/GameUIBuilders.h"
 #include "app/screens/MenuDialogs.h"
-#include "app/screens/MenuStyle.h"
+#include "app/screens/StyledBuilders.h"
 #include "app/screens/TouchEffect.h"
-#include "app/screens/UiArt.h"
-#include "app/screens/UiKit.h"
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"
 #include "platform/graphics/Camera.h"
@@ -16,12 +14,6 @@
 #include "text/I18N.h"
 
 namespace player::app {
-
-using namespace platform::ui;
-using namespace style;
-using platform::Color;
-using platform::TextAnchor;
-using platform::Vector2;
 
 namespace {
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "app/screens/ParticleJson.h"
 #include "particles/AtlasData.h"
 #include "particles/BundleData.h"
 #include "platform/graphics/Texture.h"
@@ -17,27 +19,15 @@ namespace {
 
 // One burst, in canvas units: a dozen sparks fly out a little way, shrink, warm from white to gold and
 // fade, all within half a second.
-constexpr const char* kBundle = R"({"name": "touch", "maxParticles": 64, "useBlendModes": true, "emitters": [
-  {"id": 1, "name": "press", "infinite": false, "duration": 0,
-   "core": {"type": "circle", "params": {"radius": 4, "radial": true}},
-   "spawnCountMin": 10, "spawnCountMax": 14,
-   "particleSettings": {
-     "componentType": 0, "componentID": "spark", "componentParams": {"anchorX": 0.5, "anchorY": 0.5},
-     "durationMin": 0.3, "durationMax": 0.5, "blendMode": 1,
-     "useMotion": true, "distanceMin": 36, "distanceMax": 84, "distanceEase": "easeOutQuad",
-     "useAlpha": true, "alphaStartMin": 0.95, "alphaStartMax": 1.0, "alphaEndMin": 0.0, "alphaEndMax": 0.0,
-     "alphaEase": "easeInQuad",
-     "useScale": true, "uniformScale": true, "scaleStartMin": 0.8, "scaleStartMax": 1.2,
-     "scaleEndMin": 0.2, "scaleEndMax": 0.4,
-     "useTint": true, "tintStart": 16777215, "tintEnd": 16767867, "tintEase": "linear"}}
-]})";
+std::string Bundle() {
+    SparkBurst press{.id = 1, .name = "press", .radius = 4, .countMin = 10, .countMax = 14, .frame = "spark",
+                     .durationMin = 0.3f, .durationMax = 0.5f, .distanceMin = 36, .distanceMax = 84,
+                     .alphaStartMin = 0.95f, .alphaStartMax = 1.0f, .scaleStartMin = 0.8f, .scaleStartMax = 1.2f,
+                     .scaleEndMin = 0.2f, .scaleEndMax = 0.4f, .tintEnd = 16767867};
+    return ParticleBundleJson("touch", 64, {SparkBurstJson(press)});
+}
 
-constexpr const char* kAtlas = R"({"frames": {
-  "spark": {"frame": {"x": 0, "y": 0, "w": 24, "h": 24}, "rotated": false, "trimmed": false,
-            "spriteSourceSize": {"x": 0, "y": 0, "w": 24, "h": 24}, "sourceSize": {"w": 24, "h": 24},
-            "pivot": {"x": 0.5, "y": 0.5}}
- },
- "meta": {"image": "touch_spark.png", "format": "RGBA8888", "size": {"w": 24, "h": 24}, "scale": "1"}})";
+std::string Atlas() { return ParticleAtlasJson({{"spark", 0, 0}}, 24, "touch_spark.png", 24, 24); }
 
 // A soft white dot: a bright core that falls off to nothing at the edge.
 std::shared_ptr<platform::Texture2D> PaintSpark() {
@@ -64,7 +54,7 @@ std::shared_ptr<platform::Texture2D> PaintSpark() {
 std::shared_ptr<const ParticleEffect> TouchParticles() {
     static std::weak_ptr<const ParticleEffect> shared;
     if (auto effect = shared.lock()) return effect;
-    auto effect = std::make_shared<const ParticleEffect>(BundleData::FromJsonText(kBundle), AtlasData::FromJsonText(kAtlas),
+    auto effect = std::make_shared<const ParticleEffect>(BundleData::FromJsonText(Bundle()), AtlasData::FromJsonText(Atlas()),
                                                          PaintSpark());
     shared = effect;
     return effect;
