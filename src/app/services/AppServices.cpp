@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/services/ColdStart.h"
+#include "app/services/PlayTimeServices.h"
 #include "app/services/ShopPurchases.h"
 #include "config/ScrambledConstants.h"
 #include "net/AdsManager.h"
@@ -50,6 +52,7 @@ AppServices::AppServices(Start start) {
         progress_ = std::make_shared<ProgressStore>(applicationId_, identity_->uuid, identity_->guid, analytics_);
     }
     bridge_ = std::make_shared<EngineBridge>(analytics_);
+    playTime_ = std::make_unique<PlayTimeServices>(*this);
     purchases_ = std::make_shared<ShopPurchases>(progress_, [this] { return menu_.get(); },
                                                  [this](const StatusPtr& status) { ApplyStatus(status, nullptr); });
     hook_ = std::make_unique<LifecycleHook>(
@@ -67,39 +70,10 @@ AppServices::AppServices(Start start) {
 }
 
 AppServices::~AppServices() {
-    alive_.reset();  // answers still on their way find nobody
+    lifetime_.End();  // answers still on their way find nobody
 }
 
-// Each step continues in its completion; a failing step retries itself from its own dialog, so the chain
-// below only ever moves forward. The values of earlier steps ride along in the lambdas' captures.
-void AppServices::StartSequence() {
-    std::shared_ptr<LocalUserSettings> settings = LocalUserSettings::Read(LocalUserSettings::kFileName);
-    Localize(applicationId_, settings, Guard([this, settings](std::vector<std::string> languages) {
-        Login(applicationId_, Guard([this, settings, languages](std::shared_ptr<Drama> drama, ServerConstants constants,
-                                                                LoginData loginData, StatusPtr status) {
-            InitUI(loginData, status, constants, settings, languages, Guard([this, settings, drama, status] {
-                SetupShopOffers(Guard([this, settings, drama, status] {
-                    SetupResourcesProvider(
-                        drama ? drama->package : std::string(),
-                        Guard([this, settings, drama, status](std::shared_ptr<WebResourceProvider> provider) {
-                            LoadSaveStore(status ? status->userId : std::string(), settings->language);
-                            SetupSeasons(drama, Guard([this, settings, drama, provider](std::shared_ptr<SaveData> save) {
-                                std::optional<std::string> episodeId, chapterId;
-                                if (save) {
-                                    episodeId = save->episodeId;
-                                    chapterId = save->chapterId;
-                                }
-                                LoadResources(provider, FindChapter(drama.get(), episodeId, chapterId),
-                                              Guard([this, settings, drama, provider] {
-                                                  Play(provider, drama, settings->language);
-                                              }));
-                            }));
-                        }));
-                }));
-            }));
-        }));
-    }));
-}
+void AppServices::StartSequence() { ColdStart::Run(*this); }
 
 void AppServices::ShowNetworkError(const std::string& message, Action retry) {
     std::string text;
@@ -148,5 +122,19 @@ int64_t AppServices::UnixNow() {
 void AppServices::TickSaveStore() {
     if (saveStore_) saveStore_->Tick(platform::Time::deltaTime());
 }
+
+void AppServices::UploadSave(Action finished, bool showNetworkErrors) {
+    playTime_->UploadSave(std::move(finished), showNetworkErrors);
+}
+
+void AppServices::ProcessApplicationPause(bool paused) { playTime_->ProcessApplicationPause(paused); }
+
+void AppServices::ApplyStatus(const StatusPtr& status, Action done) { playTime_->ApplyStatus(status, std::move(done)); }
+
+void AppServices::UpdateRefillTimers(const PlayerStatus& status) { playTime_->UpdateRefillTimers(status); }
+
+void AppServices::ScheduleTicketRefillNotice(int64_t seconds) { playTime_->ScheduleTicketRefillNotice(seconds); }
+
+void AppServices::ScheduleWeekReminder() { playTime_->ScheduleWeekReminder(); }
 
 }  // namespace player

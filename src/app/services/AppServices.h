@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/services/Lifetime.h"
 #include "data/Drama.h"
 #include "engine/LifecycleHook.h"
 #include "net/ApiService.h"
-#include "platform/core/Routine.h"
 #include "progress/LocalUserSettings.h"
 #include "progress/ProgressStore.h"
 #include "progress/ProgressTypes.h"
@@ -25,6 +25,7 @@ class AnalyticsWriter;
 class BacklogRecorder;
 class EngineBridge;
 class MainMenuController;
+class PlayTimeServices;
 class ResourceSet;
 struct SaveData;
 class SaveDataStore;
@@ -33,13 +34,14 @@ class WebResourceProvider;
 
 // The app controller: owns the app's services and takes the app from a cold start to a playing story
 // (settings, texts and language, login, menu, shop offers, the web provider, the local save, seasons,
-// chapter downloads, play). Each step of the start sequence is a completion of the one before; a failing
-// step shows its dialog and its OK repeats only that step. Afterwards it uploads the save when the app is
-// paused and keeps the ticket countdown and reminders. Main thread only; one instance per process.
+// chapter downloads, play). StartSequence runs the steps in order as a ColdStart; a failing step shows its
+// dialog and its OK repeats only that step. Afterwards it uploads the save when the app is paused and
+// keeps the ticket countdown and reminders, through its PlayTimeServices. Main thread only; one instance
+// per process.
 //
-// The steps live in three files: the object and the sequence (AppServices.cpp), login, provider, saves,
-// seasons and downloads (AppServicesLoad.cpp), texts, menu and shop (AppServicesUI.cpp), play, pause,
-// upload and reminders (AppServicesPlay.cpp); the shop's store purchases are ShopPurchases'.
+// The object and its shared dialogs are AppServices.cpp; the steps live in three files: login, provider,
+// saves, seasons and downloads (AppServicesLoad.cpp), texts, menu and shop (AppServicesUI.cpp), and play
+// (AppServicesPlay.cpp); the shop's store purchases are ShopPurchases'.
 class AppServices {
 public:
     template <class... T>
@@ -100,9 +102,11 @@ public:
     // The English texts the app ships for its start-up views, in use until the first download of texts.
     static OrderedMap<std::string, std::string> BuiltInTexts();
 
-    // ---- Play, pause and resume, upload, refill, reminders
+    // ---- Play
     void Play(const std::shared_ptr<WebResourceProvider>& provider, const std::shared_ptr<Drama>& drama,
               const std::optional<std::string>& language);
+
+    // ---- While it plays: pause and resume, upload, refill, reminders (PlayTimeServices)
     void UploadSave(Action finished, bool showNetworkErrors);
     void ProcessApplicationPause(bool paused);
     void ApplyStatus(const StatusPtr& status, Action done);
@@ -124,6 +128,8 @@ public:
     AnalyticsWriter* analytics() { return analytics_.get(); }
     AdsManager* ads() { return ads_.get(); }
     const UserIdentity& identity() const { return *identity_; }
+    // Callbacks of the services' own steps run only while the services live.
+    const Lifetime& lifetime() const { return lifetime_; }
     // The folders of a drama's downloads: persistent data / "data" / package, and the older cache
     // folder whose files are moved there (temporary cache / "app/assets/" / package), the package as one
     // safe path component.
@@ -136,9 +142,7 @@ private:
     // A callback that runs only while this object lives (server answers and downloads may come later).
     template <class F>
     auto Guard(F f) {
-        return [alive = std::weak_ptr<bool>(alive_), f = std::move(f)](auto&&... args) {
-            if (!alive.expired()) f(std::forward<decltype(args)>(args)...);
-        };
+        return lifetime_.Guard(std::move(f));
     }
     void ShowUnavailableDialog(std::optional<std::string> title, std::string message, Action action);
     void LoadSaveData(const std::shared_ptr<Drama>& drama, Done<std::shared_ptr<SaveData>> onFinished);
@@ -150,13 +154,11 @@ private:
     static std::optional<std::string> UsableCacheFolder(const std::string& package);
 
     std::string applicationId_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
     std::shared_ptr<ResourceSet> thumbnails_;  // the season list's pictures, kept while it shows them
 
     bool showAdBetweenChapters_ = false;  // nothing sets it
     bool signedIn_ = false;
-    std::shared_ptr<SaveData> lastUploadedSave_;
-    int64_t lastUploadTime_ = INT64_MIN;  // Unix seconds of the last accepted upload; the minimum until then
     std::unique_ptr<UserIdentity> identity_;
     std::shared_ptr<EngineBridge> bridge_;
     std::shared_ptr<MainMenuController> menu_;
@@ -166,7 +168,7 @@ private:
     std::shared_ptr<SaveDataStore> saveStore_;
     bool hasPlayed_ = false;
     bool uploadAllowed_ = false;
-    platform::RoutineHandle refillRoutine_;
+    std::unique_ptr<PlayTimeServices> playTime_;
     std::unique_ptr<LifecycleHook> hook_;
     int frames_ = 0;
 
@@ -189,21 +191,17 @@ private:
     std::shared_ptr<MenuSession> menuSession_;
     std::shared_ptr<ShopPurchases> purchases_;
 
-    // ---- Members of the play, pause and upload steps (AppServicesPlay.cpp)
+    // ---- Members of the play step (AppServicesPlay.cpp)
     void OnChapterSet(const std::shared_ptr<WebResourceProvider>& provider, const std::shared_ptr<Drama>& drama,
                       const std::optional<std::string>& language);
     void LoadGame();
     void UpdatePlayerName(const std::string& name);
     void SetupNickname(const std::shared_ptr<Drama>& drama, Action onFinished);
     void OnNameChosen(const std::string& name, const std::shared_ptr<Drama>& drama, const std::shared_ptr<Action>& pending);
-    platform::Routine TicketUpdateRoutine(int64_t refillAt);
-    static std::shared_ptr<SaveData> DeepCopy(const SaveData& save);
     std::shared_ptr<BacklogRecorder> backlog_;  // the episode's history, registered with the engine by Play
     uint64_t plays_ = 0;                        // loads of an earlier Play that finish late are dropped
 
 public:
-    // Hears every wait of the ticket routine, in seconds (tests).
-    static std::function<void(double seconds)> refillWaitObserver;
     // An episode's backlog file: the language's folder and "backlog" for the drama's first episode,
     // "backlog<position>" (from 1; 0 for an episode the drama lacks) for the others. The folder is the
     // language as it stands, unless local storage cannot hold that name (then the save's folder for it).

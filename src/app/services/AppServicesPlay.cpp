@@ -1,47 +1,28 @@
-// The app controller's play steps: the chapter into the engine at the saved command, the player's name,
-// the save's upload when the app is paused, the ticket countdown and the reminders.
+// The app controller's play step: the chapter into the engine at the saved command, the episode's backlog,
+// the player's name and the advert before the story starts. What runs while it plays is PlayTimeServices'.
 #include "app/services/AppServices.h"
 
 #include <algorithm>
-#include <climits>
 
-#include "app/services/LocalNotifications.h"
 #include "content/BacklogRecorder.h"
 #include "content/ChapterLoader.h"
 #include "data/SaveData.h"
 #include "engine/Engine.h"
 #include "net/AdsManager.h"
-#include "net/CrashMetadata.h"
-#include "platform/core/Routine.h"
-#include "platform/core/RoutineHost.h"
 #include "platform/services/Log.h"
 #include "progress/SaveDataStore.h"
 #include "progress/bridge/EngineBridge.h"
 #include "progress/menu/MainMenuController.h"
-#include "progress/menu/MinigameRegistry.h"
 #include "scene/Scene2D.h"
 #include "scene/Scene2DData.h"
-#include "storage/DataLoader.h"
 #include "storage/LocalStorage.h"
-#include "text/I18N.h"
 #include "ui/loading/LoadingUI.h"
 
 namespace player {
 
-std::function<void(double)> AppServices::refillWaitObserver;
-
 namespace {
-
-constexpr int64_t kWeekSeconds = 604800;
-constexpr int64_t kMinutesBetweenPauseUploads = 6;
-
-std::string Text(const std::string& key) { return I18N::GetText(I18N(key)); }
 
 std::string Described(const std::optional<std::string>& commandId) { return commandId ? *commandId : "(the start)"; }
-
-}  // namespace
-
-namespace {
 
 // The language as a folder, as backlogs have always been kept, while that is a name local storage can hold;
 // otherwise (a title too long for a file name, or no safe path) the save's own folder for it.
@@ -232,120 +213,6 @@ void AppServices::OnNameChosen(const std::string& name, const std::shared_ptr<Dr
         *pending = nullptr;
         run();
     }
-}
-
-void AppServices::UploadSave(Action finished, bool showNetworkErrors) {
-    auto finish = [finished] {
-        if (finished) finished();
-    };
-    std::shared_ptr<SaveData> save = saveStore_ ? saveStore_->Get() : nullptr;
-    if (!save || !saveStore_->HasNickName() || !uploadAllowed_) return finish();
-    if (save->Compare(lastUploadedSave_.get())) return finish();
-    // The copy is taken as the save is sent: the live save moves on while the answer is on its way, and
-    // what the server got is what later saves are compared with.
-    std::shared_ptr<SaveData> sent = DeepCopy(*save);
-    progress_->SaveGameProgress(
-        save,
-        Guard([this, sent, finish](std::shared_ptr<SaveData> stored) {
-            if (stored && saveStore_ && saveStore_->record) {
-                // The server's copy becomes the local save; the engine plays on with its variables.
-                bool folding = saveStore_->FoldsEngineVariables();
-                saveStore_->record->data = stored;
-                if (folding) saveStore_->PlaybackTookVariables();
-                saveStore_->Save();
-            }
-            lastUploadTime_ = UnixNow();
-            if (sent) {
-                lastUploadedSave_ = sent;
-                platform::Log::Info("AppServices: uploaded the save at command " + Described(sent->commandId) +
-                                    " of chapter " + sent->chapterId + " (episode " + sent->episodeId + ")");
-            }
-            finish();
-        }),
-        Guard([this, finish, showNetworkErrors](const std::string& message) {
-            if (showNetworkErrors) return ShowNetworkError(message, finish);
-            platform::Log::Warning("AppServices: the save was not uploaded: " + message);
-            finish();
-        }));
-}
-
-std::shared_ptr<SaveData> AppServices::DeepCopy(const SaveData& save) {
-    try {
-        auto bytes = DataLoader::SerializeRecord(&save, WriteOptions{false, Compression::None});
-        if (bytes) return DataLoader::Deserialize<SaveData>(*bytes);
-    } catch (const std::exception& e) {
-        platform::Log::Error(std::string("AppServices: the save could not be copied: ") + e.what());
-    }
-    return nullptr;
-}
-
-void AppServices::ProcessApplicationPause(bool paused) {
-    if (!saveStore_) {
-        CrashMetadata::SetSuspendState(paused ? "pn" : "");
-        return;
-    }
-    CrashMetadata::SetSuspendState(paused ? "ps" : "us");
-    if (paused) {
-        // Whole minutes since the last accepted upload; none yet counts as long ago.
-        bool due = lastUploadTime_ == INT64_MIN || (UnixNow() - lastUploadTime_) / 60 >= kMinutesBetweenPauseUploads;
-        if (due) UploadSave(nullptr, false);
-    } else {
-        progress_->GetUserStatus(Guard([this](StatusPtr status) {
-                                     if (status) UpdateRefillTimers(*status);
-                                 }),
-                                 [](const std::string& message) {
-                                     platform::Log::Error("AppServices: no status after the resume: " + message);
-                                 });
-        if (hasPlayed_ && !Engine::IsPaused() && menu_)
-            menu_->ShowAd(BannerPosition::Back, [](bool) { Engine::SetPaused(false); });
-    }
-    if (menu_) menu_->appPaused = paused;
-    CrashMetadata::SetSuspendState(paused ? "pe" : "");
-}
-
-void AppServices::ApplyStatus(const StatusPtr& status, Action done) {
-    if (!status) return;
-    MinigameRegistry::SetPoints(status->points);
-    UpdateRefillTimers(*status);
-    if (menu_) menu_->UpdateUserStatus(*status, std::move(done));
-}
-
-void AppServices::UpdateRefillTimers(const PlayerStatus& status) {
-    if (refillRoutine_.running()) platform::RoutineHost::StopRoutine(refillRoutine_);
-    refillRoutine_ = {};
-    if (status.freeTicketTimestamp <= 0) return;
-    ScheduleTicketRefillNotice(status.freeTicketTimestamp - UnixNow());
-    refillRoutine_ = platform::RoutineHost::StartRoutine(TicketUpdateRoutine(status.freeTicketTimestamp));
-}
-
-platform::Routine AppServices::TicketUpdateRoutine(int64_t refillAt) {
-    for (;;) {
-        int64_t remaining = refillAt - UnixNow();
-        if (remaining <= 0) break;
-        // Long waits far from the refill, half a second near it: the request goes at most that late.
-        double wait = remaining > 100 ? static_cast<double>(remaining / 10) : 0.5;
-        if (refillWaitObserver) refillWaitObserver(wait);
-        co_await platform::Wait::Seconds(wait);
-    }
-    refillRoutine_ = {};
-    progress_->RequestTicketRefill(Guard([this](bool, StatusPtr status) { ApplyStatus(status, nullptr); }),
-                                   [](const std::string&) {});
-}
-
-void AppServices::ScheduleTicketRefillNotice(int64_t seconds) {
-    if (seconds < 1) return;
-    LocalNotifications::Cancel(LocalNotifications::kFreeTicketId);
-    if (!I18N::Has("TICKET_REFILL_TITLE") || !I18N::Has("TICKET_REFILL_MESSAGE")) return;
-    int32_t delay = seconds > INT32_MAX ? INT32_MAX : static_cast<int32_t>(seconds);
-    LocalNotifications::Schedule(LocalNotifications::kFreeTicketId, Text("TICKET_REFILL_MESSAGE"),
-                                 Text("TICKET_REFILL_TITLE"), delay);
-}
-
-void AppServices::ScheduleWeekReminder() {
-    LocalNotifications::Cancel(LocalNotifications::kWeeklyReminderId);
-    if (!I18N::Has("REMIND_USER_IN_A_WEEK_TITLE") || !I18N::Has("REMIND_USER_IN_A_WEEK")) return;
-    LocalNotifications::Schedule(LocalNotifications::kWeeklyReminderId, Text("REMIND_USER_IN_A_WEEK"),
-                                 Text("REMIND_USER_IN_A_WEEK_TITLE"), static_cast<int32_t>(kWeekSeconds));
 }
 
 }  // namespace player

@@ -3,6 +3,7 @@
 #include "app/services/AppServicesFixture.h"
 
 #include "app/services/LocalNotifications.h"
+#include "app/services/PlayTimeServices.h"
 #include "data/SaveData.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Time.h"
@@ -27,7 +28,7 @@ protected:
         player::LocalNotifications::Reset();
     }
     void TearDown() override {
-        AppServices::refillWaitObserver = nullptr;
+        player::PlayTimeServices::refillWaitObserver = nullptr;
         AppServicesTest::TearDown();
         platform::NotificationService::SetCurrent(nullptr);
         player::LocalNotifications::Reset();
@@ -111,7 +112,7 @@ TEST_F(AppServicesPlayTest, TheTicketCountdownShrinksItsWaitsThenAsksForTheTicke
     player::I18N::SetI18N(player::I18N::Table{{"TICKET_REFILL_TITLE", "A free ticket"},
                                               {"TICKET_REFILL_MESSAGE", "Your ticket is ready."}});
     std::vector<double> waits;
-    AppServices::refillWaitObserver = [&](double s) { waits.push_back(s); };
+    player::PlayTimeServices::refillWaitObserver = [&](double s) { waits.push_back(s); };
     size_t refills = CountCommand("050011");
 
     player::PlayerStatus none;
