@@ -93,6 +93,43 @@ void BM_TwentyArmaturesAdvancedAndMeshed(benchmark::State& state) {
 }
 BENCHMARK(BM_TwentyArmaturesAdvancedAndMeshed)->Unit(benchmark::kMillisecond);
 
+// BM_ArmaturesWithIKAndChildren: twenty of the demo mech with two IK legs and four child armatures (its
+// weapons and flames), walking, advanced and meshed every frame; BM_ArmaturesWithoutIKAndChildren: the
+// same file with its IK constraints and armature displays taken out (bench/report prints the ratio).
+void ArmaturesOfTheMech(benchmark::State& state, bool withIKAndChildren) {
+    platform::Log::SetQuiet(true);
+    platform::World::Reset();
+    db::Factory::ResetForTests();
+    db::Factory& factory = db::Factory::instance();
+    const fs::path demos = kFixtures / "demos";
+    nlohmann::json skeleton = Read(demos / "mecha_1502b_ske.json");
+    if (!withIKAndChildren)
+        for (auto& armature : skeleton["armature"]) {
+            armature.erase("ik");
+            for (auto& skin : armature["skin"])
+                for (auto& slot : skin["slot"])
+                    for (auto& display : slot["display"])
+                        if (display.value("type", "") == "armature") display = {{"name", "none"}};
+        }
+    factory.ParseTextureAtlasData(Read(demos / "mecha_1502b_tex.json"), platform::Material::Create(db::DragonBonesShader()), "bench");
+    factory.ParseDragonBonesData(skeleton, "bench");
+    std::vector<db::ArmatureComponent*> armatures;
+    for (int i = 0; i < kArmatures; ++i) {
+        auto* component = factory.BuildArmatureComponent("mecha_1502b", "bench");
+        component->armature()->animation().Play("walk");
+        armatures.push_back(component);
+    }
+    for (auto _ : state)
+        for (auto* component : armatures) component->armature()->AdvanceTime(kStep);
+    platform::World::Reset();
+    db::Factory::ResetForTests();
+}
+
+void BM_ArmaturesWithIKAndChildren(benchmark::State& state) { ArmaturesOfTheMech(state, true); }
+void BM_ArmaturesWithoutIKAndChildren(benchmark::State& state) { ArmaturesOfTheMech(state, false); }
+BENCHMARK(BM_ArmaturesWithIKAndChildren)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArmaturesWithoutIKAndChildren)->Unit(benchmark::kMillisecond);
+
 const std::string& EmptyObjects() {
     static const std::string text = [] {
         std::string t = "{\"version\": \"5.5\", \"armature\": [";

@@ -1,5 +1,6 @@
-// Skeleton and atlas files come with downloaded content: parsing, building every armature, one advance
-// of its first animation, a seek to its end and meshing every slot must never crash, hang or allocate
+// Skeleton and atlas files come with downloaded content: parsing, building every armature (its IK
+// constraints, surfaces, child armatures and default actions), one advance of its first animation, a seek
+// to its end, meshing every slot and showing each of its displays must never crash, hang or allocate
 // without bound. The input is the skeleton JSON, a NUL byte, then the atlas JSON.
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 db::SlotGeometry geometry;
                 for (db::Slot* slot : armature->slots()) slot->BuildGeometry(geometry);
+                // Every display of every slot once, child armatures among them, with what they draw.
+                for (db::Slot* slot : armature->slots())
+                    for (int i = 0; i < static_cast<int>(slot->displayList().size()) && i < 8; ++i) {
+                        slot->SetDisplayIndex(i);
+                        armature->AdvanceTime(0.05);
+                        if (db::Armature* child = slot->childArmature())
+                            for (db::Slot* childSlot : child->slots()) childSlot->BuildGeometry(geometry);
+                    }
             } catch (const db::DragonBonesError&) {
             }
         }

@@ -1,7 +1,8 @@
 // The DragonBones reference runtime without a display: a factory whose slots, atlases and armature
 // proxies have empty display hooks, and the geometry a display layer would draw, computed from the
-// runtime's pose and data (world vertices, atlas uvs with v up, triangles). Shared by the pose and timing
-// scripts.
+// runtime's pose and data (world vertices, atlas uvs with v up, triangles; meshes on surfaces through the
+// surface's own map of each vertex, as the runtime's display layers draw them). Shared by the pose and
+// timing scripts.
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -107,9 +108,13 @@ export async function loadRuntime(peersDir) {
         vertices.push(x, y);
       }
     } else {
+      // On a surface each vertex takes the map the surface gives its place, as the runtime's display
+      // layers draw it.
+      const surface = slot.parent._boneData.type === db.BoneType.Surface ? slot.parent : null;
       for (let v = 0; v < count; ++v) {
         const x = floats[floatOffset + v * 2] + (deform[v * 2] || 0), y = floats[floatOffset + v * 2 + 1] + (deform[v * 2 + 1] || 0);
-        vertices.push(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
+        const vm = surface ? surface._getGlobalTransformMatrix(x, y) : m;
+        vertices.push(vm.a * x + vm.c * y + vm.tx, vm.b * x + vm.d * y + vm.ty);
       }
     }
     for (let v = 0; v < count; ++v)

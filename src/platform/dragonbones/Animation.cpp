@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "platform/dragonbones/Armature.h"
@@ -43,6 +44,9 @@ void AnimationState::SetCurrentTime(double seconds) {
     double plays = isCompleted() ? playTimes_ - 1 : std::floor(time_ / d);
     if (playTimes_ > 0 && plays >= playTimes_ - 1 && seconds >= d) seconds = d - kEndMargin;
     time_ = plays * d + seconds;
+    // Keys jumped over do not run.
+    actionTime_ = time_;
+    actionsStarted_ = true;
 }
 
 void AnimationState::Advance(double seconds) {
@@ -54,7 +58,13 @@ void AnimationState::Advance(double seconds) {
 // ---- Animation ------------------------------------------------------------------------------------------
 
 std::shared_ptr<AnimationState> Animation::Play(const std::string& animationName, int playTimes) {
-    auto data = armature_.armatureData().GetAnimation(animationName);
+    return Start(animationName, playTimes, false);
+}
+
+std::shared_ptr<AnimationState> Animation::Start(const std::string& animationName, int playTimes, bool fadeIn) {
+    const auto& animations = armature_.armatureData().animations;
+    auto data = animationName.empty() ? (animations.empty() ? nullptr : animations.front())
+                                      : armature_.armatureData().GetAnimation(animationName);
     if (!data) return nullptr;
     if (state_) {
         ResetWhatOnlyMoved(*state_->data_, data.get());
@@ -64,7 +74,10 @@ std::shared_ptr<AnimationState> Animation::Play(const std::string& animationName
     if (data->frameCount == 0) playTimes = 1;
     state_ = std::shared_ptr<AnimationState>(new AnimationState(data, playTimes < 0 ? data->playTimes : playTimes));
     auto started = state_;
-    armature_.AdvanceTime(0);  // the first pose shows at once
+    armature_.PassOnToChildren(data->name);
+    // The first pose shows at once, unless the start asks for a fade-in, which the pose would begin
+    // with (the fade itself is left out). Child armatures that follow along show theirs at the next advance.
+    if (!fadeIn || data->fadeInTime <= 0) armature_.Pose(false);
     return started;
 }
 
@@ -86,6 +99,50 @@ void Animation::Advance(double seconds) {
     if (!state_) return;
     state_->Advance(seconds);
     Apply(*state_);
+    QueuePassedActions(*state_);
+}
+
+void Animation::QueuePassedActions(AnimationState& state) {
+    const AnimationData& a = *state.data_;
+    const double from = state.actionTime_, to = state.time_;
+    const bool first = !state.actionsStarted_;
+    state.actionsStarted_ = true;
+    state.actionTime_ = to;
+    if (a.actionFrames.empty() || !state.attached_ || a.duration <= 0 || (to <= from && !first)) return;
+    // The keys after `from` and up to `to` (the start's keys too on the first look). A look that crosses
+    // plays takes the rest of the play it left and the start of the one it reached, not the plays between.
+    // A key at the very end of a play belongs to that play: the last play's end runs it.
+    const double d = a.duration;
+    int64_t fromPlay = static_cast<int64_t>(std::floor(from / d)), toPlay = static_cast<int64_t>(std::floor(to / d));
+    if (state.playTimes_ > 0) {
+        fromPlay = std::min<int64_t>(fromPlay, state.playTimes_ - 1);
+        toPlay = std::min<int64_t>(toPlay, state.playTimes_ - 1);
+    }
+    const int64_t plays[2] = {fromPlay, toPlay};
+    for (int look = 0; look < (fromPlay == toPlay ? 1 : 2); ++look) {
+        const int64_t play = plays[look];
+        for (const ActionFrame& frame : a.actionFrames) {
+            const double at = static_cast<double>(play) * d + frame.position / a.frameRate;
+            if (at > to) continue;
+            if (!(at > from || (first && at == 0))) continue;
+            for (const ActionData& action : frame.actions) {
+                if (action.kind == ActionKind::Event || action.kind == ActionKind::Sound) {
+                    ArmatureEvent event;
+                    event.kind = action.kind == ActionKind::Sound ? ArmatureEvent::Kind::Sound : ArmatureEvent::Kind::Frame;
+                    event.name = action.name;
+                    event.animation = a.name;
+                    if (action.bone >= 0) event.bone = armature_.armatureData().bones[static_cast<size_t>(action.bone)].name;
+                    if (action.slot >= 0) event.slot = armature_.armatureData().slots[static_cast<size_t>(action.slot)].name;
+                    event.ints = action.ints;
+                    event.floats = action.floats;
+                    event.strings = action.strings;
+                    armature_.events_.push_back(std::move(event));
+                } else {
+                    armature_.Queue(action, action.slot);
+                }
+            }
+        }
+    }
 }
 
 namespace {
@@ -168,6 +225,25 @@ void Animation::Apply(AnimationState& state) {
         if (p != 0) add(dt.values[static_cast<size_t>(n)], p);
     }
 
+    for (const DeformTimeline& st : a.surfaces) {
+        st.timeline.Locate(another, position(st.timeline), k, n, p);
+        std::vector<double>& out = armature_.surfaceDeforms_[st.slot];
+        out.assign(static_cast<size_t>(st.length), 0.0);
+        auto add = [&](const DeformKey& key, double share) {
+            for (size_t i = 0; i < key.values.size(); ++i) out[static_cast<size_t>(key.offset) + i] += key.values[i] * share;
+        };
+        add(st.values[static_cast<size_t>(k)], 1 - p);
+        if (p != 0) add(st.values[static_cast<size_t>(n)], p);
+    }
+
+    for (const IKTimeline& it : a.iks) {
+        it.timeline.Locate(another, position(it.timeline), k, n, p);
+        const auto &from = it.values[static_cast<size_t>(k)], &to = it.values[static_cast<size_t>(n)];
+        Armature::IKState& ik = armature_.iks_[static_cast<size_t>(it.constraint)];
+        ik.weight = Mix(from.first, to.first, p);
+        ik.bendPositive = from.second;
+    }
+
     if (a.zOrder) {
         a.zOrder->timeline.Locate(another, position(a.zOrder->timeline), k, n, p);
         if (state.zOrderKey_ != k) {
@@ -201,6 +277,18 @@ void Animation::ResetWhatOnlyMoved(const AnimationData& before, const AnimationD
     }
     for (const DeformTimeline& t : before.deforms)
         if (!deforms.count(t.display)) armature_.deforms_.erase(t.display);
+    std::set<int> surfaces, iks;
+    if (after) {
+        for (const DeformTimeline& t : after->surfaces) surfaces.insert(t.slot);
+        for (const IKTimeline& t : after->iks) iks.insert(t.constraint);
+    }
+    for (const DeformTimeline& t : before.surfaces)
+        if (!surfaces.count(t.slot)) armature_.surfaceDeforms_.erase(t.slot);
+    for (const IKTimeline& t : before.iks)
+        if (!iks.count(t.constraint)) {
+            const IKConstraintData& data = armature_.armatureData().iks[static_cast<size_t>(t.constraint)];
+            armature_.iks_[static_cast<size_t>(t.constraint)] = {data.weight, data.bendPositive};
+        }
     if (before.zOrder && !(after && after->zOrder)) armature_.SetDrawOrder({});
 }
 

@@ -37,12 +37,17 @@ public:
 
 private:
     friend class Animation;
+    friend class Armature;
     explicit AnimationState(std::shared_ptr<const AnimationData> data, int playTimes);
     void Advance(double seconds);
 
     std::shared_ptr<const AnimationData> data_;
     int playTimes_;
     double time_ = 0;  // animation seconds since the start, over all plays
+    // Where the action keys were last looked at: keys after it and up to the play head run at the next
+    // pose. Before the first pose the keys at the very start run too.
+    double actionTime_ = 0;
+    bool actionsStarted_ = false;
     bool attached_ = true;
     bool paused_ = false;
     // Draw-order keys apply when the play head reaches them: the last key applied.
@@ -70,9 +75,14 @@ public:
 
 private:
     friend class Armature;
+    // Starts an animation (an empty name: the first one), as Play does, or as actions do: with the
+    // fade-in its data asks for, the pose then waits for the next advance.
+    std::shared_ptr<AnimationState> Start(const std::string& animationName, int playTimes, bool fadeIn);
     // Moves the play head and writes the animation's values into the bones and slots.
     void Advance(double seconds);
     void Apply(AnimationState& state);
+    // The action keys passed since they were last looked at, queued on the armature.
+    void QueuePassedActions(AnimationState& state);
     void ResetWhatOnlyMoved(const AnimationData& before, const AnimationData* after);
 
     Armature& armature_;

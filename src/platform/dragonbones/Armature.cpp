@@ -15,7 +15,43 @@ void Bone::UpdateGlobalTransform() {
 // The file's poses are y down; the armature shows them y up by mirroring every bone that does not take
 // its parent's transform whole: a root bone, or a bone that leaves out its parent's scale, has its y,
 // rotation and skew turned over here. A bone that inherits the scale inherits the mirror with it.
-void Bone::Update() {
+namespace {
+
+// The side of a surface's own square and the reach of the maps of its border cells beyond it.
+constexpr double kSurfaceHalf = 200;
+constexpr double kSurfaceReach = 1000;
+
+// The affine map taking the triangle (a, b, c) onto (A, B, C); the identity for a flat triangle.
+Matrix2D TriangleMap(const double a[2], const double b[2], const double c[2], const double A[2], const double B[2], const double C[2]) {
+    const Matrix2D local{b[0] - a[0], b[1] - a[1], c[0] - a[0], c[1] - a[1], a[0], a[1]};
+    const Matrix2D world{B[0] - A[0], B[1] - A[1], C[0] - A[0], C[1] - A[1], A[0], A[1]};
+    if (local.Determinant() == 0) return {};
+    return local.Inverted().Then(world);
+}
+
+}  // namespace
+
+Matrix2D Bone::MatrixAt(double x, double y) const {
+    if (!data_->surface || cellMaps_.empty()) return matrix_;
+    if (!(std::fabs(x) <= kSurfaceReach && std::fabs(y) <= kSurfaceReach)) return matrix_;
+    const SurfaceData& s = *data_->surface;
+    const double dx = kSurfaceHalf * 2 / s.segmentX, dy = kSurfaceHalf * 2 / s.segmentY;
+    // Beyond the square a point takes the map of the border cell nearest to it.
+    const int column = std::clamp(static_cast<int>(std::floor((x + kSurfaceHalf) / dx)), 0, s.segmentX - 1);
+    const int row = std::clamp(static_cast<int>(std::floor((y + kSurfaceHalf) / dy)), 0, s.segmentY - 1);
+    const double u = (x + kSurfaceHalf) / dx - column, v = (y + kSurfaceHalf) / dy - row;
+    // Each cell is cut from its top-right to its bottom-left corner.
+    const bool lower = u + v > 1;
+    return cellMaps_[(static_cast<size_t>(row) * s.segmentX + column) * 2 + (lower ? 1 : 0)];
+}
+
+void Bone::SetGlobal(const BoneTransform& global) {
+    global_ = global;
+    globalDirty_ = false;
+    matrix_ = global.ToMatrix();
+}
+
+void Bone::Update(const std::vector<double>* surfaceDeform) {
     BoneTransform g = data_->transform;
     g.x += animationPose_.x;
     g.y += animationPose_.y;
@@ -37,13 +73,20 @@ void Bone::Update() {
     }
 
     const BoneData& d = *data_;
+    // What hangs on a surface is carried by the map of the grid triangle its origin lies in.
+    Matrix2D surfaceMap;
+    const Matrix2D* parentMatrix = parent_ ? &parent_->matrix_ : nullptr;
+    if (parent_ && parent_->isSurface()) {
+        surfaceMap = parent_->MatrixAt(g.x, g.y);
+        parentMatrix = &surfaceMap;
+    }
     if (!parent_ || offsetMode_ == OffsetMode::Override) {
         g.y = -g.y;
         g.rotation = -g.rotation;
         g.skew += kPi;
         matrix_ = g.ToMatrix();
     } else if (d.inheritScale) {
-        const Matrix2D& p = parent_->matrix_;
+        const Matrix2D& p = *parentMatrix;
         if (!d.inheritRotation) {
             parent_->UpdateGlobalTransform();
             g.rotation += parent_->global_.rotation;
@@ -57,7 +100,7 @@ void Bone::Update() {
             matrix_.ty = g.y;
         }
     } else {
-        const Matrix2D& p = parent_->matrix_;
+        const Matrix2D& p = *parentMatrix;
         if (d.inheritTranslation) {
             double x = g.x, y = g.y;
             p.Apply(x, y, g.x, g.y);
@@ -83,6 +126,53 @@ void Bone::Update() {
     }
     global_ = g;
     globalDirty_ = true;
+    if (d.surface) UpdateSurface(surfaceDeform);
+}
+
+void Bone::UpdateSurface(const std::vector<double>* deform) {
+    const SurfaceData& s = *data_->surface;
+    const size_t values = s.vertices.size();
+    grid_.resize(values);
+    for (size_t i = 0; i + 1 < values; i += 2) {
+        double x = s.vertices[i], y = s.vertices[i + 1];
+        if (deform && i + 1 < deform->size()) {
+            x += (*deform)[i];
+            y += (*deform)[i + 1];
+        }
+        if (!parent_) {
+            // A surface at the root keeps its grid as the file writes it, y not turned over, as the
+            // reference runtime draws it.
+            grid_[i] = x;
+            grid_[i + 1] = y;
+        } else {
+            parent_->MatrixAt(x, y).Apply(x, y, grid_[i], grid_[i + 1]);
+        }
+    }
+    // Two triangle maps per cell: the square's cell corners onto the grid's.
+    const double dx = kSurfaceHalf * 2 / s.segmentX, dy = kSurfaceHalf * 2 / s.segmentY;
+    cellMaps_.resize(static_cast<size_t>(s.segmentX) * s.segmentY * 2);
+    const int stride = s.segmentX + 1;
+    for (int row = 0; row < s.segmentY; ++row)
+        for (int column = 0; column < s.segmentX; ++column) {
+            const double left = -kSurfaceHalf + column * dx, top = -kSurfaceHalf + row * dy;
+            const double tl[2] = {left, top}, tr[2] = {left + dx, top}, bl[2] = {left, top + dy}, br[2] = {left + dx, top + dy};
+            auto corner = [&](int c, int r) { return &grid_[static_cast<size_t>(r * stride + c) * 2]; };
+            const size_t at = (static_cast<size_t>(row) * s.segmentX + column) * 2;
+            cellMaps_[at] = TriangleMap(tl, tr, bl, corner(column, row), corner(column + 1, row), corner(column, row + 1));
+            cellMaps_[at + 1] = TriangleMap(br, bl, tr, corner(column + 1, row + 1), corner(column, row + 1), corner(column + 1, row));
+        }
+    // The surface's own matrix is that of the grid's four corners taken as one bilinear patch, at its
+    // centre: its axes the means of opposite edges, its origin the corners' mean.
+    const double* tl = &grid_[0];
+    const double* tr = &grid_[static_cast<size_t>(s.segmentX) * 2];
+    const double* bl = &grid_[static_cast<size_t>(s.segmentY) * stride * 2];
+    const double* br = &grid_[(static_cast<size_t>(s.segmentY) * stride + s.segmentX) * 2];
+    const double side = kSurfaceHalf * 2;
+    matrix_ = {(tr[0] - tl[0] + br[0] - bl[0]) / (2 * side), (tr[1] - tl[1] + br[1] - bl[1]) / (2 * side),
+               (bl[0] - tl[0] + br[0] - tr[0]) / (2 * side), (bl[1] - tl[1] + br[1] - tr[1]) / (2 * side),
+               (tl[0] + tr[0] + bl[0] + br[0]) / 4,          (tl[1] + tr[1] + bl[1] + br[1]) / 4};
+    global_.FromMatrix(matrix_);
+    globalDirty_ = false;
 }
 
 // ---- Slot -----------------------------------------------------------------------------------------------
@@ -91,6 +181,11 @@ const SlotDisplay* Slot::currentDisplay() const {
     if (displayIndex_ < 0 || displayIndex_ >= static_cast<int>(displays_.size())) return nullptr;
     const SlotDisplay& d = displays_[static_cast<size_t>(displayIndex_)];
     return d.data ? &d : nullptr;
+}
+
+Armature* Slot::childArmature() const {
+    const SlotDisplay* d = currentDisplay();
+    return d && d->data->type == DisplayType::Armature ? d->armature.get() : nullptr;
 }
 
 Matrix2D Slot::globalTransformMatrix() const {
@@ -122,7 +217,8 @@ bool Slot::BuildGeometry(SlotGeometry& out) const {
     out.uvs.clear();
     out.triangles.clear();
     const SlotDisplay* d = currentDisplay();
-    if (!d || !d->texture || !d->atlas || d->data->type == DisplayType::Ignored) return false;
+    if (!d || !d->texture || !d->atlas || d->data->type == DisplayType::Ignored || d->data->type == DisplayType::Armature)
+        return false;
     const DisplayData& display = *d->data;
     const TextureData& texture = *d->texture;
     const double atlasWidth = d->atlas->width > 0 ? d->atlas->width : 1;
@@ -175,6 +271,16 @@ bool Slot::BuildGeometry(SlotGeometry& out) const {
             }
             out.positions.push_back({static_cast<float>(x), static_cast<float>(y)});
         }
+    } else if (bone_->isSurface()) {
+        // On a surface each vertex goes with the grid triangle it lies in.
+        const Matrix2D local = display.transform.ToMatrix();
+        for (int v = 0; v < count; ++v) {
+            double lx, ly, x, y;
+            const size_t i = static_cast<size_t>(v) * 2;
+            local.Apply(mesh.vertices[i] + offsetAt(i), mesh.vertices[i + 1] + offsetAt(i + 1), lx, ly);
+            bone_->MatrixAt(lx, ly).Apply(lx, ly, x, y);
+            out.positions.push_back({static_cast<float>(x), static_cast<float>(y)});
+        }
     } else {
         const Matrix2D m = globalTransformMatrix();
         for (int v = 0; v < count; ++v) {
@@ -194,13 +300,15 @@ bool Slot::BuildGeometry(SlotGeometry& out) const {
 
 // ---- Armature -------------------------------------------------------------------------------------------
 
-Armature::Armature(std::shared_ptr<const ArmatureData> data, const SkinData* skin, const TextureResolver& resolve)
-    : data_(std::move(data)) {
+Armature::Armature(std::shared_ptr<const ArmatureData> data, const SkinData* skin, const TextureResolver& resolve,
+                   const ArmatureResolver& armatures, int depth)
+    : data_(std::move(data)), depth_(depth) {
     for (const BoneData& b : data_->bones) {
         Bone* parent = b.parent >= 0 ? bones_[static_cast<size_t>(b.parent)].get() : nullptr;
         bones_.push_back(std::unique_ptr<Bone>(new Bone(b, parent)));
         boneList_.push_back(bones_.back().get());
     }
+    for (const IKConstraintData& ik : data_->iks) iks_.push_back({ik.weight, ik.bendPositive});
     if (!skin) skin = data_->defaultSkin.get();
     for (const SlotData& s : data_->slots) {
         slots_.push_back(std::unique_ptr<Slot>(new Slot(s, bones_[static_cast<size_t>(s.bone)].get())));
@@ -214,10 +322,11 @@ Armature::Armature(std::shared_ptr<const ArmatureData> data, const SkinData* ski
             from = data_->defaultSkin.get();
             displays = from->GetDisplays(s.name);
         }
-        if (displays) SetDisplays(slot, *displays, from->dataName, resolve);
+        if (displays) SetDisplays(slot, *displays, from->dataName, resolve, armatures);
     }
     drawOrder_ = slotList_;
-    for (Bone* bone : boneList_) bone->Update();
+    PoseBones();
+    StartShownChildren();
 }
 
 Bone* Armature::GetBone(const std::string& boneName) const {
@@ -232,31 +341,193 @@ Slot* Armature::GetSlot(const std::string& slotName) const {
     return nullptr;
 }
 
-void Armature::AdvanceTime(double seconds) {
+void Armature::PoseBones() {
+    for (int entry : data_->updateOrder) {
+        if (entry < 0) {
+            SolveIK(-1 - entry);
+            continue;
+        }
+        Bone& bone = *bones_[static_cast<size_t>(entry)];
+        const std::vector<double>* deform = nullptr;
+        if (bone.isSurface()) {
+            auto it = surfaceDeforms_.find(entry);
+            if (it != surfaceDeforms_.end()) deform = &it->second;
+        }
+        bone.Update(deform);
+    }
+}
+
+// One bone turns toward the target; with two, the upper bone turns so that the joint between them lies
+// where both lengths meet the target (on the side the bend asks for), and the lower one then points at
+// the target. The weight takes that share of the turns.
+void Armature::SolveIK(int constraint) {
+    const IKConstraintData& data = data_->iks[static_cast<size_t>(constraint)];
+    const IKState& state = iks_[static_cast<size_t>(constraint)];
+    const double weight = state.weight;
+    Bone& bone = *bones_[static_cast<size_t>(data.bone)];
+    Bone& target = *bones_[static_cast<size_t>(data.target)];
+    const double tx = target.global_.x, ty = target.global_.y;
+    bone.UpdateGlobalTransform();
+    if (data.root == data.bone) {
+        BoneTransform g = bone.global_;
+        double aim = std::atan2(ty - g.y, tx - g.x);
+        if (g.scaleX < 0) aim += kPi;  // the bone points the other way
+        g.rotation += NormalizeRadian(aim - g.rotation) * weight;
+        bone.SetGlobal(g);
+        return;
+    }
+    Bone& root = *bones_[static_cast<size_t>(data.root)];
+    root.UpdateGlobalTransform();
+    BoneTransform upper = root.global_, lower = bone.global_;
+    const Matrix2D& lm = bone.matrix_;
+    const double lowerLength = std::hypot(lm.a, lm.b) * bone.data_->length;
+    const double upperLength = std::hypot(lower.x - upper.x, lower.y - upper.y);
+    const double reach = std::hypot(tx - upper.x, ty - upper.y);
+    const double toJoint = std::atan2(lower.y - upper.y, lower.x - upper.x);
+    double toTarget = std::atan2(ty - upper.y, tx - upper.x);
+    double jointAngle;
+    if (upperLength + lowerLength <= reach || reach + lowerLength <= upperLength || reach + upperLength <= lowerLength) {
+        // Out of reach the chain lies straight toward the target; folded, the longer bone decides.
+        jointAngle = toTarget;
+        if (!(upperLength + lowerLength <= reach) && upperLength < lowerLength) jointAngle += kPi;
+    } else {
+        const double cosine = (upperLength * upperLength + reach * reach - lowerLength * lowerLength) / (2 * upperLength * reach);
+        const double opening = std::acos(std::clamp(cosine, -1.0, 1.0));
+        // A mirrored grandparent turns the bend over.
+        const Bone* grand = root.parent_;
+        const bool mirrored = grand && grand->matrix_.Determinant() < 0;
+        jointAngle = toTarget + (mirrored != state.bendPositive ? -opening : opening);
+    }
+    const double turn = NormalizeRadian(jointAngle - toJoint);
+    const double upperRotation = upper.rotation, lowerRotation = lower.rotation;
+    upper.rotation += turn * weight;
+    root.SetGlobal(upper);
+    const double carried = toJoint + turn * weight;
+    lower.x = upper.x + std::cos(carried) * upperLength;
+    lower.y = upper.y + std::sin(carried) * upperLength;
+    double aim = std::atan2(ty - lower.y, tx - lower.x);
+    if (lower.scaleX < 0) aim += kPi;
+    lower.rotation = lowerRotation + turn * weight + NormalizeRadian(aim - turn - lowerRotation) * weight;
+    (void)upperRotation;
+    bone.SetGlobal(lower);
+}
+
+void Armature::AdvanceTime(double seconds) { Advance(seconds, true); }
+
+void Armature::Pose(bool children) { Advance(0, children); }
+
+void Armature::Advance(double seconds, bool children) {
+    // An animation started by an action of this very advance poses at the next one.
+    if (advancing_) return;
+    advancing_ = true;
     animation_.Advance(seconds);
-    for (Bone* bone : boneList_) bone->Update();
+    PoseBones();
+    StartShownChildren();
+    RunActions();
+    advancing_ = false;
+    if (!events_.empty()) {
+        auto events = std::move(events_);
+        events_.clear();
+        if (listener_)
+            for (const ArmatureEvent& e : events) listener_(e);
+    }
+    if (children)
+        for (Slot* slot : slotList_)
+            if (Armature* child = slot->childArmature()) child->AdvanceTime(seconds);
     if (display_) display_->OnArmatureUpdated();
 }
 
+void Armature::QueueDefaultActions() {
+    for (const ActionData& action : data_->defaultActions) Queue(action);
+}
+
+void Armature::StartShownChildren() {
+    for (Slot* slot : slotList_) {
+        Armature* child = slot->childArmature();
+        if (child == slot->shownChild_) continue;
+        if (Armature* previous = slot->shownChild_) {
+            const SlotDisplay* d = nullptr;
+            for (const SlotDisplay& e : slot->displays_)
+                if (e.armature.get() == previous) d = &e;
+            if (d && d->data->inheritAnimation) previous->animation_.Stop();
+        }
+        slot->shownChild_ = child;
+        if (child) StartChild(*slot);
+    }
+}
+
+// A child armature that comes into view runs its display's actions (or, when it does not follow its
+// parent, its own default actions); without any it plays its first animation.
+void Armature::StartChild(Slot& slot) {
+    const SlotDisplay& d = *slot.currentDisplay();
+    Armature& child = *d.armature;
+    const std::vector<ActionData>* actions = &d.data->actions;
+    if (actions->empty() && !d.data->inheritAnimation) actions = &child.data_->defaultActions;
+    if (actions->empty()) {
+        child.animation_.Start({}, -1, false);
+        return;
+    }
+    for (const ActionData& action : *actions) Queue(action, slot.data_->index);
+}
+
+void Armature::RunActions() {
+    // An action's start poses the armature, which may run actions again (an animation whose first key
+    // starts itself): past a few rounds they wait for the next advance.
+    if (actionDepth_ >= kMaxActionRounds) return;
+    ++actionDepth_;
+    auto queued = std::move(actions_);
+    actions_.clear();
+    for (const QueuedAction& q : queued) {
+        const ActionData& action = q.action;
+        if (action.kind != ActionKind::Play) continue;
+        if (q.slot >= 0) {
+            if (Armature* child = slots_[static_cast<size_t>(q.slot)]->childArmature()) child->animation_.Start(action.name, -1, true);
+        } else if (action.bone >= 0) {
+            for (Slot* slot : slotList_)
+                if (slot->bone_->data_->index == action.bone)
+                    if (Armature* child = slot->childArmature()) child->animation_.Start(action.name, -1, true);
+        } else if (!action.name.empty()) {
+            animation_.Start(action.name, -1, true);
+        }
+    }
+    --actionDepth_;
+}
+
+void Armature::PassOnToChildren(const std::string& animationName) {
+    for (Slot* slot : slotList_) {
+        Armature* child = slot->childArmature();
+        if (!child) continue;
+        const SlotDisplay& d = *slot->currentDisplay();
+        if (!d.data->inheritAnimation || !child->animation_.HasAnimation(animationName)) continue;
+        const auto& state = child->animation_.lastAnimationState();
+        if (state && state->attached_ && state->name() == animationName) continue;
+        child->animation_.Start(animationName, -1, true);
+    }
+}
+
 void Armature::SetDisplays(Slot& slot, const DisplayList& displays, const std::string& dataName,
-                           const TextureResolver& resolve) {
+                           const TextureResolver& resolve, const ArmatureResolver& armatures) {
     slot.displays_.clear();
     for (const auto& display : displays) {
         SlotDisplay entry;
-        if (display && display->type != DisplayType::Ignored && resolve) entry = resolve(dataName, display->path);
+        if (display && display->type != DisplayType::Ignored && display->type != DisplayType::Armature && resolve)
+            entry = resolve(dataName, display->path);
         entry.data = display;
         if (display && display->mesh)
             for (const std::string& bone : display->mesh->bones) entry.meshBones.push_back(GetBone(bone));
+        if (display && display->type == DisplayType::Armature && armatures && depth_ < kMaxDepth)
+            if (auto childData = armatures(dataName, display->armature))
+                entry.armature = std::make_shared<Armature>(childData, nullptr, resolve, armatures, depth_ + 1);
         slot.displays_.push_back(std::move(entry));
     }
 }
 
 void Armature::ReplaceSkin(const SkinData& skin, bool isOverride, const std::vector<std::string>* exclude,
-                           const TextureResolver& resolve) {
+                           const TextureResolver& resolve, const ArmatureResolver& armatures) {
     for (Slot* slot : slotList_) {
         if (exclude && std::find(exclude->begin(), exclude->end(), slot->name()) != exclude->end()) continue;
         const DisplayList* displays = skin.GetDisplays(slot->name());
-        if (displays) SetDisplays(*slot, *displays, skin.dataName, resolve);
+        if (displays) SetDisplays(*slot, *displays, skin.dataName, resolve, armatures);
         else if (isOverride) slot->displays_.clear();
     }
 }

@@ -16,6 +16,8 @@ namespace platform::dragonbones {
 // in the object's local space, in armature units; each slot's mesh carries the slot colour as vertex
 // colour. The draw order is kept by small local z steps of the slot objects (never by sorting order), so
 // armatures at different depths never interleave. Additive slots draw with the property "_AddBlend" set.
+// A slot showing a child armature draws it within its own place in the order: one object per slot of the
+// child below the slot's object, placed by the slot's transform and tinted by its colour.
 class ArmatureComponent : public Component, public ArmatureDisplay {
 public:
     static constexpr float kSlotDepthStep = 1e-4f;
@@ -39,7 +41,14 @@ private:
         Ref<Object> object;
         std::shared_ptr<Mesh> mesh;
         MeshRenderer* renderer = nullptr;
+        const Armature* child = nullptr;  // whose slots `children` show
+        std::vector<SlotVisual> children;  // by the child's setup index
     };
+    static SlotVisual MakeVisual(const Slot& slot, Object* parent);
+    // Rebuilds the meshes of an armature's slots, with `toObject` taking its space into the object's.
+    void Update(const Armature& armature, std::vector<SlotVisual>& visuals, const Matrix2D& toObject,
+                const ColorMultipliers& tint, float depthStep);
+    static void Hide(std::vector<SlotVisual>& visuals);
 
     std::unique_ptr<Armature> armature_;
     std::vector<SlotVisual> visuals_;  // by setup index

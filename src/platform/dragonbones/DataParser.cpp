@@ -18,6 +18,7 @@ using Json = nlohmann::json;
 constexpr double kDegrees = kPi / 180.0;
 constexpr int kMaxVertices = 65535;  // meshes are drawn with 16-bit indices
 constexpr int kMaxCurveSamples = 1024;
+constexpr int kMaxArmatureNesting = 8;
 
 // A broken file: the message says what is wrong, the caller says which file.
 struct BadData : std::runtime_error {
@@ -63,6 +64,11 @@ bool Flag(const Json& object, const char* key, bool fallback) {
     if (!v) return fallback;
     if (v->is_boolean()) return v->get<bool>();
     if (v->is_number()) return v->get<double>() != 0;
+    // Older exporters write flags as text.
+    if (v->is_string()) {
+        const std::string t = v->get<std::string>();
+        return !(t.empty() || t == "0" || t == "false" || t == "NaN" || t == "null" || t == "undefined");
+    }
     return fallback;
 }
 
@@ -195,7 +201,63 @@ public:
             data->armatureNames.push_back(parsed->name);
             data->armatures[parsed->name] = std::move(parsed);
         }
+        for (const Json& atlas : Array(raw, "textureAtlas"))
+            if (atlas.is_object()) data->textureAtlases.push_back(ParseAtlasJson(atlas, name_, scale_));
+        for (const auto& [name, armature] : data->armatures)
+            if (!armature->defaultActions.empty()) startsByAction_ = true;
+        if (startsByAction_ && fadeIns_) Ignore("fade-ins of animations that actions start");
+        BreakArmatureLoops(*data);
         return data;
+    }
+
+    // An armature display that leads back to an armature showing it would be built without end, and one
+    // nested deeper than kMaxArmatureNesting is more than a character holds: such displays show nothing,
+    // as do displays naming an armature the file lacks. The walk keeps its own stack.
+    void BreakArmatureLoops(DragonBonesData& data) {
+        enum : char { kNew, kOnWalk, kDone };
+        std::map<std::string, char> state;
+        struct Step {
+            std::vector<DisplayData*> displays;
+            size_t next = 0;
+        };
+        auto displaysOf = [&](const std::string& name) {
+            Step step;
+            auto armature = data.armatures.find(name);
+            if (armature != data.armatures.end())
+                for (const auto& skin : armature->second->skins)
+                    for (const auto& [slot, displays] : skin->slots)
+                        for (const auto& d : displays)
+                            if (d->type == DisplayType::Armature) step.displays.push_back(const_cast<DisplayData*>(d.get()));
+            return step;
+        };
+        for (const std::string& root : data.armatureNames) {
+            if (state[root] != kNew) continue;
+            std::vector<std::pair<std::string, Step>> stack;
+            state[root] = kOnWalk;
+            stack.emplace_back(root, displaysOf(root));
+            while (!stack.empty()) {
+                Step& top = stack.back().second;
+                if (top.next == top.displays.size()) {
+                    state[stack.back().first] = kDone;
+                    stack.pop_back();
+                    continue;
+                }
+                DisplayData* display = top.displays[top.next++];
+                if (!data.armatures.count(display->armature)) {
+                    Ignore("armature displays of armatures the file lacks");
+                    display->type = DisplayType::Ignored;
+                } else if (state[display->armature] == kOnWalk) {
+                    Ignore("armature displays that hold an armature showing them");
+                    display->type = DisplayType::Ignored;
+                } else if (stack.size() >= static_cast<size_t>(kMaxArmatureNesting)) {
+                    Ignore("armature displays nested deeper than " + std::to_string(kMaxArmatureNesting));
+                    display->type = DisplayType::Ignored;
+                } else if (state[display->armature] == kNew) {
+                    state[display->armature] = kOnWalk;
+                    stack.emplace_back(display->armature, displaysOf(display->armature));
+                }
+            }
+        }
     }
 
     const std::vector<std::string>& ignored() const { return ignored_; }
@@ -213,16 +275,134 @@ private:
         armature->frameRate = Number(raw, "frameRate", frameRate);
         if (!(armature->frameRate > 0)) throw BadData("armature \"" + armature->name + "\" has no positive frame rate");
         maxFrames_ = MaxFrames(armature->frameRate);
-        if (!Array(raw, "ik").empty()) Ignore("IK constraints");
         if (!Array(raw, "path").empty()) Ignore("path constraints");
-        if (!Array(raw, "defaultActions").empty() || !Array(raw, "actions").empty()) Ignore("actions");
+        if (!Array(raw, "transform").empty()) Ignore("transform constraints");
 
         ParseBones(raw, *armature);
         ParseSlots(raw, *armature);
+        ParseConstraints(raw, *armature);
         ParseSkins(raw, *armature);
+        for (const Json& action : Array(raw, "defaultActions"))
+            armature->defaultActions.push_back(ParseAction(action, *armature, -1, -1));
         for (const Json& animation : Array(raw, "animation"))
             armature->animations.push_back(ParseAnimation(animation, *armature));
         return armature;
+    }
+
+    // An action as the format writes it: {"gotoAndPlay": name}, {"type": "play" or 0, "name": name} or an
+    // event ({"type": 10}) or sound ({"type": 11}) with its user data. Other kinds are kept and do nothing.
+    ActionData ParseAction(const Json& raw, const ArmatureData& armature, int bone, int slot) {
+        ActionData action;
+        action.bone = bone;
+        action.slot = slot;
+        if (raw.is_string()) {
+            action.name = raw.get<std::string>();
+            return action;
+        }
+        if (!raw.is_object()) throw BadData("an action is not an object");
+        if (const Json* goTo = Member(raw, "gotoAndPlay"); goTo && goTo->is_string()) {
+            action.name = goTo->get<std::string>();
+            return action;
+        }
+        const Json* type = Member(raw, "type");
+        if (type && type->is_string()) {
+            const std::string t = type->get<std::string>();
+            if (t == "frame") action.kind = ActionKind::Event;
+            else if (t == "sound") action.kind = ActionKind::Sound;
+            else if (t != "play") action.kind = ActionKind::Stop, Ignore("actions of type \"" + t + "\"");
+        } else if (type && type->is_number()) {
+            const int t = Integer(raw, "type", 0);
+            if (t == 10) action.kind = ActionKind::Event;
+            else if (t == 11) action.kind = ActionKind::Sound;
+            else if (t != 0) action.kind = ActionKind::Stop, Ignore("actions of type " + std::to_string(t));
+        }
+        action.name = Text(raw, "name");
+        if (const std::string b = Text(raw, "bone"); !b.empty()) action.bone = BoneIndex(armature, b);
+        if (const std::string sl = Text(raw, "slot"); !sl.empty()) {
+            const SlotData* found = armature.GetSlot(sl);
+            action.slot = found ? found->index : -1;
+        }
+        for (double v : Numbers(raw, "ints")) action.ints.push_back(IndexValue(v, "an event's number"));
+        action.floats = Numbers(raw, "floats");
+        for (const Json& v : Array(raw, "strings")) action.strings.push_back(v.is_string() ? v.get<std::string>() : std::string());
+        return action;
+    }
+
+    void ParseConstraints(const Json& raw, ArmatureData& armature) {
+        for (const Json& k : Array(raw, "ik")) {
+            if (!k.is_object()) throw BadData("an IK constraint is not an object");
+            IKConstraintData ik;
+            ik.name = Text(k, "name");
+            const std::string boneName = Text(k, "bone"), targetName = Text(k, "target");
+            ik.bone = BoneIndex(armature, boneName);
+            ik.target = BoneIndex(armature, targetName);
+            if (ik.bone < 0 || ik.target < 0) throw BadData("IK constraint \"" + ik.name + "\" names an unknown bone");
+            const int chain = Integer(k, "chain", 0);
+            ik.root = ik.bone;
+            if (chain > 0) {
+                ik.root = armature.bones[static_cast<size_t>(ik.bone)].parent;
+                if (ik.root < 0) throw BadData("IK constraint \"" + ik.name + "\" has a chain of two on a root bone");
+                if (chain > 1) Ignore("IK chains longer than two bones");
+            }
+            ik.bendPositive = Flag(k, "bendPositive", true);
+            ik.scale = Flag(k, "scale", false);
+            ik.weight = Number(k, "weight", 1);
+            armature.iks.push_back(std::move(ik));
+        }
+        OrderUpdates(armature);
+    }
+
+    // Parents before children; an IK chain after its target; the chain solved once its end bone is posed;
+    // then what hangs below the chain. A constraint whose target hangs on its own chain can never be solved
+    // before it is posed: it is left out.
+    void OrderUpdates(ArmatureData& armature) {
+        const int n = static_cast<int>(armature.bones.size());
+        const int k = static_cast<int>(armature.iks.size());
+        // Nodes: bones 0..n-1, constraints n..n+k-1. An edge a -> b: a comes first.
+        std::vector<std::vector<int>> after(static_cast<size_t>(n + k));
+        std::vector<int> waiting(static_cast<size_t>(n + k), 0);
+        auto edge = [&](int a, int b) {
+            after[static_cast<size_t>(a)].push_back(b);
+            ++waiting[static_cast<size_t>(b)];
+        };
+        for (const BoneData& b : armature.bones)
+            if (b.parent >= 0) edge(b.parent, b.index);
+        std::vector<char> onChain(static_cast<size_t>(n), 0);
+        std::vector<IKConstraintData> kept;
+        for (const IKConstraintData& ik : armature.iks) {
+            // The target must not hang on the chain it moves.
+            bool hangs = false;
+            for (int t = ik.target; t >= 0 && !hangs; t = armature.bones[static_cast<size_t>(t)].parent)
+                hangs = t == ik.root || t == ik.bone;
+            if (hangs) {
+                Ignore("IK constraints whose target hangs on their own chain");
+                continue;
+            }
+            kept.push_back(ik);
+        }
+        armature.iks = std::move(kept);
+        for (int c = 0; c < static_cast<int>(armature.iks.size()); ++c) {
+            const IKConstraintData& ik = armature.iks[static_cast<size_t>(c)];
+            const int node = n + c;
+            edge(ik.target, ik.root);
+            edge(ik.bone, node);
+            for (const BoneData& b : armature.bones)
+                if ((b.parent == ik.root && b.index != ik.bone) || b.parent == ik.bone) edge(node, b.index);
+        }
+        // Kahn's walk, taking the lowest ready node first, so a file without constraints keeps its order.
+        std::set<int> ready;
+        for (int i = 0; i < n + static_cast<int>(armature.iks.size()); ++i)
+            if (!waiting[static_cast<size_t>(i)]) ready.insert(i);
+        armature.updateOrder.clear();
+        while (!ready.empty()) {
+            const int next = *ready.begin();
+            ready.erase(ready.begin());
+            armature.updateOrder.push_back(next < n ? next : -1 - (next - n));
+            for (int b : after[static_cast<size_t>(next)])
+                if (--waiting[static_cast<size_t>(b)] == 0) ready.insert(b);
+        }
+        if (static_cast<int>(armature.updateOrder.size()) != n + static_cast<int>(armature.iks.size()))
+            throw BadData("the IK constraints wait on each other in a loop");
     }
 
     void ParseBones(const Json& raw, ArmatureData& armature) {
@@ -237,7 +417,8 @@ private:
             Entry e;
             e.bone.name = Text(b, "name");
             e.parent = Text(b, "parent");
-            if (Text(b, "type") == "surface") Ignore("surfaces");
+            e.bone.length = Number(b, "length", 0) * scale_;
+            if (Text(b, "type") == "surface") e.bone.surface = ParseSurface(b, e.bone.name);
             e.bone.transform = ParseTransform(b, scale_);
             e.bone.inheritTranslation = Flag(b, "inheritTranslation", true);
             e.bone.inheritRotation = Flag(b, "inheritRotation", true);
@@ -282,6 +463,21 @@ private:
         for (const Entry& e : entries) boneNames_.push_back(e.bone.name);
     }
 
+    std::shared_ptr<SurfaceData> ParseSurface(const Json& b, const std::string& boneName) {
+        auto surface = std::make_shared<SurfaceData>();
+        surface->segmentX = Integer(b, "segmentX", 0);
+        surface->segmentY = Integer(b, "segmentY", 0);
+        const std::string where = "surface \"" + boneName + "\"";
+        if (surface->segmentX < 1 || surface->segmentY < 1) throw BadData(where + " has no segments");
+        if (static_cast<int64_t>(surface->segmentX + 1) * (surface->segmentY + 1) > kMaxVertices)
+            throw BadData(where + " has more than 65535 points");
+        surface->vertices = Numbers(b, "vertices");
+        if (surface->vertices.size() != static_cast<size_t>(surface->pointCount()) * 2)
+            throw BadData(where + " does not give one point per grid corner");
+        for (double& v : surface->vertices) v *= scale_;
+        return surface;
+    }
+
     int BoneIndex(const ArmatureData& armature, const std::string& boneName) const {
         const BoneData* bone = armature.GetBone(boneName);
         return bone ? bone->index : -1;
@@ -319,6 +515,7 @@ private:
     }
 
     void ParseSkins(const Json& raw, ArmatureData& armature) {
+        armature_ = &armature;
         struct Share {
             DisplayData* display;
             std::string mesh;
@@ -405,10 +602,14 @@ private:
         } else if (type == "mesh") {
             display->type = DisplayType::Mesh;
             if (Text(d, "share").empty()) display->mesh = ParseMesh(d, display->name);
+        } else if (type == "armature") {
+            display->type = DisplayType::Armature;
+            display->armature = display->path;
+            display->inheritAnimation = Flag(d, "inheritAnimation", true);
+            for (const Json& action : Array(d, "actions")) display->actions.push_back(ParseAction(action, *armature_, -1, -1));
         } else {
             display->type = DisplayType::Ignored;
-            if (type == "armature") Ignore("armature displays");
-            else if (type == "boundingBox") Ignore("bounding box displays");
+            if (type == "boundingBox") Ignore("bounding box displays");
             else Ignore("\"" + type + "\" displays");
         }
         return display;
@@ -501,20 +702,26 @@ private:
         animation->playTimes = std::max(0, Integer(raw, "playTimes", 1));
         double scale = Number(raw, "scale", 1);
         animation->timeScale = scale > 0 ? 1 / scale : 1;  // a duration scale: 2 plays at half speed
-        if (!Array(raw, "frame").empty() || !Array(raw, "event").empty()) Ignore("actions and events");
-        if (!Array(raw, "ik").empty()) Ignore("IK constraints");
+        animation->fadeInTime = Number(raw, "fadeInTime", 0);
+        if (!Array(raw, "timeline").empty()) Ignore("animation timelines of the \"timeline\" list");
+        ParseActionFrames(Array(raw, "frame"), armature, *animation);
 
         for (const Json& b : Array(raw, "bone")) {
             int bone = BoneIndex(armature, Text(b, "name"));
             if (bone < 0) continue;  // a timeline for a bone the armature lacks moves nothing
             BoneTimelines t;
             t.bone = bone;
-            ParseFrames(Array(b, "translateFrame"), t.translate, t.translateValues, maxFrames_, [&](const Json& f) {
-                return std::pair{Number(f, "x", 0) * scale_, Number(f, "y", 0) * scale_};
-            });
-            ParseRotateFrames(Array(b, "rotateFrame"), t);
-            ParseFrames(Array(b, "scaleFrame"), t.scale, t.scaleValues, maxFrames_,
-                        [&](const Json& f) { return std::pair{Number(f, "x", 1), Number(f, "y", 1)}; });
+            if (!Array(b, "frame").empty()) {
+                // The older layout: one key list with whole transforms.
+                ParseTransformFrames(Array(b, "frame"), t);
+            } else {
+                ParseFrames(Array(b, "translateFrame"), t.translate, t.translateValues, maxFrames_, [&](const Json& f) {
+                    return std::pair{Number(f, "x", 0) * scale_, Number(f, "y", 0) * scale_};
+                });
+                ParseRotateFrames(Array(b, "rotateFrame"), t, "rotate", "clockwise");
+                ParseFrames(Array(b, "scaleFrame"), t.scale, t.scaleValues, maxFrames_,
+                            [&](const Json& f) { return std::pair{Number(f, "x", 1), Number(f, "y", 1)}; });
+            }
             double timelineScale = Number(b, "scale", 1), timelineOffset = Number(b, "offset", 0);
             for (Timeline* tl : {&t.translate, &t.rotate, &t.scale}) {
                 tl->scale = timelineScale > 0 ? timelineScale : 1;
@@ -528,26 +735,104 @@ private:
             if (!slot) continue;
             SlotTimelines t;
             t.slot = slot->index;
-            ParseFrames(Array(s, "displayFrame"), t.display, t.displayValues, maxFrames_, [&](const Json& f) {
-                if (!Array(f, "actions").empty()) Ignore("actions and events");
-                int value = Integer(f, "value", 0);
+            // The older layout keeps the display and the colour in one key list ("displayIndex", "color").
+            const bool older = !Array(s, "frame").empty();
+            ParseFrames(Array(s, older ? "frame" : "displayFrame"), t.display, t.displayValues, maxFrames_, [&](const Json& f) {
+                std::vector<ActionData> actions;
+                for (const Json& a : Array(f, "actions")) actions.push_back(ParseAction(a, armature, slot->bone, slot->index));
+                t.displayActions.push_back(std::move(actions));
+                int value = Integer(f, older ? "displayIndex" : "value", 0);
                 CheckDisplayIndex(slot->index, value, slot->name);
                 return value;
             });
             // The exporter writes a key's colour under "value"; some older files under "color".
-            ParseFrames(Array(s, "colorFrame"), t.color, t.colorValues, maxFrames_, [&](const Json& f) {
+            ParseFrames(Array(s, older ? "frame" : "colorFrame"), t.color, t.colorValues, maxFrames_, [&](const Json& f) {
                 const Json* value = Member(f, "value");
                 return ParseColor(value && value->is_object() ? value : Member(f, "color"));
             });
             std::erase_if(animation->slots, [&](const SlotTimelines& o) { return o.slot == slot->index; });
             animation->slots.push_back(std::move(t));
         }
+        // A display key's actions go to the child armature it shows, when the play head reaches the key.
+        for (const SlotTimelines& t : animation->slots)
+            for (size_t i = 0; i < t.displayActions.size(); ++i) {
+                if (t.displayActions[i].empty()) continue;
+                const int at = t.display.frames[i].position;
+                auto place = std::find_if(animation->actionFrames.begin(), animation->actionFrames.end(),
+                                          [&](const ActionFrame& f) { return f.position >= at; });
+                if (place == animation->actionFrames.end() || place->position != at) place = animation->actionFrames.insert(place, {at, {}});
+                place->actions.insert(place->actions.end(), t.displayActions[i].begin(), t.displayActions[i].end());
+            }
+        if (animation->fadeInTime > 0) fadeIns_ = true;
+        for (const ActionFrame& f : animation->actionFrames)
+            for (const ActionData& a : f.actions)
+                if (a.kind == ActionKind::Play) startsByAction_ = true;
         for (const Json& f : Array(raw, "ffd")) ParseDeform(f, armature, *animation);
+        for (const Json& f : Array(raw, "surface")) ParseSurfaceDeform(f, armature, *animation);
+        for (const Json& k : Array(raw, "ik")) ParseIKTimeline(k, armature, *animation);
         if (const Json* z = Member(raw, "zOrder")) ParseZOrder(*z, armature, *animation);
         return animation;
     }
 
-    void ParseRotateFrames(const Json& frames, BoneTimelines& t) {
+    // Events, sounds and actions by key, in that order within a key, as the format lists them: "sound",
+    // "events" (or one "event" by name), then "actions" (or one "action" by name).
+    void ParseActionFrames(const Json& frames, const ArmatureData& armature, AnimationData& animation) {
+        int64_t position = 0;
+        for (const Json& f : frames) {
+            if (!f.is_object()) throw BadData("a keyframe is not an object");
+            const int duration = Integer(f, "duration", 1);
+            if (duration < 0) throw BadData("a keyframe has a negative duration");
+            if (position + duration > maxFrames_) throw BadData("a timeline is longer than four hours");
+            ActionFrame frame;
+            frame.position = static_cast<int>(position);
+            auto add = [&](const Json& raw, ActionKind kind) {
+                ActionData a = ParseAction(raw, armature, -1, -1);
+                if (raw.is_string()) a.kind = kind;
+                else if (kind != ActionKind::Play && a.kind == ActionKind::Play) a.kind = kind;
+                frame.actions.push_back(std::move(a));
+            };
+            if (const Json* sound = Member(f, "sound"); sound && sound->is_string()) {
+                ActionData a;
+                a.kind = ActionKind::Sound;
+                a.name = sound->get<std::string>();
+                frame.actions.push_back(std::move(a));
+            }
+            if (const Json* event = Member(f, "event"); event && event->is_string()) add(*event, ActionKind::Event);
+            for (const Json& e : Array(f, "events")) add(e, ActionKind::Event);
+            if (const Json* action = Member(f, "action"); action && action->is_string()) add(*action, ActionKind::Play);
+            for (const Json& a : Array(f, "actions")) add(a, ActionKind::Play);
+            // A lone key's "bone" and "slot" name what its event or sound belongs to.
+            const int bone = BoneIndex(armature, Text(f, "bone"));
+            const SlotData* slot = armature.GetSlot(Text(f, "slot"));
+            for (ActionData& a : frame.actions) {
+                if (a.kind == ActionKind::Play) continue;
+                if (a.bone < 0) a.bone = bone;
+                if (a.slot < 0 && slot) a.slot = slot->index;
+            }
+            if (!frame.actions.empty()) animation.actionFrames.push_back(std::move(frame));
+            position += duration;
+        }
+    }
+
+    // Whole transforms per key: the translation, the rotation (with "tweenRotate" turns) and the scale
+    // each become a timeline over the same keys.
+    void ParseTransformFrames(const Json& frames, BoneTimelines& t) {
+        ParseFrames(frames, t.translate, t.translateValues, maxFrames_, [&](const Json& f) {
+            const Json* tr = Member(f, "transform");
+            if (!tr) return std::pair{0.0, 0.0};
+            return std::pair{Number(*tr, "x", 0) * scale_, Number(*tr, "y", 0) * scale_};
+        });
+        ParseFrames(frames, t.scale, t.scaleValues, maxFrames_, [&](const Json& f) {
+            const Json* tr = Member(f, "transform");
+            if (!tr) return std::pair{1.0, 1.0};
+            return std::pair{Number(*tr, "scX", 1), Number(*tr, "scY", 1)};
+        });
+        ParseRotateFrames(frames, t, nullptr, "tweenRotate");
+    }
+
+    // `rotateKey` names the key's rotation in degrees; none: the "transform"'s "skY", with its skew
+    // "skX" - "skY".
+    void ParseRotateFrames(const Json& frames, BoneTimelines& t, const char* rotateKey, const char* turnsKey) {
         // Turns accumulate: each key's rotation is the previous one's plus the turn the previous key's
         // "clockwise" asks for (0 the shortest way, N > 0 clockwise with N - 1 extra full turns, N < 0 the
         // other way), so tweening the stored values turns the way the editor showed.
@@ -555,7 +840,14 @@ private:
         int previousClockwise = 0;
         bool first = true;
         ParseFrames(frames, t.rotate, t.rotateValues, maxFrames_, [&](const Json& f) {
-            double raw = Number(f, "rotate", 0) * kDegrees;
+            double raw = 0, skew = 0;
+            if (rotateKey) {
+                raw = Number(f, rotateKey, 0) * kDegrees;
+                skew = Number(f, "skew", 0) * kDegrees;
+            } else if (const Json* tr = Member(f, "transform")) {
+                raw = Number(*tr, "skY", 0) * kDegrees;
+                skew = NormalizeRadian(Number(*tr, "skX", 0) * kDegrees - raw);
+            }
             if (first) {
                 accumulated = NormalizeRadian(raw);
                 first = false;
@@ -573,9 +865,42 @@ private:
                 accumulated += turn;
             }
             previousRaw = raw;
-            previousClockwise = std::clamp(Integer(f, "clockwise", 0), -1000, 1000);
-            return std::pair{accumulated, Number(f, "skew", 0) * kDegrees};
+            previousClockwise = std::clamp(Integer(f, turnsKey, 0), -1000, 1000);
+            return std::pair{accumulated, skew};
         });
+    }
+
+    // Offsets of a surface's grid points, keyed like a mesh deformation.
+    void ParseSurfaceDeform(const Json& raw, const ArmatureData& armature, AnimationData& animation) {
+        const BoneData* bone = armature.GetBone(Text(raw, "name"));
+        if (!bone || !bone->surface) return;
+        const int values = static_cast<int>(bone->surface->vertices.size());
+        DeformTimeline t;
+        t.slot = bone->index;
+        t.length = values;
+        ParseFrames(Array(raw, "frame"), t.timeline, t.values, maxFrames_, [&](const Json& f) {
+            DeformKey key;
+            key.offset = Integer(f, "offset", 0);
+            key.values = Numbers(f, "vertices");
+            if (key.offset < 0 || key.offset > values || key.values.size() > static_cast<size_t>(values - key.offset))
+                throw BadData("a deformation of surface \"" + bone->name + "\" runs past its grid");
+            for (double& v : key.values) v *= scale_;
+            return key;
+        });
+        if (!t.timeline.empty()) animation.surfaces.push_back(std::move(t));
+    }
+
+    void ParseIKTimeline(const Json& raw, const ArmatureData& armature, AnimationData& animation) {
+        const std::string name = Text(raw, "name");
+        IKTimeline t;
+        t.constraint = -1;
+        for (size_t i = 0; i < armature.iks.size(); ++i)
+            if (armature.iks[i].name == name) t.constraint = static_cast<int>(i);
+        if (t.constraint < 0) return;
+        ParseFrames(Array(raw, "frame"), t.timeline, t.values, maxFrames_, [&](const Json& f) {
+            return std::pair{Number(f, "weight", 1), Flag(f, "bendPositive", true)};
+        });
+        if (!t.timeline.empty()) animation.iks.push_back(std::move(t));
     }
 
     void ParseDeform(const Json& raw, const ArmatureData& armature, AnimationData& animation) {
@@ -648,10 +973,18 @@ private:
     std::vector<std::string> boneNames_;  // of the armature being read, by place in the file
     int64_t maxFrames_ = 0;               // of the armature being read
     std::vector<int> maxDisplays_;
+    const ArmatureData* armature_ = nullptr;  // being read
+    bool fadeIns_ = false, startsByAction_ = false;
 };
 
+// The layouts read: 4.0, 4.5 and 5.0 (whole transforms per key) and 5.5 (a timeline per property), and
+// later files that say which of these they keep to ("compatibleVersion", as 5.6 files give "5.5").
 bool SupportedVersion(const Json& raw) {
-    return Text(raw, "version") == "5.5" || Text(raw, "compatibleVersion") == "5.5";
+    for (const char* key : {"version", "compatibleVersion"}) {
+        const std::string v = Text(raw, key);
+        if (v == "4.0" || v == "4.5" || v == "5.0" || v == "5.5") return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -659,7 +992,7 @@ bool SupportedVersion(const Json& raw) {
 std::shared_ptr<DragonBonesData> ParseSkeletonJson(const nlohmann::json& raw, const std::string& name, double scale) {
     if (!SupportedVersion(raw)) {
         std::string version = Text(raw, "version", "none");
-        Log::Warning("DragonBones data \"" + name + "\" has version " + version + "; only 5.5 is read");
+        Log::Warning("DragonBones data \"" + name + "\" has version " + version + "; versions 4.0 to 5.5 are read, and later ones compatible with them");
         return nullptr;
     }
     SkeletonParser parser(name, scale);

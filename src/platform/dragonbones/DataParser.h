@@ -9,15 +9,22 @@
 
 namespace platform::dragonbones {
 
-// Reads skeleton files of the DragonBones 5.5 JSON format ("version" or "compatibleVersion" "5.5"). Older
-// layouts keep bone timelines differently and are refused, as is any file with a broken reference (an
-// unknown parent bone, a weight or triangle naming a vertex or bone that is not there, a deformation past
-// its mesh, a display index beyond its slot's displays, a mesh beyond 65535 vertices) or an animation
-// longer than four hours. A refused file gives none and one warning in the log, whatever went wrong (no
-// exception leaves); features outside the supported subset (constraints, armature and bounding-box
-// displays, surfaces, actions and events, colour offsets, other blend modes) and deformation timelines
-// without keys are left out with one warning that names them. Colour keys are read from "value", as the
-// exporter writes them, or else "color". Positions are multiplied by `scale`.
+// Reads skeleton files of the DragonBones JSON format in the versions the reference runtime reads
+// ("version" or "compatibleVersion" 4.0, 4.5, 5.0 or 5.5; 5.6 files say "5.5"): bone keys as whole
+// transforms ("frame") or per property, slot keys as one list or two, IK constraints and their keys, the
+// armature's default actions, action, event and sound keys (display keys' actions too), armature displays,
+// surfaces with their grid keys, and the atlases a skeleton file holds. A broken file is refused (an
+// unknown parent bone or IK bone, a weight or triangle naming a vertex or bone that is not there, a
+// deformation past its mesh or grid, a display index beyond its slot's displays, a mesh beyond 65535
+// vertices, a surface without segments or beyond 65535 grid points, IK constraints waiting on each other,
+// an animation longer than four hours): it gives none and one warning in the log, whatever went wrong (no
+// exception leaves). What the file holds that is left out is named in one warning, and the file still
+// loads: path and transform constraints, bounding-box displays, colour offsets, other blend modes, the
+// 5.6 "timeline" lists (which the reference does not read either), fade-ins of animations actions start,
+// IK chains longer than two, IK targets hanging on their own chain, and armature displays that show an
+// armature the file lacks, one holding them, or nest deeper than eight. Colour keys are read from "value",
+// as the exporter writes them, or else "color". Flags may be written as text ("false"). Positions are
+// multiplied by `scale`.
 std::shared_ptr<DragonBonesData> ParseSkeletonJson(const nlohmann::json& raw, const std::string& name, double scale);
 
 // Reads an atlas file: "imagePath", "width", "height" and the "SubTexture" regions with their frames and

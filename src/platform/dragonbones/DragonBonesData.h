@@ -10,7 +10,7 @@
 #include "platform/dragonbones/Geometry.h"
 #include "platform/graphics/Material.h"
 
-// The parsed form of skeleton and texture-atlas files in the DragonBones 5.5 JSON format. Everything here
+// The parsed form of skeleton and texture-atlas files in the DragonBones JSON format (5.0 to 5.6). Everything here
 // is immutable once parsed and shared: armatures built from it keep what they use alive after the factory
 // forgot the registration. Positions are kept as the format writes them, y down; the armature turns them
 // y up when it poses.
@@ -62,6 +62,17 @@ struct ColorMultipliers {
     double r = 1, g = 1, b = 1, a = 1;
 };
 
+// The grid of a surface: (segmentX + 1) × (segmentY + 1) points, row by row, in the parent's space (y
+// down). What hangs on a surface is placed in the surface's own space, the square from -200 to 200 on each
+// axis laid over the grid: each cell of the square is split along its diagonal into two triangles, and each
+// triangle is carried onto the grid's (deformed) triangle.
+struct SurfaceData {
+    int segmentX = 0, segmentY = 0;
+    std::vector<double> vertices;  // x, y pairs
+
+    int pointCount() const { return (segmentX + 1) * (segmentY + 1); }
+};
+
 struct BoneData {
     std::string name;
     int index = 0;
@@ -71,6 +82,30 @@ struct BoneData {
     bool inheritRotation = true;
     bool inheritScale = true;
     bool inheritReflection = true;
+    double length = 0;
+    std::shared_ptr<const SurfaceData> surface;  // none for a plain bone
+};
+
+// Two-bone (or one-bone) inverse kinematics: the chain ending in `bone` turns so that the bone's end
+// points at the target bone. `root` is `bone` for a chain of one, else its parent.
+struct IKConstraintData {
+    std::string name;
+    int bone = 0, root = 0, target = 0;
+    bool bendPositive = true;
+    bool scale = false;  // read and kept; the bones' lengths never change
+    double weight = 1;
+};
+
+// What an action, an event or a sound key asks for. Events and sounds carry their user data.
+enum class ActionKind : int32_t { Play, Stop, GotoAndPlay, GotoAndStop, FadeIn, FadeOut, Event, Sound };
+
+struct ActionData {
+    ActionKind kind = ActionKind::Play;
+    std::string name;
+    int bone = -1, slot = -1;  // what it names in the armature, or -1
+    std::vector<int> ints;
+    std::vector<double> floats;
+    std::vector<std::string> strings;
 };
 
 struct SlotData {
@@ -105,7 +140,7 @@ struct MeshData {
     bool weighted() const { return !influenceStart.empty(); }
 };
 
-enum class DisplayType : int32_t { Image, Mesh, Ignored };
+enum class DisplayType : int32_t { Image, Mesh, Armature, Ignored };
 
 struct DisplayData {
     std::string name;
@@ -117,6 +152,11 @@ struct DisplayData {
     // The display whose deformation timelines move this one: none for itself, or the mesh it shares
     // when it inherits that mesh's deformation.
     const DisplayData* deformSource = nullptr;
+    // An armature display: the armature it shows (by name, in the same data), whether that armature
+    // follows the animations its parent plays, and the actions that start it.
+    std::string armature;
+    bool inheritAnimation = true;
+    std::vector<ActionData> actions;
 
     const DisplayData* deformKey() const { return deformSource ? deformSource : this; }
 };
@@ -173,7 +213,22 @@ struct SlotTimelines {
     int slot = 0;
     Timeline display, color;
     std::vector<int> displayValues;
+    // Per display key, the actions it gives the child armature shown (none for most keys).
+    std::vector<std::vector<ActionData>> displayActions;
     std::vector<ColorMultipliers> colorValues;
+};
+
+// Weight and bend direction of an IK constraint; the weight tweens, the bend holds.
+struct IKTimeline {
+    int constraint = 0;
+    Timeline timeline;
+    std::vector<std::pair<double, bool>> values;  // weight, bendPositive
+};
+
+// Keys of actions, events and sounds by frame: they happen when the play head passes them.
+struct ActionFrame {
+    int position = 0;
+    std::vector<ActionData> actions;
 };
 
 // One keyframe of a mesh deformation: x, y offsets per vertex from a starting value, zero elsewhere.
@@ -183,8 +238,8 @@ struct DeformKey {
 };
 
 struct DeformTimeline {
-    int slot = 0;
-    const DisplayData* display = nullptr;  // the mesh it deforms (a deformation source)
+    int slot = 0;                          // or, for a surface's grid, the surface bone
+    const DisplayData* display = nullptr;  // the mesh it deforms (a deformation source); none for a surface
     int length = 0;                        // two values per vertex of the mesh
     Timeline timeline;
     std::vector<DeformKey> values;
@@ -207,7 +262,11 @@ struct AnimationData {
     std::vector<BoneTimelines> bones;
     std::vector<SlotTimelines> slots;
     std::vector<DeformTimeline> deforms;
+    std::vector<DeformTimeline> surfaces;  // `slot` is the surface bone
+    std::vector<IKTimeline> iks;
     std::optional<ZOrderTimeline> zOrder;
+    std::vector<ActionFrame> actionFrames;  // by position
+    double fadeInTime = 0;                  // seconds; actions that start this animation ask for it
 };
 
 struct ArmatureData {
@@ -219,6 +278,11 @@ struct ArmatureData {
     std::vector<std::shared_ptr<const SkinData>> skins;
     std::shared_ptr<const SkinData> defaultSkin;
     std::vector<std::shared_ptr<const AnimationData>> animations;  // in file order
+    std::vector<IKConstraintData> iks;
+    // The order bones are posed in: parents first, an IK chain after its target, and what hangs on an IK
+    // chain after the chain is solved. Entries of -1 - k solve constraint k.
+    std::vector<int> updateOrder;
+    std::vector<ActionData> defaultActions;  // run when the armature is built
     std::map<std::string, int> boneIndex, slotIndex;
 
     const BoneData* GetBone(const std::string& boneName) const;
@@ -233,6 +297,8 @@ struct DragonBonesData {
     double frameRate = 24;
     std::vector<std::string> armatureNames;  // in file order
     std::map<std::string, std::shared_ptr<const ArmatureData>> armatures;
+    // Atlases the skeleton file holds itself ("textureAtlas"), registered with it.
+    std::vector<std::shared_ptr<TextureAtlasData>> textureAtlases;
 
     std::shared_ptr<const ArmatureData> GetArmature(const std::string& armatureName) const;
 };

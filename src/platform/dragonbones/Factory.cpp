@@ -23,7 +23,10 @@ void Factory::ResetForTests() {
 std::shared_ptr<const DragonBonesData> Factory::ParseDragonBonesData(const nlohmann::json& raw, const std::string& name,
                                                                     double scale) {
     std::shared_ptr<const DragonBonesData> data = ParseSkeletonJson(raw, name, scale);
-    if (data) data_[name] = data;
+    if (data) {
+        data_[name] = data;
+        for (const auto& atlas : data->textureAtlases) atlases_[name].push_back(atlas);
+    }
     return data;
 }
 
@@ -88,9 +91,19 @@ std::unique_ptr<Armature> Factory::BuildArmature(const std::string& armatureName
         throw DragonBonesError("No armature \"" + armatureName + "\" in DragonBones data \"" + dragonBonesName + "\"");
     auto skin = skinName.empty() ? armature->defaultSkin : armature->GetSkin(skinName);
     if (!skin) skin = armature->defaultSkin;
-    auto built = std::make_unique<Armature>(armature, skin.get(), Resolver(textureAtlasName));
+    auto built = std::make_unique<Armature>(armature, skin.get(), Resolver(textureAtlasName), ArmatureResolver());
+    // The default actions run at the end of the first pose: what they start shows from the next advance.
+    built->QueueDefaultActions();
     built->AdvanceTime(0);
     return built;
+}
+
+Armature::ArmatureResolver Factory::ArmatureResolver() const {
+    // Child armatures are built with their parent, while the registration is still there.
+    return [this](const std::string& dataName, const std::string& armatureName) -> std::shared_ptr<const ArmatureData> {
+        auto it = data_.find(dataName);
+        return it == data_.end() ? nullptr : it->second->GetArmature(armatureName);
+    };
 }
 
 ArmatureComponent* Factory::BuildArmatureComponent(const std::string& armatureName, const std::string& dragonBonesName,
@@ -102,7 +115,7 @@ ArmatureComponent* Factory::BuildArmatureComponent(const std::string& armatureNa
 }
 
 bool Factory::ReplaceSkin(Armature& armature, const SkinData& skin, bool isOverride, const std::vector<std::string>* exclude) {
-    armature.ReplaceSkin(skin, isOverride, exclude, Resolver({}));
+    armature.ReplaceSkin(skin, isOverride, exclude, Resolver({}), ArmatureResolver());
     return true;
 }
 

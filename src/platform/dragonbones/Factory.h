@@ -82,6 +82,7 @@ public:
 private:
     Factory() = default;
     Armature::TextureResolver Resolver(const std::string& atlasName) const;
+    Armature::ArmatureResolver ArmatureResolver() const;
 
     std::map<std::string, std::shared_ptr<const DragonBonesData>> data_;
     std::map<std::string, std::vector<std::shared_ptr<TextureAtlasData>>> atlases_;

@@ -159,6 +159,11 @@ std::shared_ptr<SceneNode> DragonbonesNode::CreateNode(ResourceLookup& resources
     auto node = MakeNode<DragonbonesNodeInstance>(parent, component, materials, d);
     node->SetLayer(container->layer());
     if (d->animation && !d->animation->empty()) node->Animate(*d->animation, -1);
+    // Without an animation of its own the node plays what the armature's default actions started.
+    if (!node->animationState && component->armature()) {
+        component->armature()->AdvanceTime(0);
+        node->animationState = component->armature()->animation().lastAnimationState();
+    }
     return node;
 }
 

@@ -112,7 +112,12 @@ bool DragonbonesNodeInstance::GetBounds(platform::Bounds& bounds) {
     platform::Object* o = armatureObject();
     if (!o || !o->activeInHierarchy()) return false;
     bool any = false;
-    for (platform::Object* child : o->children()) {
+    // Every slot's object, and those of the child armatures drawn within slots.
+    std::vector<platform::Object*> walk = o->children();
+    while (!walk.empty()) {
+        platform::Object* child = walk.back();
+        walk.pop_back();
+        for (platform::Object* below : child->children()) walk.push_back(below);
         auto* renderer = child->GetComponent<platform::MeshRenderer>();
         // A slot that shows nothing has nothing to bound.
         if (!renderer || !renderer->isDrawn()) continue;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,17 +44,22 @@ inline Json RunPeer(const fs::path& caseDir) {
     return Json::parse(result.out);
 }
 
-inline Json Geometry(const Slot& slot) {
+// What the slot draws, carried by `place` into the root armature's space.
+inline Json Geometry(const Slot& slot, const Matrix2D& place) {
     SlotGeometry g;
     if (!slot.BuildGeometry(g)) return nullptr;
     Json vertices = Json::array(), uvs = Json::array(), triangles = Json::array();
-    for (auto p : g.positions) vertices.push_back(p.x), vertices.push_back(p.y);
+    for (auto p : g.positions) {
+        double x, y;
+        place.Apply(p.x, p.y, x, y);
+        vertices.push_back(x), vertices.push_back(y);
+    }
     for (auto uv : g.uvs) uvs.push_back(uv.x), uvs.push_back(uv.y);
     for (auto t : g.triangles) triangles.push_back(t);
     return {{"vertices", vertices}, {"uvs", uvs}, {"triangles", triangles}};
 }
 
-inline Json Dump(Armature& armature, const std::string& label, const AnimationState* state) {
+inline Json DumpArmature(Armature& armature, const Matrix2D& place, const ColorMultipliers& tint, const AnimationState* state) {
     Json bones = Json::array(), slots = Json::array(), order = Json::array();
     for (Bone* bone : armature.bones()) {
         bone->UpdateGlobalTransform();
@@ -64,17 +70,31 @@ inline Json Dump(Armature& armature, const std::string& label, const AnimationSt
                          {"g", {g.x, g.y, g.rotation, g.skew, g.scaleX, g.scaleY}}});
     }
     for (Slot* slot : armature.slots()) {
-        const ColorMultipliers& c = slot->color();
-        slots.push_back({{"name", slot->name()},
-                         {"displayIndex", slot->displayIndex()},
-                         {"blend", static_cast<int>(slot->blendMode())},
-                         {"color", {c.r, c.g, c.b, c.a}},
-                         {"geometry", Geometry(*slot)}});
+        const ColorMultipliers& s = slot->color();
+        const ColorMultipliers c{s.r * tint.r, s.g * tint.g, s.b * tint.b, s.a * tint.a};
+        Json entry = {{"name", slot->name()},
+                      {"displayIndex", slot->displayIndex()},
+                      {"blend", static_cast<int>(slot->blendMode())},
+                      {"color", {c.r, c.g, c.b, c.a}},
+                      {"geometry", Geometry(*slot, place)}};
+        if (Armature* child = slot->childArmature()) {
+            const Matrix2D childPlace = slot->globalTransformMatrix().Then(place);
+            entry["child"] = DumpArmature(*child, childPlace, c, child->animation().lastAnimationState().get());
+        }
+        slots.push_back(std::move(entry));
     }
     for (Slot* slot : armature.drawOrder()) order.push_back(slot->name());
     Json animation = nullptr;
     if (state) animation = {{"name", state->name()}, {"duration", state->duration()}, {"currentTime", state->currentTime()}};
-    return {{"label", label}, {"bones", bones}, {"slots", slots}, {"drawOrder", order}, {"animation", animation}};
+    return {{"bones", bones}, {"slots", slots}, {"drawOrder", order}, {"animation", animation}};
+}
+
+inline Json Dump(Armature& armature, const std::string& label, const AnimationState* state, Json& events) {
+    Json d = DumpArmature(armature, {}, {}, state);
+    d["label"] = label;
+    d["events"] = std::move(events);
+    events = Json::array();
+    return d;
 }
 
 inline void Register(const fs::path& dir, const std::string& name, const std::string& skeleton, const Json& atlases,
@@ -99,8 +119,20 @@ inline Json RunOurs(const fs::path& caseDir, std::unique_ptr<Armature>* armature
     auto armature = Factory::instance().BuildArmature(spec.value("armature", data->armatureNames.at(0)), "_tmpID",
                                                       spec.value("skinName", ""));
     Forget("_tmpID");
-    Json dumps = Json::array();
+    Json dumps = Json::array(), events = Json::array();
     std::shared_ptr<AnimationState> state;
+    // Events of the child armatures too, as the reference's one buffer holds them.
+    std::function<void(Armature&)> listen = [&](Armature& a) {
+        a.SetEventListener([&events](const ArmatureEvent& e) {
+            events.push_back({{"type", e.kind == ArmatureEvent::Kind::Sound ? "sound" : "frame"}, {"name", e.name},
+                              {"animation", e.animation}, {"bone", e.bone}, {"slot", e.slot}, {"ints", e.ints},
+                              {"floats", e.floats}, {"strings", e.strings}});
+        });
+        for (Slot* slot : a.slots())
+            for (const SlotDisplay& d : slot->displayList())
+                if (d.armature) listen(*d.armature);
+    };
+    listen(*armature);
     for (const Json& step : spec["steps"]) {
         if (step.contains("play")) state = armature->animation().Play(step["play"], step.value("times", -1));
         else if (step.contains("advance")) armature->AdvanceTime(step["advance"].get<double>());
@@ -128,7 +160,7 @@ inline Json RunOurs(const fs::path& caseDir, std::unique_ptr<Armature>* armature
             armature->animation().Stop();
             state.reset();
         } else if (step.contains("dump")) {
-            dumps.push_back(Dump(*armature, step["dump"], state.get()));
+            dumps.push_back(Dump(*armature, step["dump"], state.get(), events));
         }
     }
     if (armatureOut) *armatureOut = std::move(armature);
@@ -181,6 +213,13 @@ private:
 
     void CompareDump(const Json& r, const Json& o) {
         const std::string label = r["label"].get<std::string>();
+        CompareArmature(label, r, o);
+        if (r.value("events", Json::array()) != o.value("events", Json::array()))
+            Note(label + " events", o.value("events", Json::array()).dump().substr(0, 300),
+                 r.value("events", Json::array()).dump().substr(0, 300));
+    }
+
+    void CompareArmature(const std::string& label, const Json& r, const Json& o) {
         for (const Json& bone : r["bones"]) {
             const std::string name = bone["name"];
             const Json* mine = ByName(o["bones"], name);
@@ -215,6 +254,13 @@ private:
             Numbers(where + " uvs", rg["uvs"], og["uvs"]);
             if (rg["triangles"] != og["triangles"]) Note(where + " triangles", og["triangles"].dump(), rg["triangles"].dump());
         }
+        for (const Json& slot : r["slots"]) {
+            const Json* mine = ByName(o["slots"], slot["name"]);
+            if (!mine) continue;
+            const bool rc = slot.contains("child"), oc = mine->contains("child");
+            if (rc != oc) Note(label + " slot " + slot["name"].get<std::string>() + " child armature", oc ? "shown" : "none", rc ? "shown" : "none");
+            else if (rc) CompareArmature(label + " slot " + slot["name"].get<std::string>() + " >", slot["child"], (*mine)["child"]);
+        }
         if (r["drawOrder"] != o["drawOrder"]) Note(label + " draw order", o["drawOrder"].dump(), r["drawOrder"].dump());
         const Json& ra = r["animation"];
         const Json& oa = o["animation"];
@@ -234,6 +280,7 @@ private:
 inline void WriteCase(const fs::path& dir, const Json& spec) {
     fs::create_directories(dir);
     auto copy = [&](const std::string& file) {
+        fs::create_directories((dir / file).parent_path());
         fs::copy_file(FixtureDir() / file, dir / file, fs::copy_options::overwrite_existing);
     };
     copy(spec["skeleton"]);

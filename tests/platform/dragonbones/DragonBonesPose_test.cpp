@@ -2,6 +2,8 @@
 // displays, colours, draw order and drawn geometry, each number within 1e-3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/dragonbones/DragonBonesPeer.h"
 #include "platform/services/Log.h"
 
@@ -83,6 +85,72 @@ const PoseCase kCases[] = {
         {"dump":"set"},{"advance":0.1},{"dump":"done"},{"play":"zero","times":0},{"advance":0.12},{"dump":"endless"}]})"},
 };
 
+// A DragonBones demo character: after its build (its default actions), every animation at its start, a
+// third, two thirds and past its end, and a scrub to 55 % of it as a one-shot.
+struct DemoCase {
+    const char* name;
+    const char* skeleton;
+    const char* atlas;  // none: the skeleton holds its atlases
+    const char* armature;
+    size_t animations;  // how many of its animations, in file order
+    // Animations whose scrub lands while a child armature fades into the animation its parent passed on
+    // (fades are left out): their scrub is not compared.
+    std::vector<std::string> fading = {};
+};
+
+std::string DemoSpec(const DemoCase& c) {
+    const Json skeleton = dbtest::ReadJson(dbtest::FixtureDir() / c.skeleton);
+    const Json* armature = nullptr;
+    for (const Json& a : skeleton["armature"])
+        if (a["name"] == c.armature) armature = &a;
+    EXPECT_NE(armature, nullptr) << c.armature;
+    if (!armature) return "{}";
+    const double frameRate = armature->value("frameRate", skeleton.value("frameRate", 24.0));
+    Json steps = Json::parse(R"([{"dump": "built"}, {"advance": 0.3}, {"dump": "default actions"}])");
+    size_t count = 0;
+    for (const Json& animation : armature->value("animation", Json::array())) {
+        if (count++ == c.animations) break;
+        const std::string name = animation["name"];
+        const double length = std::max(1.0, animation.value("duration", 1.0)) / frameRate;
+        steps.push_back({{"play", name}});
+        steps.push_back({{"dump", name + " start"}});
+        const char* labels[] = {" a third", " two thirds"};
+        for (const char* label : labels) {
+            steps.push_back({{"advance", length / 3}});
+            steps.push_back({{"dump", name + label}});
+        }
+        steps.push_back({{"advance", length / 3 + 0.25}});
+        steps.push_back({{"dump", name + " past its end"}});
+        if (std::find(c.fading.begin(), c.fading.end(), name) != c.fading.end()) continue;
+        steps.push_back({{"play", name}, {"times", 1}});
+        steps.push_back({{"time", length * 0.55}});
+        steps.push_back({{"advance", 0}});
+        steps.push_back({{"dump", name + " scrubbed"}});
+    }
+    Json spec = {{"skeleton", c.skeleton}, {"armature", c.armature}, {"steps", steps}};
+    if (c.atlas) spec["atlases"] = Json::array({c.atlas});
+    return spec.dump();
+}
+
+const DemoCase kDemos[] = {
+    // Two IK legs of two bones each and a one-bone IK on each thigh.
+    {"IKLegs", "demos/mecha_1406_ske.json", "demos/mecha_1406_tex.json", "mecha_1406", 8},
+    // Weapons and flames as child armatures, an attack whose last key chains its follow-up, display keys
+    // that fire the weapons, events; six armatures in the file.
+    {"ChildArmaturesAndChainedActions", "demos/mecha_1502b_ske.json", "demos/mecha_1502b_tex.json", "mecha_1502b", 15},
+    {"ChildArmatureOfTheSameFile", "demos/mecha_1502b_ske.json", "demos/mecha_1502b_tex.json", "weapon_1502b_l", 3},
+    // A child armature switched by display keys whose actions chain its animations.
+    {"ChildArmatureStartedByDisplayKeys", "demos/progress_bar_ske.json", "demos/progress_bar_tex.json", "progress_bar", 1, {"idle"}},
+    // 70 bones, weighted meshes and four IK constraints.
+    {"ManyBonesWithIK", "demos/body_ske.json", "demos/body_tex.json", "body", 10},
+    // Data of format 5.0: whole transforms per key, the older action and event keys.
+    {"FiveZeroData", "demos/dragon_boy_ske.json", "demos/dragon_boy_tex.json", "DragonBoy", 4},
+    {"FiveZeroChildArmatureAndEvents", "demos/animation_base_test_ske.json", "demos/animation_base_test_tex.json", "progressBar", 1, {"idle"}},
+    // 117 of 135 bones on surfaces, every mesh drawn through them; its animations are of the timeline list
+    // the reference does not read, so they hold the setup pose.
+    {"SurfacesAndWhatHangsOnThem", "demos/shizuku_ske.json", nullptr, "shizuku", 6},
+};
+
 class DragonBonesPoseTest : public ::testing::TestWithParam<PoseCase> {
 protected:
     void SetUp() override {
@@ -96,8 +164,8 @@ protected:
     testsupport::TempDir dir;
 };
 
-TEST_P(DragonBonesPoseTest, PosesLikeTheReferenceRuntime) {
-    const Json spec = Json::parse(GetParam().spec);
+void ExpectPosesLikeTheReference(const testsupport::TempDir& dir, const std::string& text) {
+    const Json spec = Json::parse(text);
     dbtest::WriteCase(dir.path(), spec);
     Json reference = dbtest::RunPeer(dir.path());
     ASSERT_FALSE(reference.is_null());
@@ -107,7 +175,25 @@ TEST_P(DragonBonesPoseTest, PosesLikeTheReferenceRuntime) {
     for (const auto& d : comparison.differences()) ADD_FAILURE() << d;
 }
 
+TEST_P(DragonBonesPoseTest, PosesLikeTheReferenceRuntime) { ExpectPosesLikeTheReference(dir, GetParam().spec); }
+
 INSTANTIATE_TEST_SUITE_P(Cases, DragonBonesPoseTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DragonBonesDemoTest : public DragonBonesPoseTest {};
+
+TEST_P(DragonBonesDemoTest, DemoCharactersPlayLikeTheReferenceRuntime) {
+    for (const DemoCase& c : kDemos)
+        if (GetParam().name == std::string(c.name)) ExpectPosesLikeTheReference(dir, DemoSpec(c));
+}
+
+std::vector<PoseCase> DemoCases() {
+    std::vector<PoseCase> cases;
+    for (const DemoCase& c : kDemos) cases.push_back({c.name, {}});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demos, DragonBonesDemoTest, ::testing::ValuesIn(DemoCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

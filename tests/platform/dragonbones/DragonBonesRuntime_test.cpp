@@ -58,12 +58,15 @@ protected:
     }
 };
 
-TEST_F(DragonBonesRuntimeTest, OnlyTheFiveFiveFormatIsRead) {
+// The versions the reference runtime reads, by "version" or "compatibleVersion".
+TEST_F(DragonBonesRuntimeTest, TheFormatVersionsOfTheReferenceAreRead) {
     struct Case {
         const char* version;
         const char* compatible;
         bool read;
-    } cases[] = {{"5.5", nullptr, true}, {"5.6", "5.5", true}, {"4.5", nullptr, false}, {"5.0", "4.5", false}, {nullptr, nullptr, false}};
+    } cases[] = {{"5.5", nullptr, true}, {"5.6", "5.5", true}, {"5.0", nullptr, true}, {"4.5", nullptr, true},
+                 {"5.0", "4.5", true}, {"5.6", nullptr, false}, {"5.3", nullptr, false}, {"6.0", "5.7", false},
+                 {nullptr, nullptr, false}};
     for (const auto& c : cases) {
         Json s = Skeleton();
         s.erase("version");
@@ -149,22 +152,27 @@ TEST_F(DragonBonesRuntimeTest, MeshesBeyondSixteenBitIndicesAreRefused) {
 TEST_F(DragonBonesRuntimeTest, UnsupportedFeaturesAreLeftOutWithOneWarningNamingThem) {
     Json s = Skeleton();
     auto& a = s["armature"][0];
-    a["ik"] = Json::parse(R"([{"name": "ik", "bone": "arm", "target": "root"}])");
     a["slot"][0]["color"] = Json::parse(R"({"rO": 20})");
     a["slot"][1]["blendMode"] = "screen";
     a["skin"][0]["slot"][1]["display"].push_back(Json::parse(R"({"name": "box", "type": "boundingBox"})"));
     a["skin"][0]["slot"][1]["display"].push_back(Json::parse(R"({"name": "child", "type": "armature"})"));
-    a["animation"][0]["frame"] = Json::parse(R"([{"duration": 1, "events": [{"name": "step"}]}])");
+    a["path"] = Json::parse(R"([{"name": "p"}])");
+    a["animation"][0]["timeline"] = Json::parse(R"([{"name": "x", "type": 40}])");
+    a["animation"][0]["fadeInTime"] = 0.3;
+    a["defaultActions"] = Json::parse(R"([{"gotoAndPlay": "bend"}])");
     std::vector<std::string> warnings;
     ASSERT_TRUE(Parses(s, &warnings));
     ASSERT_EQ(warnings.size(), 1u);
-    for (const char* feature : {"IK constraints", "colour offsets", "blend mode \"screen\"", "bounding box displays",
-                                "armature displays", "actions and events"})
+    for (const char* feature : {"colour offsets", "blend mode \"screen\"", "bounding box displays", "path constraints",
+                                "armature displays of armatures the file lacks", "\"timeline\" list",
+                                "fade-ins of animations that actions start"})
         EXPECT_NE(warnings[0].find(feature), std::string::npos) << feature << " in " << warnings[0];
     // Left-out displays keep their places in the list and show nothing.
     auto armature = Factory::instance().BuildArmature("unit", "unit");
     Slot* limb = armature->GetSlot("limb");
     ASSERT_EQ(limb->displayList().size(), 3u);
+    limb->SetDisplayIndex(2);
+    EXPECT_EQ(limb->childArmature(), nullptr);
     limb->SetDisplayIndex(1);
     SlotGeometry g;
     EXPECT_FALSE(limb->BuildGeometry(g));
@@ -325,6 +333,98 @@ TEST_F(DragonBonesRuntimeTest, TheArmatureComponentDrawsEverySlotOnItsOwnObjectI
     component->Dispose(true);
     EXPECT_FALSE(handle);
     f.clock().AdvanceTime(0);
+}
+
+// Broken or endless structures of the newer parts of the format: a clear warning, and the file is refused
+// or the part left out; never a crash or a hang.
+TEST_F(DragonBonesRuntimeTest, BrokenConstraintsActionsChildArmaturesAndSurfacesAreHandled) {
+    const struct {
+        const char* name;
+        std::function<void(Json&)> change;
+        bool read;
+        const char* says;
+    } cases[] = {
+        {"IK on an unknown bone", [](Json& s) { s["armature"][0]["ik"] = Json::parse(R"([{"name": "k", "bone": "x", "target": "root"}])"); },
+         false, "unknown bone"},
+        {"IK whose target hangs on its chain", [](Json& s) {
+             s["armature"][0]["ik"] = Json::parse(R"([{"name": "k", "bone": "arm", "target": "arm", "chain": 1}])");
+         }, true, "target hangs on their own chain"},
+        {"two-bone IK on a root bone", [](Json& s) {
+             s["armature"][0]["ik"] = Json::parse(R"([{"name": "k", "bone": "root", "target": "arm", "chain": 1}])");
+         }, false, "chain of two on a root bone"},
+        {"IK constraints waiting on each other", [](Json& s) {
+             auto& a = s["armature"][0];
+             a["bone"].push_back(Json::parse(R"({"name": "b2", "parent": "root"})"));
+             a["bone"].push_back(Json::parse(R"({"name": "c2", "parent": "b2"})"));
+             a["ik"] = Json::parse(R"([{"name": "k1", "bone": "arm", "target": "c2"}, {"name": "k2", "bone": "c2", "target": "arm"}])");
+         }, false, "loop"},
+        {"an action playing a missing animation", [](Json& s) {
+             s["armature"][0]["defaultActions"] = Json::parse(R"([{"gotoAndPlay": "nowhere"}])");
+         }, true, nullptr},
+        {"an animation whose first key plays itself", [](Json& s) {
+             s["armature"][0]["animation"][0]["frame"] = Json::parse(R"([{"duration": 0, "actions": [{"gotoAndPlay": "bend"}]}])");
+             s["armature"][0]["defaultActions"] = Json::parse(R"([{"gotoAndPlay": "bend"}])");
+         }, true, nullptr},
+        {"a child armature that holds its parent", [](Json& s) {
+             s["armature"][0]["skin"][0]["slot"][1]["display"].push_back(Json::parse(R"({"name": "unit", "type": "armature"})"));
+         }, true, "hold an armature showing them"},
+        {"a surface of no segments", [](Json& s) {
+             s["armature"][0]["bone"].push_back(Json::parse(R"({"name": "s", "type": "surface", "segmentX": 0, "segmentY": 2, "vertices": []})"));
+         }, false, "no segments"},
+        {"a surface of a huge number of segments", [](Json& s) {
+             s["armature"][0]["bone"].push_back(
+                 Json::parse(R"({"name": "s", "type": "surface", "segmentX": 2000000000, "segmentY": 2000000000, "vertices": [0, 0]})"));
+         }, false, "more than 65535 points"},
+        {"a surface whose grid lacks points", [](Json& s) {
+             s["armature"][0]["bone"].push_back(Json::parse(R"({"name": "s", "type": "surface", "segmentX": 1, "segmentY": 1, "vertices": [0, 0]})"));
+         }, false, "one point per grid corner"},
+    };
+    for (const auto& c : cases) {
+        Json s = Skeleton();
+        c.change(s);
+        std::vector<std::string> warnings;
+        ASSERT_EQ(Parses(s, &warnings), c.read) << c.name;
+        if (c.says) {
+            ASSERT_EQ(warnings.size(), 1u) << c.name;
+            EXPECT_NE(warnings[0].find(c.says), std::string::npos) << c.name << ": " << warnings[0];
+        }
+        if (!c.read) continue;
+        auto armature = Factory::instance().BuildArmature("unit", "unit");
+        armature->AdvanceTime(0.5);
+        armature->AdvanceTime(2);
+    }
+}
+
+// The armature's default actions start what they name at the end of the build's pose; a node's own Play
+// replaces it. A child armature is built with its parent and goes with it.
+TEST_F(DragonBonesRuntimeTest, DefaultActionsRunAtBuildAndChildArmaturesGoWithTheirParent) {
+    Json s = Skeleton();
+    s["armature"][0]["defaultActions"] = Json::parse(R"([{"gotoAndPlay": "bend"}])");
+    Json child = Json::parse(R"({"name": "lamp", "bone": [{"name": "root"}], "slot": [{"name": "glow", "parent": "root"}],
+        "skin": [{"slot": [{"name": "glow", "display": [{"name": "img"}]}]}],
+        "animation": [{"name": "flicker", "duration": 4, "playTimes": 0}]})");
+    s["armature"].push_back(child);
+    s["armature"][0]["skin"][0]["slot"][1]["display"].push_back(Json::parse(R"({"name": "lamp", "type": "armature"})"));
+    Factory& f = Factory::instance();
+    f.ParseTextureAtlasData(Atlas(), Material::Create(DragonBonesShader()), "unit");
+    ASSERT_TRUE(Parses(s));
+    auto armature = f.BuildArmature("unit", "unit");
+    ASSERT_NE(armature->animation().lastAnimationState(), nullptr);
+    EXPECT_EQ(armature->animation().lastAnimationState()->name(), "bend");
+    Slot* limb = armature->GetSlot("limb");
+    limb->SetDisplayIndex(1);
+    armature->AdvanceTime(0.1);
+    Armature* lamp = limb->childArmature();
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(lamp->animation().lastAnimationState(), nullptr);
+    EXPECT_EQ(lamp->animation().lastAnimationState()->name(), "flicker");  // its first animation
+    // Started as it came into view, it moved on with that advance and moves on with the next.
+    EXPECT_NEAR(lamp->animation().lastAnimationState()->currentTime(), 0.1, 1e-9);
+    armature->AdvanceTime(0.2);
+    EXPECT_NEAR(lamp->animation().lastAnimationState()->currentTime(), 0.3, 1e-9);
+    std::weak_ptr<AnimationState> lampState = lamp->animation().lastAnimationState();
+    armature.reset();
+    EXPECT_TRUE(lampState.expired());
 }
 
 // The armature shader: texture × vertex colour × material colour, moved toward its luma by the saturation,

@@ -43,7 +43,7 @@ TEST_F(DragonbonesNodes, WhichDescriptionsBuildANode) {
     auto broken = Hero("broken");
     broken->path = "chars/broken_ske.json";
     broken->atlasPaths = std::vector<std::string>{"chars/hero_tex.json"};
-    testsupport::WriteFile(Path("chars/broken_ske.json"), R"({"version": "4.5", "armature": [{"name": "hero"}]})");
+    testsupport::WriteFile(Path("chars/broken_ske.json"), R"({"version": "3.0", "armature": [{"name": "hero"}]})");
     struct Case {
         std::shared_ptr<DragonbonesNode::Description> d;
         bool built;
