@@ -196,7 +196,7 @@ std::optional<std::string> Files::ReadText(const std::string& path) {
     return std::string(bytes->begin(), bytes->end());
 }
 
-bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size) {
+bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size, Sync sync) {
     static std::atomic<unsigned> counter{0};
     fs::path target(path);
     std::error_code ec;
@@ -235,7 +235,7 @@ bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size) 
         }
         written += static_cast<size_t>(n);
     }
-    bool ok = ::fsync(fd) == 0;
+    bool ok = sync == Sync::Unsynced || ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(temp.c_str());
@@ -247,7 +247,7 @@ bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size) 
         ::unlink(temp.c_str());
         return false;
     }
-    SyncFolder(target.parent_path());
+    if (sync == Sync::Durable) SyncFolder(target.parent_path());
     return true;
 }
 
