@@ -28,6 +28,7 @@
 #include "platform/core/WindowDriver.h"
 #include "platform/graphics/PngWriter.h"
 #include "platform/services/AppSdks.h"
+#include "platform/services/FileWriter.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/OpenUrl.h"
@@ -163,6 +164,7 @@ int RunHeadless(const CommandLine& options, HeadlessOutput& output, const player
     if (output.ok())
         platform::Log::Info("storyplayer: " + std::to_string(frames) + " frames, " + Seconds(platform::Time::time()) +
                             " s of story time; output in " + options.outDir);
+    platform::FileWriter::Flush();  // a failed save is in the log before it closes
     // A run that ends at a start-up dialog (no server, a failed download), before signing in, without its
     // story or with steps of its script left did not do its job: it fails, and says why.
     std::vector<std::string> undone = Unfinished(options, steps);
@@ -228,11 +230,13 @@ void StopOnSignals() {
     });
 }
 
-// Ends what plays, while the world and the engine's lists are still there.
+// Ends what plays, while the world and the engine's lists are still there; the saves it made on the way
+// out are on disk before the process ends.
 void StopPlaying() {
     player::app::LocalPlay::Stop();
     player::AppLauncher::Reset();
     player::Init::Reset();
+    platform::FileWriter::Flush();
 }
 
 }  // namespace
