@@ -166,14 +166,14 @@ int RunHeadless(const CommandLine& options, HeadlessOutput& output, const player
                             " s of story time; output in " + options.outDir);
     platform::FileWriter::Flush();  // a failed save is in the log before it closes
     // A run that ends at a start-up dialog (no server, a failed download), before signing in, without its
-    // story or with steps of its script left did not do its job: it fails, and says why.
+    // story or with steps of its script left did not do its job: it fails, and says why, once (the log goes
+    // to stderr as well).
     std::vector<std::string> undone = Unfinished(options, steps);
     for (const std::string& why : undone) platform::Log::Error("storyplayer: " + why);
     if (!output.Finish()) {
         std::fprintf(stderr, "storyplayer: unable to write the output in %s\n", options.outDir.c_str());
         return 1;
     }
-    for (const std::string& why : undone) std::fprintf(stderr, "storyplayer: %s\n", why.c_str());
     return undone.empty() ? 0 : 1;
 }
 

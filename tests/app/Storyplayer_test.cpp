@@ -51,6 +51,12 @@ testsupport::ProcessResult RunPlayer(const std::string& player, std::vector<std:
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 // The player started beside the test, without a display, as RunPlayer runs it.
 std::unique_ptr<testsupport::Process> StartPlayer(std::vector<std::string> args) {
     testsupport::RunOptions o;
@@ -317,7 +323,7 @@ TEST(Storyplayer, ARunThatDidNotDoItsJobFailsAndSaysWhy) {
         if (c.says.empty())
             EXPECT_FALSE(Has(r.err, "error:")) << r.err;
         else
-            EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+            EXPECT_EQ(Count(r.err, c.says), 1u) << "said once\n" << r.err;
         std::string log = fs::exists(out / "log.txt") ? testsupport::ReadFile(out / "log.txt") : "";
         EXPECT_EQ(!log.empty(), c.runs) << log;
         if (c.runs && !c.says.empty()) {
