@@ -204,7 +204,8 @@ int LockDataFolder(std::unique_ptr<platform::FolderLock>& lock) {
 }
 
 // Ctrl-C (SIGINT) or SIGTERM ends a run the way its last frame does: the last frame, the sound file and
-// the log line are all finished. A second signal ends the process at once.
+// the log line are all finished; the process then exits as the shell expects of one the signal ended
+// (128 + the signal: 130, 143). A second signal ends the process at once.
 volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int signal) {
@@ -238,6 +239,9 @@ void StopPlaying() {
     player::Init::Reset();
     platform::FileWriter::Flush();
 }
+
+// The exit code of a run that went its way: `code`, or the shell's code of the signal that stopped it.
+int ExitCode(int code) { return stopSignal != 0 ? 128 + stopSignal : code; }
 
 }  // namespace
 
@@ -328,7 +332,7 @@ int main(int argc, char** argv) {
         if (platform::WindowDriver::Run(w, &frames)) {
             StopPlaying();
             platform::AudioOutput::Close();
-            return 0;
+            return ExitCode(0);
         }
         // The window could not open: run headless after all.
         platform::UrlOpener::SetWindowInUse(false);
@@ -339,5 +343,5 @@ int main(int argc, char** argv) {
     if (options.window) platform::Log::Warning("No window: " + whyNoWindow + "; running headless");
     int code = RunHeadless(options, output, steps.get());
     StopPlaying();
-    return code;
+    return ExitCode(code);
 }

@@ -335,7 +335,8 @@ TEST(Storyplayer, ARunThatDidNotDoItsJobFailsAndSaysWhy) {
 
 // Ctrl-C ends a headless run the way its last frame would: the last frame saved, the closing log line, and
 // a sound file as long as the frames that ran. Whatever frame the signal lands on, the story time of the
-// closing line is the length of the WAV.
+// closing line is the length of the WAV. The process then exits as the shell expects of one the signal
+// ended: 128 + the signal.
 TEST(Storyplayer, SigintEndsAHeadlessRunWithItsFramesSoundAndLogWhole) {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
@@ -345,7 +346,7 @@ TEST(Storyplayer, SigintEndsAHeadlessRunWithItsFramesSoundAndLogWhole) {
                                    "--data-dir", (dir.path() / "data").string()});
         ASSERT_TRUE(player->WaitForLine("LocalPlay: playing chapter")) << player->err();
         player->Signal(signal);
-        ASSERT_EQ(player->Wait(), 0) << player->err();
+        ASSERT_EQ(player->Wait(), signal == SIGINT ? 130 : 143) << player->err();
         std::string log = testsupport::ReadFile(out / "log.txt");
         EXPECT_TRUE(Has(log, std::string("storyplayer: stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"))) << log;
         auto [frames, seconds] = FramesAndTimeOf(log);
@@ -398,7 +399,7 @@ TEST(Storyplayer, ASecondPlayerOnTheSameDataFolderIsRefused) {
     }
     EXPECT_FALSE(fs::exists(dir.path() / "out2")) << "a refused player writes nothing";
     first->Signal(SIGTERM);
-    ASSERT_EQ(first->Wait(), 0) << first->err();
+    ASSERT_EQ(first->Wait(), 128 + SIGTERM) << first->err();
     EXPECT_TRUE(Has(testsupport::ReadFile(out / "log.txt"), "storyplayer: stopped by SIGTERM"));
 
     auto after = RunPlayer(Player(), {"--story", "--frames", "2", "--out", (dir.path() / "out3").string(), "--data-dir", data});
