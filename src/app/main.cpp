@@ -36,6 +36,7 @@
 #include "platform/services/StoreSdk.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebTransport.h"
+#include "storage/resources/ResourceProvider.h"
 
 namespace {
 
@@ -120,8 +121,8 @@ int StartHeadless(const CommandLine& options, OutputFolder& folder, HeadlessOutp
 }
 
 // What a headless run left undone that it was there to do, each as a line for the log: a start-up dialog
-// it ended at, a server it never signed in to, a story that could not be played, steps of its input
-// script it never took. Any of them fails the run.
+// it ended at, a server it never signed in to, a story that could not be played, files of the story that
+// were missing (shown as nothing), steps of its input script it never took. Any of them fails the run.
 std::vector<std::string> Unfinished(const CommandLine& options, const player::app::InputScript::Stepper* steps) {
     std::vector<std::string> undone;
     if (std::optional<std::string> dialog = player::app::OpenStartupDialog())
@@ -131,6 +132,12 @@ std::vector<std::string> Unfinished(const CommandLine& options, const player::ap
             undone.push_back("the story was not played: " + *failure);
     } else if (player::AppServices* app = player::AppLauncher::services(); !app || !app->signedIn()) {
         undone.push_back("the run ended before signing in to the server");
+    }
+    if (const auto& missed = player::ResourceProvider::missed(); !missed.empty()) {
+        std::string names;
+        for (const std::string& path : missed) names += (names.empty() ? "" : ", ") + path;
+        undone.push_back("the run missed " + std::to_string(missed.size()) + (missed.size() == 1 ? " file: " : " files: ") +
+                         names);
     }
     if (steps && !steps->done()) undone.push_back("the input script's " + steps->Waiting() + " was never taken");
     return undone;

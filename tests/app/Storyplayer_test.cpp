@@ -283,6 +283,10 @@ TEST(Storyplayer, ARunThatDidNotDoItsJobFailsAndSaysWhy) {
     fs::copy_file(testsupport::BuildDir() / "sample-story/chapters/chapter1.bin", dir.path() / "chapter-story/drama/story.bin");
     testsupport::WriteFile(dir.path() / "garbage-story/drama/story.bin", "these are not packed records");
     testsupport::WriteFile(dir.path() / "choice7.input", "choice 7   # there are two\n");
+    // The sample without its pictures.
+    const fs::path noImages = dir.path() / "no-images";
+    fs::copy(testsupport::BuildDir() / "sample-story", noImages, fs::copy_options::recursive);
+    fs::remove_all(noImages / "images");
     // A server address where nothing answers.
     int port = 0;
     {
@@ -310,6 +314,8 @@ TEST(Storyplayer, ARunThatDidNotDoItsJobFailsAndSaysWhy) {
         {"a dead server", {"--server", deadServer}, 1, "storyplayer: the run ended before signing in to the server", true},
         {"an input step never reached", {"--story", story, "--input", (dir.path() / "choice7.input").string()}, 1,
          "storyplayer: the input script's step 1 (line 1) \"choice 7\" was never taken", true},
+        {"a story without its pictures", {"--story", noImages.string()}, 1,
+         "storyplayer: the run missed 11 files: images/sky.png, images/clouds.png, images/glow.png", true},
         {"a story played", {"--story", story}, 0, "", true},
     };
     for (const Case& c : cases) {
@@ -329,6 +335,8 @@ TEST(Storyplayer, ARunThatDidNotDoItsJobFailsAndSaysWhy) {
         if (c.runs && !c.says.empty()) {
             EXPECT_TRUE(Has(log, "error: " + c.says)) << log;
         }
+        // Each missing file is named in a warning as it is first missed, once.
+        EXPECT_EQ(Count(r.err, "warning: Missing resource images/sky.png:"), c.args[1] == noImages.string() ? 1u : 0u);
         fs::remove_all(out);
     }
 }
