@@ -28,6 +28,7 @@
 #include "platform/core/WindowDriver.h"
 #include "platform/graphics/PngWriter.h"
 #include "platform/services/AppSdks.h"
+#include "platform/services/FileWriter.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/services/OpenUrl.h"
@@ -35,6 +36,7 @@
 #include "platform/services/StoreSdk.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebTransport.h"
+#include "storage/resources/ResourceProvider.h"
 
 namespace {
 
@@ -119,8 +121,8 @@ int StartHeadless(const CommandLine& options, OutputFolder& folder, HeadlessOutp
 }
 
 // What a headless run left undone that it was there to do, each as a line for the log: a start-up dialog
-// it ended at, a server it never signed in to, a story that could not be played, steps of its input
-// script it never took. Any of them fails the run.
+// it ended at, a server it never signed in to, a story that could not be played, files of the story that
+// were missing (shown as nothing), steps of its input script it never took. Any of them fails the run.
 std::vector<std::string> Unfinished(const CommandLine& options, const player::app::InputScript::Stepper* steps) {
     std::vector<std::string> undone;
     if (std::optional<std::string> dialog = player::app::OpenStartupDialog())
@@ -130,6 +132,12 @@ std::vector<std::string> Unfinished(const CommandLine& options, const player::ap
             undone.push_back("the story was not played: " + *failure);
     } else if (player::AppServices* app = player::AppLauncher::services(); !app || !app->signedIn()) {
         undone.push_back("the run ended before signing in to the server");
+    }
+    if (const auto& missed = player::ResourceProvider::missed(); !missed.empty()) {
+        std::string names;
+        for (const std::string& path : missed) names += (names.empty() ? "" : ", ") + path;
+        undone.push_back("the run missed " + std::to_string(missed.size()) + (missed.size() == 1 ? " file: " : " files: ") +
+                         names);
     }
     if (steps && !steps->done()) undone.push_back("the input script's " + steps->Waiting() + " was never taken");
     return undone;
@@ -163,15 +171,16 @@ int RunHeadless(const CommandLine& options, HeadlessOutput& output, const player
     if (output.ok())
         platform::Log::Info("storyplayer: " + std::to_string(frames) + " frames, " + Seconds(platform::Time::time()) +
                             " s of story time; output in " + options.outDir);
+    platform::FileWriter::Flush();  // a failed save is in the log before it closes
     // A run that ends at a start-up dialog (no server, a failed download), before signing in, without its
-    // story or with steps of its script left did not do its job: it fails, and says why.
+    // story or with steps of its script left did not do its job: it fails, and says why, once (the log goes
+    // to stderr as well).
     std::vector<std::string> undone = Unfinished(options, steps);
     for (const std::string& why : undone) platform::Log::Error("storyplayer: " + why);
     if (!output.Finish()) {
         std::fprintf(stderr, "storyplayer: unable to write the output in %s\n", options.outDir.c_str());
         return 1;
     }
-    for (const std::string& why : undone) std::fprintf(stderr, "storyplayer: %s\n", why.c_str());
     return undone.empty() ? 0 : 1;
 }
 
@@ -202,7 +211,8 @@ int LockDataFolder(std::unique_ptr<platform::FolderLock>& lock) {
 }
 
 // Ctrl-C (SIGINT) or SIGTERM ends a run the way its last frame does: the last frame, the sound file and
-// the log line are all finished. A second signal ends the process at once.
+// the log line are all finished; the process then exits as the shell expects of one the signal ended
+// (128 + the signal: 130, 143). A second signal ends the process at once.
 volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int signal) {
@@ -228,12 +238,17 @@ void StopOnSignals() {
     });
 }
 
-// Ends what plays, while the world and the engine's lists are still there.
+// Ends what plays, while the world and the engine's lists are still there; the saves it made on the way
+// out are on disk before the process ends.
 void StopPlaying() {
     player::app::LocalPlay::Stop();
     player::AppLauncher::Reset();
     player::Init::Reset();
+    platform::FileWriter::Flush();
 }
+
+// The exit code of a run that went its way: `code`, or the shell's code of the signal that stopped it.
+int ExitCode(int code) { return stopSignal != 0 ? 128 + stopSignal : code; }
 
 }  // namespace
 
@@ -324,7 +339,7 @@ int main(int argc, char** argv) {
         if (platform::WindowDriver::Run(w, &frames)) {
             StopPlaying();
             platform::AudioOutput::Close();
-            return 0;
+            return ExitCode(0);
         }
         // The window could not open: run headless after all.
         platform::UrlOpener::SetWindowInUse(false);
@@ -335,5 +350,5 @@ int main(int argc, char** argv) {
     if (options.window) platform::Log::Warning("No window: " + whyNoWindow + "; running headless");
     int code = RunHeadless(options, output, steps.get());
     StopPlaying();
-    return code;
+    return ExitCode(code);
 }

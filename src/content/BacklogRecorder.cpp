@@ -23,7 +23,14 @@ void BacklogRecorder::Load(const std::string& fileName) {
 
 bool BacklogRecorder::Save() {
     if (LocalStorage::FullPath(fileName_).empty()) return false;
-    return LocalStorage::WriteText(fileName_, committed_);
+    const std::string name = fileName_;
+    return LocalStorage::WriteTextLater(name, committed_, [name](bool written) {
+        if (!written) platform::Log::Warning("BacklogRecorder: the backlog could not be written to " + name);
+    });
+}
+
+void BacklogRecorder::Flush() {
+    if (!LocalStorage::FullPath(fileName_).empty()) LocalStorage::Flush(fileName_);
 }
 
 void BacklogRecorder::Clear() {

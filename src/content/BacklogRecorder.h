@@ -24,8 +24,11 @@ public:
     // Remembers the name and replaces the committed history by the file's text; pending lines stay. A
     // name local storage refuses gives an empty history and a log line.
     void Load(const std::string& fileName);
-    // Stores the committed history under the file name; whether it was written.
+    // Hands the committed history to the file writer, to be stored under the file name behind the frame;
+    // false when no history can be stored under the name. A failed write is logged when the writer reports it.
     bool Save();
+    // Waits until the writes handed over so far are on disk.
+    void Flush();
     void Clear();
     // The committed history followed by the pending lines.
     std::string GetText() const { return committed_ + pending_; }

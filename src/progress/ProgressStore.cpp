@@ -8,6 +8,7 @@
 #include "config/ScrambledConstants.h"
 #include "data/LegacyVarsData.h"
 #include "net/DeviceInfo.h"
+#include "platform/services/FileWriter.h"
 #include "platform/services/Log.h"
 #include "storage/DataLoader.h"
 #include "storage/resources/WebResourceProvider.h"
@@ -214,6 +215,8 @@ void ProgressStore::SaveGameProgress(std::shared_ptr<SaveData> data, Done<std::s
     if (!data) return onFailure("data is null");
     if (!Content()) return onFailure("Unable to save game progress: drama data is not loaded");
     ApplyMetricsContext(data);
+    // The saves handed to the file writer reach the disk first: the server's copy is never ahead of the device's.
+    platform::FileWriter::Flush();
     SaveProgressParams params;
     params.progress = MakeSaveRecord(*data);
     params.nickname = data->nickName;
@@ -408,6 +411,7 @@ void ProgressStore::EndChapter(std::shared_ptr<SaveData> data, Done<ChapterBonus
                                Failure onFailure) {
     if (!data) return onFailure("data is null");
     auto self = shared_from_this();
+    platform::FileWriter::Flush();  // as for SaveGameProgress
     api_->SendEndChapter(
         MakeSaveRecord(*data),
         [self, data, onFinished](std::shared_ptr<EndChapterResponse> response) {

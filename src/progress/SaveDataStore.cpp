@@ -86,9 +86,18 @@ bool SaveDataStore::Save() {
     }
     if (data.variables) data.variables->erase(kHiddenVariable);
     if (data.variablesInit) data.variablesInit->erase(kHiddenVariable);
-    if (LocalStorage::WriteRecord(*path_, *record, Compression::Deflate, SaveReadOptions())) return true;
-    platform::Log::Error("Unable to write the save data to " + *path_);
+    const std::string path = *path_;
+    auto reportFailure = [path](bool written) {
+        if (!written) platform::Log::Error("Unable to write the save data to " + path);
+    };
+    if (LocalStorage::WriteRecordLater(path, *record, Compression::Deflate, SaveReadOptions(), reportFailure))
+        return true;
+    reportFailure(false);
     return false;
+}
+
+void SaveDataStore::Flush() {
+    if (path_) LocalStorage::Flush(*path_);
 }
 
 void SaveDataStore::ScheduleSave(std::function<void()> onDone) {

@@ -22,8 +22,10 @@ namespace player {
 // ends it. Until then a write keeps the record's own maps, so a save restored from the server, or one built
 // by chapter navigation, never has its variables overwritten by whatever the engine held before.
 //
-// Main thread only; `Tick` is called once per frame. A failed write is logged and `Save` answers false; the
-// previous file and its backup stay readable.
+// Main thread only; `Tick` is called once per frame. A write is made behind the frame by the platform's
+// file writer (the newest write of the file winning over one that still waits), so a busy disk never holds
+// a frame; `Flush` waits for it, as an upload of the save and the app's pause and exit do. A failed write
+// is logged when the writer reports it; the previous file and its backup stay readable.
 class SaveDataStore {
 public:
     static constexpr const char* kFileName = "save.data";
@@ -48,8 +50,11 @@ public:
     // installations; afterwards a record always exists and its `userId` is the given id. A waiting write is
     // flushed first, to the old path.
     void Load(const std::string& userId, const std::string& userFolder);
-    // Writes now; false (and an error in the log) when the write failed. Nothing to write is no failure.
+    // Hands the record to the file writer now; false (and an error in the log) when it cannot be stored at
+    // all. Nothing to write is no failure.
     bool Save();
+    // Waits until the writes handed over so far are on disk.
+    void Flush();
     void ScheduleSave(std::function<void()> onDone = {});
     void Tick(float frameTime);
     void SetCommand(const std::string& commandId, bool debounced, std::function<void()> onDone = {});

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/services/FileWriter.h"
 #include "storage/PackedPayload.h"
 #include "storage/ZlibCodec.h"
 #include "util/Utf8.h"
@@ -58,6 +59,31 @@ bool SetAside(const std::string& path) {
     }
 }
 
+// WriteFile at a full path: on the caller's thread, or on the file writer's.
+bool WriteAt(const std::string& path, const Bytes& bytes, bool keepBackup, const LocalStorage::ContentCheck& accept) {
+    std::optional<Bytes> current;
+    if (keepBackup && Files::Exists(path))
+        if (auto stored = Files::ReadAll(path)) current = LocalStorage::Decode(*stored);
+    if (current) {
+        bool good;
+        try {
+            good = !accept || accept(*current);
+        } catch (...) {
+            return false;  // not known to be good or bad (memory ran short): leave every file as it is
+        }
+        // Only content that is known good becomes the backup (a rename replaces the old one in one step);
+        // content that reads but is refused is set aside, so the backup stays the last good version.
+        if (!(good ? Files::Move(path, path + LocalStorage::kBackupSuffix) : SetAside(path))) return false;
+    } else {
+        // Nothing there, or a damaged file that the new content replaces; the backup stays.
+        std::string parent = ParentOf(path);
+        if (!parent.empty() && !Files::CreateDirectories(parent)) return false;
+    }
+    auto encoded = LocalStorage::Encode(bytes);
+    if (!encoded) return false;
+    return Files::WriteAll(path, *encoded);
+}
+
 }  // namespace
 
 std::string LocalStorage::Folder() { return Files::Join(platform::Paths::PersistentDataPath(), kFolderName); }
@@ -95,6 +121,7 @@ std::optional<Bytes> LocalStorage::Decode(const Bytes& stored) {
 std::optional<Bytes> LocalStorage::ReadFile(const std::string& name, bool useBackup, const ContentCheck& accept) {
     std::string path = FullPath(name);
     if (path.empty()) return std::nullopt;
+    platform::FileWriter::Flush(path);
     if (Files::Exists(path)) {
         if (auto stored = Files::ReadAll(path)) {
             if (auto content = Decode(*stored)) {
@@ -112,27 +139,36 @@ std::optional<Bytes> LocalStorage::ReadFile(const std::string& name, bool useBac
 bool LocalStorage::WriteFile(const std::string& name, const Bytes& bytes, bool keepBackup, const ContentCheck& accept) {
     std::string path = FullPath(name);
     if (path.empty()) return false;
-    std::optional<Bytes> current;
-    if (keepBackup && Files::Exists(path))
-        if (auto stored = Files::ReadAll(path)) current = Decode(*stored);
-    if (current) {
-        bool good;
-        try {
-            good = !accept || accept(*current);
-        } catch (...) {
-            return false;  // not known to be good or bad (memory ran short): leave every file as it is
-        }
-        // Only content that is known good becomes the backup (a rename replaces the old one in one step);
-        // content that reads but is refused is set aside, so the backup stays the last good version.
-        if (!(good ? Files::Move(path, path + kBackupSuffix) : SetAside(path))) return false;
-    } else {
-        // Nothing there, or a damaged file that the new content replaces; the backup stays.
-        std::string parent = ParentOf(path);
-        if (!parent.empty() && !Files::CreateDirectories(parent)) return false;
-    }
-    auto encoded = Encode(bytes);
-    if (!encoded) return false;
-    return Files::WriteAll(path, *encoded);
+    platform::FileWriter::Flush(path);  // after the writes handed over before, never under them
+    return WriteAt(path, bytes, keepBackup, accept);
+}
+
+bool LocalStorage::WriteBytesLater(const std::string& name, Bytes bytes, ContentCheck accept, Done done) {
+    std::string path = FullPath(name);
+    if (path.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
+    platform::FileWriter::Queue(
+        path,
+        [path, bytes = std::move(bytes), accept = std::move(accept)] { return WriteAt(path, bytes, true, accept); },
+        std::move(done));
+    return true;
+}
+
+bool LocalStorage::WriteTextLater(const std::string& name, std::string_view text, Done done) {
+    return WriteBytesLater(name, Bytes(text.begin(), text.end()), {}, std::move(done));
+}
+
+bool LocalStorage::WriteRecordLater(const std::string& name, const Record& record, Compression compression,
+                                    const ReadOptions& readOptions, Done done) {
+    WriteOptions options;
+    options.compression = compression;
+    auto bytes = DataLoader::SerializeRecord(&record, options);
+    if (!bytes) return false;
+    return WriteBytesLater(name, std::move(*bytes), IsRecordOf(record, readOptions), std::move(done));
+}
+
+void LocalStorage::Flush(const std::string& name) {
+    std::string path = FullPath(name);
+    if (!path.empty()) platform::FileWriter::Flush(path);
 }
 
 std::optional<Bytes> LocalStorage::ReadBytes(const std::string& name) { return ReadFile(name, true); }
@@ -165,16 +201,20 @@ bool LocalStorage::WriteRecord(const std::string& name, const Record& record, Co
     options.compression = compression;
     auto bytes = DataLoader::SerializeRecord(&record, options);
     if (!bytes) return false;
+    return WriteBytes(name, &*bytes, IsRecordOf(record, readOptions));
+}
+
+LocalStorage::ContentCheck LocalStorage::IsRecordOf(const Record& record, const ReadOptions& readOptions) {
     const RecordInfo& type = record.recordInfo();
     // The current file becomes the backup only when it still reads as a record of this type.
-    return WriteBytes(name, &*bytes, [&](const Bytes& content) {
+    return [&type, readOptions](const Bytes& content) {
         try {
             auto stored = DataLoader::Deserialize<Record>(content, readOptions);
             return stored && stored->recordInfo().IsA(type);
         } catch (const Error&) {
             return false;
         }
-    });
+    };
 }
 
 }  // namespace player

@@ -8,6 +8,11 @@
 // uncompressed data, then the raw deflate stream.
 //
 // No failure raises: a read that finds nothing valid gives nothing, a write that fails gives false.
+//
+// Saves written as the player plays go behind the frame (WriteBytesLater and its kin): the platform's file
+// writer encodes them, rotates the backup and writes the file on its own thread, the newest write of a name
+// winning over one that still waits. Every read and every immediate write of a name first waits for the
+// writes of that name handed over before, so callers see their own writes.
 
 #include <functional>
 #include <memory>
@@ -55,6 +60,18 @@ public:
     // UTF-8 without a byte-order mark; an absent or empty text stores an empty content.
     static bool WriteText(const std::string& name, std::optional<std::string_view> text);
 
+    // The same writes, handed to the file writer. False at once (and nothing written) for a name that is no
+    // safe relative path or content too large to store; otherwise `done` later hears on the main thread
+    // whether the file was written. `accept` runs on the writer's thread.
+    using Done = std::function<void(bool written)>;
+    static bool WriteBytesLater(const std::string& name, platform::Bytes bytes, ContentCheck accept = {},
+                                Done done = {});
+    static bool WriteTextLater(const std::string& name, std::string_view text, Done done = {});
+    static bool WriteRecordLater(const std::string& name, const Record& record, Compression compression,
+                                 const ReadOptions& readOptions, Done done = {});
+    // Waits for the writes of the name handed over so far.
+    static void Flush(const std::string& name);
+
     // A record kept in the packed data format. Content that does not decode as R (nothing, or an Error while
     // decoding) is treated as damaged and the backup is used; `onFailure` hears each failure's message. Any
     // other failure (memory that ran short) is no damage: it goes on to the caller and no file is moved.
@@ -77,6 +94,8 @@ public:
     // the type being written.
     static bool WriteRecord(const std::string& name, const Record& record,
                             Compression compression = Compression::Deflate, const ReadOptions& readOptions = {});
+    // What WriteRecord takes as a current file worth keeping as the backup.
+    static ContentCheck IsRecordOf(const Record& record, const ReadOptions& readOptions);
 
     // ---- The steps, open for tests ----
     static std::optional<platform::Bytes> ReadFile(const std::string& name, bool useBackup,

@@ -26,7 +26,8 @@ std::string Sanitize(std::string_view text);
 // Unicode code points (each maximal ill-formed subpart counts one, as the U+FFFD it becomes).
 size_t CodePointCount(std::string_view text);
 
-// Length in UTF-16 code units, as a string of the original platform counts it.
+// Length in UTF-16 code units: a code point above U+FFFF counts two, each maximal ill-formed subpart one.
+// Where the stored timings count characters (the auto mode's wait per character) this is the count.
 size_t Utf16Length(std::string_view text);
 
 std::u16string ToUtf16(std::string_view text);

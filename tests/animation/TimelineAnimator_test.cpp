@@ -200,6 +200,21 @@ TEST(Timeline, ZeroLengthLoopSpanReplaysOnceWhenAwayFromItsStart) {
     a.SetSpan(At(200), At(100), true);  // negative length becomes 0
     EXPECT_EQ(a.spanLength(), 0);
     EXPECT_EQ(a.currentTime(), 200);
+    EXPECT_EQ(log.Take(), (Lines{"x:0.1"})) << "clamped to the span start and replayed up to it";
+    a.Tick(0.1f);
+    EXPECT_EQ(log.Take(), Lines{}) << "at the span start already";
+
+    // A jump leaves the time away from the span start: the next tick replays to the start once, then the
+    // ticks after it do nothing.
+    a.Jump("y", false);
+    log.Take();
+    EXPECT_EQ(a.currentTime(), 400);
+    a.Tick(0.1f);
+    EXPECT_EQ(log.Take(), (Lines{"x:0.1"}));
+    EXPECT_EQ(a.currentTime(), 200);
+    for (int i = 0; i < 3; ++i) a.Tick(0.1f);
+    EXPECT_EQ(log.Take(), Lines{});
+    EXPECT_EQ(a.currentTime(), 200);
 }
 
 TEST(Timeline, OrderedLerpsAreAppliedAfterAllOthers) {

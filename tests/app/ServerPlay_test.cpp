@@ -136,11 +136,9 @@ TEST_F(ServerPlay, AColdStartPlaysSavesAndUploadsAndTheNextRunResumesWithNothing
 }
 
 TEST_F(ServerPlay, ThePurchaseScriptBuysRubiesInTheStandInStoreAndTheServerCreditsThem) {
-    // The stand-in store: the sample's products, signing with the server's key.
-    auto store = nlohmann::json::parse(testsupport::ReadFile(testsupport::SourceDir() / "tools/sample-story/store.json"));
-    store["key"] = BuildSettings().at("store_key");
-    testsupport::WriteFile(dir.path() / "store.json", store.dump());
-    auto run = Run("purchase.input", "purchase", {"--fake-store", (dir.path() / "store.json").string()});
+    // The stand-in store as the README names it: the sample's products, signing with the server's key,
+    // written by scripts/setup beside the build settings.
+    auto run = Run("purchase.input", "purchase", {"--fake-store", (testsupport::SourceDir() / "config/store.json").string()});
     std::string log = Log("purchase");
     ASSERT_EQ(run.exitCode, 0) << run.err << log;
     EXPECT_TRUE(Has(log, " step 6 buy 1\n")) << log;
@@ -161,7 +159,7 @@ TEST_F(ServerPlay, ThePurchaseScriptBuysRubiesInTheStandInStoreAndTheServerCredi
     auto user = server->GetUser(transactions[0].first);
     ASSERT_TRUE(user);
     EXPECT_EQ(user->ruby, 10 + 10);  // the account's start, and the ten bought
-    EXPECT_FALSE(Has(log, store["key"].get<std::string>()));
+    EXPECT_FALSE(Has(log, BuildSettings().at("store_key").get<std::string>())) << "the key is never logged";
 }
 
 // The keyboard against the server, as a computer's user plays: Return answers the name dialog and Space and

@@ -51,6 +51,12 @@ testsupport::ProcessResult RunPlayer(const std::string& player, std::vector<std:
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 // The player started beside the test, without a display, as RunPlayer runs it.
 std::unique_ptr<testsupport::Process> StartPlayer(std::vector<std::string> args) {
     testsupport::RunOptions o;
@@ -277,6 +283,10 @@ TEST(Storyplayer, ARunThatDidNotDoItsJobFailsAndSaysWhy) {
     fs::copy_file(testsupport::BuildDir() / "sample-story/chapters/chapter1.bin", dir.path() / "chapter-story/drama/story.bin");
     testsupport::WriteFile(dir.path() / "garbage-story/drama/story.bin", "these are not packed records");
     testsupport::WriteFile(dir.path() / "choice7.input", "choice 7   # there are two\n");
+    // The sample without its pictures.
+    const fs::path noImages = dir.path() / "no-images";
+    fs::copy(testsupport::BuildDir() / "sample-story", noImages, fs::copy_options::recursive);
+    fs::remove_all(noImages / "images");
     // A server address where nothing answers.
     int port = 0;
     {
@@ -304,6 +314,8 @@ TEST(Storyplayer, ARunThatDidNotDoItsJobFailsAndSaysWhy) {
         {"a dead server", {"--server", deadServer}, 1, "storyplayer: the run ended before signing in to the server", true},
         {"an input step never reached", {"--story", story, "--input", (dir.path() / "choice7.input").string()}, 1,
          "storyplayer: the input script's step 1 (line 1) \"choice 7\" was never taken", true},
+        {"a story without its pictures", {"--story", noImages.string()}, 1,
+         "storyplayer: the run missed 11 files: images/sky.png, images/clouds.png, images/glow.png", true},
         {"a story played", {"--story", story}, 0, "", true},
     };
     for (const Case& c : cases) {
@@ -317,19 +329,22 @@ TEST(Storyplayer, ARunThatDidNotDoItsJobFailsAndSaysWhy) {
         if (c.says.empty())
             EXPECT_FALSE(Has(r.err, "error:")) << r.err;
         else
-            EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+            EXPECT_EQ(Count(r.err, c.says), 1u) << "said once\n" << r.err;
         std::string log = fs::exists(out / "log.txt") ? testsupport::ReadFile(out / "log.txt") : "";
         EXPECT_EQ(!log.empty(), c.runs) << log;
         if (c.runs && !c.says.empty()) {
             EXPECT_TRUE(Has(log, "error: " + c.says)) << log;
         }
+        // Each missing file is named in a warning as it is first missed, once.
+        EXPECT_EQ(Count(r.err, "warning: Missing resource images/sky.png:"), c.args[1] == noImages.string() ? 1u : 0u);
         fs::remove_all(out);
     }
 }
 
 // Ctrl-C ends a headless run the way its last frame would: the last frame saved, the closing log line, and
 // a sound file as long as the frames that ran. Whatever frame the signal lands on, the story time of the
-// closing line is the length of the WAV.
+// closing line is the length of the WAV. The process then exits as the shell expects of one the signal
+// ended: 128 + the signal.
 TEST(Storyplayer, SigintEndsAHeadlessRunWithItsFramesSoundAndLogWhole) {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
@@ -339,7 +354,7 @@ TEST(Storyplayer, SigintEndsAHeadlessRunWithItsFramesSoundAndLogWhole) {
                                    "--data-dir", (dir.path() / "data").string()});
         ASSERT_TRUE(player->WaitForLine("LocalPlay: playing chapter")) << player->err();
         player->Signal(signal);
-        ASSERT_EQ(player->Wait(), 0) << player->err();
+        ASSERT_EQ(player->Wait(), signal == SIGINT ? 130 : 143) << player->err();
         std::string log = testsupport::ReadFile(out / "log.txt");
         EXPECT_TRUE(Has(log, std::string("storyplayer: stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"))) << log;
         auto [frames, seconds] = FramesAndTimeOf(log);
@@ -392,7 +407,7 @@ TEST(Storyplayer, ASecondPlayerOnTheSameDataFolderIsRefused) {
     }
     EXPECT_FALSE(fs::exists(dir.path() / "out2")) << "a refused player writes nothing";
     first->Signal(SIGTERM);
-    ASSERT_EQ(first->Wait(), 0) << first->err();
+    ASSERT_EQ(first->Wait(), 128 + SIGTERM) << first->err();
     EXPECT_TRUE(Has(testsupport::ReadFile(out / "log.txt"), "storyplayer: stopped by SIGTERM"));
 
     auto after = RunPlayer(Player(), {"--story", "--frames", "2", "--out", (dir.path() / "out3").string(), "--data-dir", data});

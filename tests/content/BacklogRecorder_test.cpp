@@ -6,6 +6,7 @@
 #include "content/BacklogRecorder.h"
 #include "engine/EngineFixture.h"
 #include "platform/services/Files.h"
+#include "platform/services/FileWriter.h"
 #include "storage/LocalStorage.h"
 #include "support/TestSupport.h"
 #include "util/Utf8.h"
@@ -41,6 +42,8 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
+        platform::FileWriter::Hold(false);
+        platform::FileWriter::Flush();
         platform::Paths::Reset();
     }
     testsupport::TempDir dir;
@@ -78,6 +81,7 @@ TEST_F(BacklogRecorderTest, TheStoredFileInflatedByPythonIsTheRecordedText) {
     LocalStorage::WriteText("en/backlog2", history);
     recorder->Load("en/backlog2");
     ASSERT_TRUE(recorder->Save());
+    recorder->Flush();
     std::string stored = LocalStorage::FullPath("en/backlog2");
     const char* script =
         "import sys, zlib, struct\n"
@@ -89,6 +93,24 @@ TEST_F(BacklogRecorderTest, TheStoredFileInflatedByPythonIsTheRecordedText) {
     auto r = testsupport::Run({testsupport::kPython, "-c", script, stored});
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, history);
+}
+
+// The backlog is saved on every tap: the file writer stores it behind the frame, and whoever reads the
+// file next finds what was handed over.
+TEST_F(BacklogRecorderTest, ASaveIsWrittenBehindTheFrameAndReadBackAsHandedOver) {
+    LocalStorage::WriteText("en/backlog3", "first\n");
+    recorder->Load("en/backlog3");
+    recorder->Clear();  // a chapter played again
+    const std::string path = LocalStorage::FullPath("en/backlog3");
+    platform::FileWriter::Hold(true);
+    ASSERT_TRUE(recorder->Save());
+    EXPECT_TRUE(platform::FileWriter::Pending(path)) << "handed to the writer, not written in the call";
+    BacklogRecorder reader;
+    reader.Load("en/backlog3");
+    EXPECT_EQ(reader.GetText(), "") << "the read waited for the write";
+    EXPECT_FALSE(platform::FileWriter::Pending(path));
+    // The file of the last write, with the one before it as its backup.
+    EXPECT_EQ(LocalStorage::ReadText("en/backlog3.backup"), "first\n");
 }
 
 TEST_F(BacklogRecorderTest, ANameLocalStorageRefusesGivesAnEmptyHistoryAndALogLine) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
+#include "platform/services/FileWriter.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "progress/LocalUserSettings.h"
@@ -24,12 +27,19 @@ protected:
         platform::Paths::SetPersistentDataPath(dir.path().string());
         platform::Files::SetFaultHook([this](std::string_view step, const std::string& path) {
             if (step == "temp-written" && path.ends_with("save.data")) ++writes;
-            return stopWrites;
+            return stopWrites.load();
         });
     }
     void TearDown() override {
+        platform::FileWriter::Hold(false);
+        platform::FileWriter::Flush();
         platform::Files::SetFaultHook(nullptr);
         platform::Paths::Reset();
+    }
+    // The writes of save files made so far, once the writer has made every one handed to it.
+    int Written() {
+        platform::FileWriter::Flush();
+        return writes;
     }
 
     static std::shared_ptr<SaveData> Place(const std::string& chapter, const std::string& command = "c1") {
@@ -47,8 +57,9 @@ protected:
     }
 
     testsupport::TempDir dir;
-    int writes = 0;
-    bool stopWrites = false;
+    // Counted and decided on the file writer's thread.
+    std::atomic<int> writes = 0;
+    std::atomic<bool> stopWrites = false;
     Variables engine{{"love", "9"}, {"player", "Mia"}};
     SaveDataStore store{[this] { return &engine; }};
 };
@@ -79,24 +90,25 @@ TEST_F(SaveDataStoreTest, TheRootSaveOfOlderInstallationsIsTakenOverAndWrittenUn
 TEST_F(SaveDataStoreTest, QuickRequestsWriteOnceAfterTwoSecondsOfFrameTimeOrAtTheSixth) {
     store.Load("u", "en");
     store.SetData(Place("c1"));
+    Written();
     writes = 0;
     int done = 0;
     for (int i = 0; i < 5; ++i) store.ScheduleSave([&] { ++done; });
-    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(Written(), 0);
     store.Tick(1.0f);  // a long frame counts 0.2 s
     EXPECT_FLOAT_EQ(store.delay(), 1.8f);
     for (int i = 0; i < 8; ++i) store.Tick(0.2f);
-    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(Written(), 0);
     store.Tick(0.25f);
-    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(Written(), 1);
     EXPECT_EQ(done, 1);  // only the last request's callback runs
     store.Tick(5.0f);
-    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(Written(), 1);
 
     for (int i = 0; i < 5; ++i) store.ScheduleSave();
-    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(Written(), 1);
     store.ScheduleSave([&] { ++done; });
-    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(Written(), 2);
     EXPECT_EQ(done, 2);
     EXPECT_EQ(store.pendingCount(), 0);
 
@@ -105,8 +117,39 @@ TEST_F(SaveDataStoreTest, QuickRequestsWriteOnceAfterTwoSecondsOfFrameTimeOrAtTh
     store.SetCommand("c7", true);
     EXPECT_EQ(store.pendingCount(), 1);
     store.SetCommand("c8", false);
-    EXPECT_EQ(writes, 3);
+    EXPECT_EQ(Written(), 3);
     EXPECT_EQ(Stored()->commandId, "c8");
+}
+
+// A busy disk may hold a write for seconds: the file writer's thread makes it, the newest write of the
+// file taking the place of those that still wait, with the same rotation of the backup; a read of the
+// save, another store's, finds what was handed over.
+TEST_F(SaveDataStoreTest, ASaveIsWrittenBehindTheFrameAndTheNewestWriteWins) {
+    std::atomic<bool> onThisThread = false;
+    const auto self = std::this_thread::get_id();
+    platform::Files::SetFaultHook([&](std::string_view step, const std::string& path) {
+        if (step == "temp-written" && path.ends_with("save.data")) {
+            ++writes;
+            if (std::this_thread::get_id() == self) onThisThread = true;
+        }
+        return false;
+    });
+    store.Load("u", "en");
+    store.SetData(Place("c1", "first"));
+    EXPECT_EQ(Written(), 1);
+    platform::FileWriter::Hold(true);
+    for (const char* command : {"second", "third", "fourth"}) store.SetCommand(command, false);
+    EXPECT_TRUE(platform::FileWriter::Pending(LocalStorage::FullPath("en/save.data")));
+    store.Flush();
+    EXPECT_EQ(writes, 2) << "one write for the three that waited";
+    EXPECT_FALSE(onThisThread) << "no write on the caller's thread";
+    EXPECT_EQ(Stored()->commandId, "fourth");
+    EXPECT_EQ(Stored("en/save.data.backup")->commandId, "first");
+
+    store.SetCommand("fifth", false);
+    SaveDataStore reader{[] { return nullptr; }};
+    reader.Load("u", "en");
+    EXPECT_EQ(reader.Get()->commandId, "fifth");
 }
 
 TEST_F(SaveDataStoreTest, EngineVariablesAreFoldedInOnlyWhilePlaybackHoldsThatSave) {
@@ -149,8 +192,10 @@ TEST_F(SaveDataStoreTest, SetDataKeepsTheSaveForTheSameChapter) {
 TEST_F(SaveDataStoreTest, AWriteStoppedAfterItsTemporaryFileLeavesTheLastSaveReadable) {
     store.Load("u", "en");
     store.SetData(Place("c1", "good"));
+    store.Flush();  // the last good save is on disk
     stopWrites = true;
     store.SetCommand("lost", false);
+    store.Flush();
     stopWrites = false;
     ASSERT_TRUE(Stored());
     EXPECT_EQ(Stored()->commandId, "good");
@@ -211,11 +256,15 @@ TEST_F(SaveDataStoreTest, AFailedWriteIsLoggedAndReported) {
     platform::Log::SetQuiet(true);
     store.Load("u", "en");
     store.SetData(Place("c1", "good"));
+    store.Flush();
     stopWrites = true;
-    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(store.Save()) << "handed to the writer";
+    store.Flush();
     stopWrites = false;
     EXPECT_TRUE(log.HasLine("Unable to write the save data to en/save.data")) << testing::PrintToString(log.Lines());
     EXPECT_TRUE(store.Save());
+    store.Flush();
+    EXPECT_EQ(log.Lines(platform::LogLevel::Error).size(), 1u) << "the write that went through is no failure";
     platform::Log::SetQuiet(false);
 }
 

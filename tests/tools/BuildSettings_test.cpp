@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/services/StoreSdk.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -71,7 +72,40 @@ TEST(MakeBuildSettings, AnOlderFileGetsWhatItLacksAndKeepsItsValues) {
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(testsupport::ReadFile(path), complete);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no temporary left
+    // No temporary left: the settings and the stand-in store beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+// `--fake-store config/store.json` as the README runs it: the sample's products, signed with the settings'
+// own "store_key" (so the story server credits its receipts), made again when the key changes.
+TEST(MakeBuildSettings, BesideTheSettingsAStandInStoreSignsWithTheServersKey) {
+    testsupport::TempDir dir;
+    auto settingsPath = dir.path() / "build-settings.json";
+    auto storePath = dir.path() / "store.json";
+    ASSERT_EQ(testsupport::Run({Script(), settingsPath.string()}).exitCode, 0);
+    auto settings = json::parse(testsupport::ReadFile(settingsPath));
+    auto store = json::parse(testsupport::ReadFile(storePath));
+    auto sample = json::parse(testsupport::ReadFile(testsupport::SourceDir() / "tools/sample-story/store.json"));
+    EXPECT_EQ(store["key"], settings["store_key"]);
+    EXPECT_EQ(store["products"], sample["products"]);
+    struct stat info {};
+    ASSERT_EQ(stat(storePath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);  // its key is the server's secret
+    std::string error;
+    auto standIn = platform::FakeStoreSdk::FromFile(storePath.string(), error);
+    ASSERT_TRUE(standIn) << error;
+
+    // Another key in the settings: the store follows it on the next run.
+    settings["store_key"] = std::string(64, 'e');
+    testsupport::WriteFile(settingsPath, settings.dump(2));
+    auto run = testsupport::Run({Script(), settingsPath.string()});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("wrote " + storePath.string()), std::string::npos) << run.out;
+    EXPECT_EQ(json::parse(testsupport::ReadFile(storePath))["key"], std::string(64, 'e'));
+    // And the checkout's own, which scripts/setup made, is where the README names it.
+    auto checkout = testsupport::SourceDir() / "config";
+    EXPECT_EQ(json::parse(testsupport::ReadFile(checkout / "store.json"))["key"],
+              json::parse(testsupport::ReadFile(checkout / "build-settings.json"))["store_key"]);
 }
 
 }  // namespace

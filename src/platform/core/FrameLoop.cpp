@@ -1,6 +1,7 @@
 #include "platform/core/FrameLoop.h"
 
 #include "platform/input/Input.h"
+#include "platform/services/FileWriter.h"
 #include "platform/services/Log.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scenes.h"
@@ -117,6 +118,7 @@ void FrameLoop::Step(float dt) {
         detail::BeginFrameForRoutines();
         Input::BeginFrame();
         RunPollHooks();
+        FileWriter::DeliverFinished();
         Scenes::RunPendingLoads();
         World::RunStarts();
         World::RunUpdates();
@@ -193,6 +195,8 @@ void FrameLoop::SetPaused(bool paused) {
     for (auto& entry : services)
         if (entry.service.pause) detail::Guarded("a platform service", [&] { entry.service.pause(paused); });
     World::DeliverPause(paused);
+    // An app in the background may be ended at any moment: what it saved on its way there is on disk first.
+    if (paused) FileWriter::Flush();
 }
 
 int FrameLoop::AddService(Service service) {

@@ -10,7 +10,8 @@ namespace platform {
 enum class BootStage { BeforeFirstScene, AfterFirstScene };
 
 // One frame, in this order:
-//   1. time moves on by dt; the input snapshot is taken; services are polled (web transfers finish here)
+//   1. time moves on by dt; the input snapshot is taken; services are polled (web transfers finish here,
+//      and the file writer reports the writes it has made)
 //   2. scene loads asked for earlier are built (their operations complete)
 //   3. pending Start calls
 //   4. Update
@@ -48,7 +49,8 @@ public:
     static const FrameBuffer& frameBuffer();
 
     // Application pause (the app sent to the background) and resume: OnApplicationPause(paused) to every
-    // enabled and active behaviour, once per change. The real-clock drivers run no frames while paused.
+    // enabled and active behaviour, once per change; a pause then waits for the file writer (FileWriter::Flush).
+    // The real-clock drivers run no frames while paused.
     static void SetPaused(bool paused);
     static bool paused();
 

@@ -8,7 +8,9 @@
 #include <jerror.h>
 #include <png.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/services/Log.h"
 
@@ -61,6 +63,85 @@ void JpegWarning(j_common_ptr info, int level) {
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(info->err)->truncated = true;
 }
 void JpegNoOutput(j_common_ptr) {}
+
+// The decoding work of a JPEG, read from its markers: its scans and the samples they cover (each scan
+// passes over the blocks of its components), and the samples of one pass over every component.
+struct JpegWork {
+    int scans = 0;
+    uint64_t covered = 0;
+    uint64_t pass = 0;
+    uint32_t width = 0, height = 0;
+};
+
+JpegWork MeasureJpeg(std::span<const uint8_t> d) {
+    JpegWork work;
+    struct Component {
+        int id;
+        uint64_t samples;
+    };
+    std::vector<Component> components;
+    size_t pos = 2;
+    auto byteAt = [&](size_t at) -> int { return at < d.size() ? d[at] : -1; };
+    while (pos + 1 < d.size()) {
+        if (d[pos] != 0xFF) return work;  // not at a marker: what follows is libjpeg's to judge
+        while (byteAt(pos + 1) == 0xFF) ++pos;  // fill bytes
+        const int marker = byteAt(pos + 1);
+        if (marker < 0 || marker == 0xD9) return work;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        if (pos + 4 > d.size()) return work;
+        const size_t length = BigEndian(d, pos + 2, 2);
+        const size_t body = pos + 4, end = pos + 2 + length;
+        if (length < 2 || end > d.size()) return work;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && components.empty() && length >= 8) {
+            work.height = BigEndian(d, body + 1, 2);
+            work.width = BigEndian(d, body + 3, 2);
+            const size_t count = d[body + 5];
+            int hMax = 1, vMax = 1;
+            for (size_t i = 0; i < count && body + 6 + 3 * i + 2 < end; ++i) {
+                const uint8_t factors = d[body + 6 + 3 * i + 1];
+                hMax = std::max(hMax, factors >> 4);
+                vMax = std::max(vMax, factors & 15);
+            }
+            for (size_t i = 0; i < count && body + 6 + 3 * i + 2 < end; ++i) {
+                const uint8_t factors = d[body + 6 + 3 * i + 1];
+                const int h = std::max(1, factors >> 4), v = std::max(1, factors & 15);
+                // Whole blocks of 8 × 8 samples of the component's share of the picture.
+                const uint64_t across = (uint64_t(work.width) * h + 8 * hMax - 1) / (8 * hMax);
+                const uint64_t down = (uint64_t(work.height) * v + 8 * vMax - 1) / (8 * vMax);
+                components.push_back({d[body + 6 + 3 * i], across * down * 64});
+                work.pass += across * down * 64;
+            }
+        }
+        pos = end;
+        if (marker != 0xDA) continue;
+        ++work.scans;
+        const size_t count = byteAt(body) < 0 ? 0 : d[body];
+        for (size_t i = 0; i < count && body + 1 + 2 * i < end; ++i)
+            for (const Component& c : components)
+                if (c.id == d[body + 1 + 2 * i]) work.covered += c.samples;
+        // The scan's coded data runs to the next marker that is neither a stuffed 0xFF nor a restart.
+        while (pos + 1 < d.size() &&
+               !(d[pos] == 0xFF && d[pos + 1] != 0x00 && !(d[pos + 1] >= 0xD0 && d[pos + 1] <= 0xD7)))
+            ++pos;
+    }
+    return work;
+}
+
+// Why the file's scans may not be decoded; empty when they may.
+std::string ScanRefusal(std::span<const uint8_t> data) {
+    const JpegWork work = MeasureJpeg(data);
+    if (work.scans > ImageDecoder::kMaxJpegScans)
+        return "Refused a JPEG of more than " + std::to_string(ImageDecoder::kMaxJpegScans) + " scans";
+    const uint64_t allowed = std::max(ImageDecoder::kJpegScanBudget, work.pass * ImageDecoder::kMaxJpegPasses);
+    if (work.covered > allowed)
+        return "Refused a JPEG of " + std::to_string(work.width) + " x " + std::to_string(work.height) + " in " +
+               std::to_string(work.scans) + " scans: more decoding work than allowed";
+    return {};
+}
 
 struct JpegSession {
     jpeg_decompress_struct info;
@@ -167,6 +248,11 @@ std::optional<Image> ImageDecoder::DecodePng(std::span<const uint8_t> data) {
 
 std::optional<Image> ImageDecoder::DecodeJpeg(std::span<const uint8_t> data) {
     if (!IsJpeg(data)) return std::nullopt;
+    // A file whose scans would cost too much is refused before anything is decoded.
+    if (std::string refusal = ScanRefusal(data); !refusal.empty()) {
+        Log::Warning(refusal);
+        return std::nullopt;
+    }
     JpegSession session;
     std::memset(&session, 0, sizeof session);
     std::optional<Image> result;

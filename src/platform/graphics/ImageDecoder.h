@@ -23,6 +23,14 @@ public:
     // coefficients) are limited too: past either the file is refused, with a warning in the log.
     static constexpr int kMaxJpegScans = 100;
     static constexpr size_t kMaxJpegWorkingBytes = size_t{256} << 20;
+    // Every scan is a pass over the blocks of the components it holds, so a file of few scans over a large
+    // picture costs as much as many over a small one. Before anything is decoded the scans are counted from
+    // the markers with the samples each one covers; a file whose scans cover more than both the budget
+    // (what 100 scans of a 2048 × 2048 grey picture cover) and kMaxJpegPasses passes over its whole picture
+    // is refused. The passes keep every ordinary progression of any size (libjpeg's own have at most six
+    // passes' worth), so no file costs more than a few plain decodes of its size.
+    static constexpr uint64_t kJpegScanBudget = uint64_t{100} * 2048 * 2048;
+    static constexpr int kMaxJpegPasses = 10;
 
     static bool IsPng(std::span<const uint8_t> data);   // 89 50 4E 47
     static bool IsJpeg(std::span<const uint8_t> data);  // FF D8 FF

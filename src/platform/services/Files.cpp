@@ -24,13 +24,22 @@ namespace platform {
 
 namespace {
 
+// Read by the file writer's thread too (the data folder decides which files are private), so behind a
+// lock, and never freed: the writer may still run while the process's statics go.
 struct PathState {
+    std::mutex mutex;
     std::optional<std::string> persistent, cache, builtin;
     Files::FaultHook fault;
 };
 PathState& State() {
-    static PathState s;
-    return s;
+    static PathState* s = new PathState();
+    return *s;
+}
+
+template <class T>
+std::optional<T> Locked(const std::optional<T>& value) {
+    std::lock_guard lock(State().mutex);
+    return value;
 }
 
 std::string EnvOr(const char* name, const std::string& fallback) {
@@ -41,8 +50,7 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 std::string Home() { return EnvOr("HOME", "/tmp"); }
 
 std::string PersistentPath() {
-    auto& s = State();
-    if (s.persistent) return *s.persistent;
+    if (auto set = Locked(State().persistent)) return *set;
     return EnvOr("STORYPLAYER_DATA_DIR", EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/storyplayer");
 }
 
@@ -83,8 +91,8 @@ struct Temporaries {
     std::set<std::string> inFlight;
 };
 Temporaries& TheTemporaries() {
-    static Temporaries t;
-    return t;
+    static Temporaries* t = new Temporaries();  // never freed, as the path state
+    return *t;
 }
 
 bool AllDigits(std::string_view s) {
@@ -135,8 +143,7 @@ void SyncFolder(const fs::path& folder) {
 std::string Paths::PersistentDataPath() { return EnsureDir(PersistentPath(), true); }
 
 std::string Paths::TemporaryCachePath() {
-    auto& s = State();
-    if (s.cache) return *s.cache;
+    if (auto set = Locked(State().cache)) return *set;
     return EnsureDir(EnvOr("STORYPLAYER_CACHE_DIR", EnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/storyplayer"));
 }
 
@@ -154,19 +161,32 @@ std::string Paths::ApplicationDataPath() {
 }
 
 std::string Paths::BuiltinDataPath() {
-    auto& s = State();
-    if (s.builtin) return *s.builtin;
+    if (auto set = Locked(State().builtin)) return *set;
     const char* v = std::getenv("STORYPLAYER_BUILTIN_DIR");
     if (v && *v) return v;
     return Files::Join(ApplicationDataPath(), "builtin");
 }
 
-void Paths::SetPersistentDataPath(std::string path) { State().persistent = EnsureDir(path, true); }
-void Paths::SetTemporaryCachePath(std::string path) { State().cache = EnsureDir(path); }
-void Paths::SetBuiltinDataPath(std::string path) { State().builtin = std::move(path); }
+void Paths::SetPersistentDataPath(std::string path) {
+    std::string made = EnsureDir(path, true);
+    std::lock_guard lock(State().mutex);
+    State().persistent = std::move(made);
+}
+
+void Paths::SetTemporaryCachePath(std::string path) {
+    std::string made = EnsureDir(path);
+    std::lock_guard lock(State().mutex);
+    State().cache = std::move(made);
+}
+
+void Paths::SetBuiltinDataPath(std::string path) {
+    std::lock_guard lock(State().mutex);
+    State().builtin = std::move(path);
+}
 
 void Paths::Reset() {
     auto& s = State();
+    std::lock_guard lock(s.mutex);
     s.persistent.reset();
     s.cache.reset();
     s.builtin.reset();
@@ -196,7 +216,7 @@ std::optional<std::string> Files::ReadText(const std::string& path) {
     return std::string(bytes->begin(), bytes->end());
 }
 
-bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size) {
+bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size, Sync sync) {
     static std::atomic<unsigned> counter{0};
     fs::path target(path);
     std::error_code ec;
@@ -235,19 +255,23 @@ bool Files::WriteAll(const std::string& path, const uint8_t* data, size_t size) 
         }
         written += static_cast<size_t>(n);
     }
-    bool ok = ::fsync(fd) == 0;
+    bool ok = sync == Sync::Unsynced || ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
-    auto& hook = State().fault;
+    Files::FaultHook hook;
+    {
+        std::lock_guard lock(State().mutex);
+        hook = State().fault;
+    }
     if (hook && hook("temp-written", path)) return false;  // the simulated crash leaves the temporary file
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
-    SyncFolder(target.parent_path());
+    if (sync == Sync::Durable) SyncFolder(target.parent_path());
     return true;
 }
 
@@ -338,7 +362,10 @@ std::string Files::Join(std::string_view a, std::string_view b) {
     return out;
 }
 
-void Files::SetFaultHook(FaultHook hook) { State().fault = std::move(hook); }
+void Files::SetFaultHook(FaultHook hook) {
+    std::lock_guard lock(State().mutex);
+    State().fault = std::move(hook);
+}
 
 FolderLock::Result FolderLock::Acquire(const std::string& folder) {
     Result result;

@@ -37,13 +37,20 @@ public:
 // Whole-file operations. Writes go to a temporary file in the same folder ("name.tmp<pid>-<n>"), are
 // flushed and then renamed over the target, and the folder is synced, so a reader sees the old file or the
 // new one, never a part, also after a power loss. A write first removes the temporary files that killed
-// writes of the same name left behind.
+// writes of the same name left behind, and one that fails leaves no temporary file.
 class Files {
 public:
+    // Durable: synced to the disk before and after the rename. Unsynced: the same temporary file and
+    // rename, without waiting for the disk, for copies that are checked when read and can be fetched again
+    // (a power loss may leave one damaged or empty, never a part of another).
+    enum class Sync { Durable, Unsynced };
+
     static std::optional<Bytes> ReadAll(const std::string& path);
     static std::optional<std::string> ReadText(const std::string& path);
-    static bool WriteAll(const std::string& path, const uint8_t* data, size_t size);
-    static bool WriteAll(const std::string& path, const Bytes& data) { return WriteAll(path, data.data(), data.size()); }
+    static bool WriteAll(const std::string& path, const uint8_t* data, size_t size, Sync sync = Sync::Durable);
+    static bool WriteAll(const std::string& path, const Bytes& data, Sync sync = Sync::Durable) {
+        return WriteAll(path, data.data(), data.size(), sync);
+    }
     static bool WriteText(const std::string& path, std::string_view text);
 
     static bool Exists(const std::string& path);  // a regular file

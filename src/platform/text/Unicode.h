@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// The Unicode general category of a code point, with the names the original engine's runtime used for it.
+// The Unicode general category of a code point, each named in full with its two-letter code beside it.
 // Looked up in HarfBuzz's Unicode tables, so the whole system answers from one Unicode version.
 enum class UnicodeCategory : int32_t {
     UppercaseLetter,       // Lu

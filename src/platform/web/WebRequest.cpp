@@ -142,6 +142,15 @@ bool IsRedirectStatus(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A user or password in the address ("http://user:pw@host/"): curl would send them as a Basic
+// authorization to whatever host the redirect names.
+bool CarriesCredentials(std::string_view url) {
+    size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) return false;
+    std::string_view rest = url.substr(scheme + 3);
+    return rest.substr(0, rest.find_first_of("/?#")).find('@') != std::string_view::npos;
+}
+
 // Why the hop from `from` to `to` may not be taken; empty when it may.
 std::string HopRefusal(const WebRequest::RedirectPolicy& policy, int hopsTaken, const std::string& from,
                        const std::string& to) {
@@ -150,6 +159,7 @@ std::string HopRefusal(const WebRequest::RedirectPolicy& policy, int hopsTaken, 
     auto target = WebRequest::SchemeAndHost(to);
     if (!target || !WebRequest::Origin(to)) return "its address does not parse";
     if (target->first != "http" && target->first != "https") return "only http and https are followed";
+    if (CarriesCredentials(to)) return "its address carries a user or password";
     auto source = WebRequest::SchemeAndHost(from);
     if (source && source->first == "https" && target->first == "http") return "it leaves https for plain http";
     if (policy.secureOrLoopbackOnly && !WebRequest::IsSecureOrLoopback(to))

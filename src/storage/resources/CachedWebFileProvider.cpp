@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/services/Files.h"
@@ -45,17 +44,9 @@ void CachedWebFileProvider::LoadDataImplementation(const std::string& name, Data
     }
     UrlResourceProvider::LoadDataImplementation(
         name, [entryPath, callback = std::move(callback)](std::optional<platform::Bytes> data) {
-            if (data && entryPath) {
-                // Written beside the entry, then moved over, so a reader never sees part of one.
-                const std::string temp = *entryPath + "_";
-                std::error_code ec;
-                std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-                if (out) {
-                    out.write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
-                    out.close();
-                    if (out) fs::rename(temp, *entryPath, ec);
-                }
-            }
+            // The file service's atomic write: a reader never sees part of an entry, and a write that fails
+            // leaves nothing behind.
+            if (data && entryPath) platform::Files::WriteAll(*entryPath, *data);
             callback(std::move(data));
         });
 }

@@ -13,7 +13,28 @@ namespace player {
 
 std::shared_ptr<ResourceProvider> ResourceProvider::provider;
 
-void ResourceProvider::Reset() { provider.reset(); }
+namespace {
+
+std::vector<std::string>& Missed() {
+    static std::vector<std::string> missed;
+    return missed;
+}
+
+void NoteMissing(const std::string& path) {
+    auto& missed = Missed();
+    if (std::find(missed.begin(), missed.end(), path) != missed.end()) return;
+    missed.push_back(path);
+    platform::Log::Warning("Missing resource " + path + ": nothing is shown or played in its place");
+}
+
+}  // namespace
+
+void ResourceProvider::Reset() {
+    provider.reset();
+    Missed().clear();
+}
+
+const std::vector<std::string>& ResourceProvider::missed() { return Missed(); }
 
 namespace {
 
@@ -75,14 +96,17 @@ void ResourceProvider::LoadData(const std::shared_ptr<ResourceProvider>& source,
     // Keeps the provider alive for the call even when a callback installs another one.
     std::shared_ptr<ResourceProvider> keep = source;
     auto state = std::make_shared<OnceState>();
-    BufferCallback once = [state, callback = std::move(callback)](const uint8_t* data, size_t size,
-                                                                   std::function<void()> release) {
+    // What the story's own provider lacks is worth a word; other sources (a banner's address) fail quietly.
+    const bool story = source == provider;
+    BufferCallback once = [state, story, path, callback = std::move(callback)](const uint8_t* data, size_t size,
+                                                                               std::function<void()> release) {
         if (state->called) {
             // A second report breaks the contract; its buffer is handed back and the report dropped.
             if (release) release();
             return;
         }
         state->called = true;
+        if (!data && story) NoteMissing(path);
         if (!callback) {
             if (release) release();
             return;

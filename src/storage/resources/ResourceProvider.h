@@ -38,7 +38,11 @@ public:
     // The current provider; none until the host installs one. Compared by identity (the engine keeps a
     // weak reference to tell whether it changed between batches).
     static std::shared_ptr<ResourceProvider> provider;
-    static void Reset();  // tests: no current provider
+    static void Reset();  // tests: no current provider, nothing missed
+
+    // The paths the current provider had nothing for, in the order they were first missed. Each is named
+    // in a warning once ("Missing resource " + path): a missing file of a story shows as nothing at all.
+    static const std::vector<std::string>& missed();
 
     // With no provider or an empty path the callback runs at once with nothing, without asking a provider.
     static void LoadData(const std::string& path, DataCallback callback);

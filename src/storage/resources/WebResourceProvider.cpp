@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <system_error>
@@ -110,25 +109,12 @@ std::unique_ptr<PooledFileBuffer> ReadCacheFile(const std::string& path) {
     return buffer;
 }
 
-// Through a temporary file renamed over the copy, so a reader never sees part of one. Not synced: a copy
-// damaged by a power loss fails its MD5 check on the next read and is fetched again. Failures leave the
-// file uncached (a ".tmp" left behind goes with RemoveStaleFiles).
+// Through the file service's temporary file and rename, so a reader never sees part of a copy. Not synced:
+// a copy damaged by a power loss fails its MD5 check on the next read and is fetched again. A failure leaves
+// the file uncached.
 void WriteCacheFile(const std::string& folder, const std::string& path, const platform::Bytes& bytes) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temp, ec);
-            return;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) fs::remove(temp, ec);
+    platform::Files::CreateDirectories(folder);
+    platform::Files::WriteAll(path, bytes, platform::Files::Sync::Unsynced);
 }
 
 // The MD5 of a file read a block at a time (a video may be large); nothing when it cannot be read.

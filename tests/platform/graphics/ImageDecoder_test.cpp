@@ -146,6 +146,44 @@ TEST(ImageDecoder, AScanBombStopsAtTheLimitBeforeThePictureIsAllocated) {
     EXPECT_LT(grown, size_t{28} << 20) << "only libjpeg's coefficients were ever held";
 }
 
+// Fewer scans over a larger picture cost as much as many over a small one: the scans are weighed by the
+// samples they cover before anything is decoded, so the bomb never reaches libjpeg, while ordinary
+// progressions of the same size and a small picture of the full hundred scans decode.
+TEST(ImageDecoder, AJpegIsRefusedBeforeDecodingWhenItsScansCoverMoreThanTheBudget) {
+    testsupport::TempDir dir;
+    const std::string budget = "Refused a JPEG of 4096 x 4096 in 30 scans: more decoding work than allowed";
+    Bytes bomb = ScansJpeg(dir.path(), 4096, 4096, 30);  // 30 passes over 16 Mi samples
+    {
+        platform::LogCapture log;
+        const size_t before = PeakResidentBytes();
+        EXPECT_FALSE(ImageDecoder::Decode(bomb));
+        EXPECT_TRUE(log.HasLine(budget)) << testing::PrintToString(log.Lines());
+        // Neither libjpeg's 32 MiB of coefficients nor the 64 MiB picture was ever held.
+        EXPECT_LT(PeakResidentBytes() - before, size_t{16} << 20);
+    }
+    struct Case {
+        const char* what;
+        Bytes file;
+        int width;
+    } kept[] = {
+        {"a hundred scans of 2048 x 2048, the budget itself", ScansJpeg(dir.path(), 2048, 2048, 100), 2048},
+        {"an ordinary grey progression of 4096 x 4096", {}, 4096},
+        {"an ordinary colour progression of 4096 x 4096", {}, 4096},
+    };
+    imagetest::Convert({"-size", "4096x4096", "gradient:", "-colorspace", "Gray", "-interlace", "JPEG",
+                        (dir.path() / "grey.jpg").string()});
+    imagetest::Convert({"-size", "4096x4096", "gradient:red-blue", "-interlace", "JPEG", (dir.path() / "colour.jpg").string()});
+    kept[1].file = imagetest::ToBytes(testsupport::ReadFile(dir.path() / "grey.jpg"));
+    kept[2].file = imagetest::ToBytes(testsupport::ReadFile(dir.path() / "colour.jpg"));
+    for (const auto& c : kept) {
+        platform::LogCapture log;
+        auto image = ImageDecoder::Decode(c.file);
+        ASSERT_TRUE(image) << c.what << ": " << testing::PrintToString(log.Lines());
+        EXPECT_EQ(image->width, c.width) << c.what;
+        EXPECT_TRUE(log.Lines(platform::LogLevel::Warning).empty()) << c.what;
+    }
+}
+
 TEST(ImageDecoder, AProgressiveJpegNeedingMoreWorkingMemoryThanTheCapIsRefused) {
     // 8192 x 6000 in full colour without subsampling: within the picture limit (188 MiB as RGBA), but a
     // progressive decode keeps 2 bytes of coefficient a sample, 281 MiB.

@@ -248,6 +248,42 @@ TEST_F(WebRequestTest, OnlyHttpAndHttpsAreFetchedRedirectsIncluded) {
     EXPECT_TRUE(refused.body().empty());
 }
 
+// A redirect to another host that names a user and password would have curl send them there as a Basic
+// authorization: such a hop is refused before anything reaches that host, as curl itself sends it.
+TEST_F(WebRequestTest, ARedirectCarryingAUserOrPasswordIsRefusedBeforeItIsSent) {
+    testsupport::LoopbackHttp other;
+    std::atomic<int> reached = 0;
+    std::atomic<bool> authorized = false;
+    other.server().Get("/landing", [&](const httplib::Request& req, httplib::Response& res) {
+        ++reached;
+        if (req.has_header("Authorization")) authorized = true;
+        res.set_content("landed", "text/plain");
+    });
+    int port = other.Start("127.0.0.2");
+    const std::string plain = "http://127.0.0.2:" + std::to_string(port) + "/landing";
+    const std::string withPassword = "http://user:pw@127.0.0.2:" + std::to_string(port) + "/landing";
+    http.server().Get("/to-other", [&](const httplib::Request& req, httplib::Response& res) {
+        res.set_redirect(req.get_param_value("to"));
+    });
+    struct Case {
+        std::string to;
+        bool followed;
+    } cases[] = {{plain, true}, {withPassword, false}, {"http://user@127.0.0.2:" + std::to_string(port) + "/landing", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        reached = 0;
+        auto r = WebRequest::Get(http.Url("/to-other?to=" + WebRequest::EscapeURL(c.to)));
+        ASSERT_TRUE(Finish(r));
+        EXPECT_EQ(r.succeeded(), c.followed) << r.error();
+        EXPECT_EQ(reached, c.followed ? 1 : 0);
+        if (!c.followed) {
+            EXPECT_NE(r.error().find("its address carries a user or password"), std::string::npos) << r.error();
+            EXPECT_EQ(r.error().find("pw"), std::string::npos) << "the password is not in the message";
+        }
+    }
+    EXPECT_FALSE(authorized);
+}
+
 TEST_F(WebRequestTest, AnswersBeyondTheBodyLimitFail) {
     for (const char* path : {"/big", "/chunked-big"}) {
         auto r = WebRequest::Get(http.Url(path));
@@ -428,6 +464,9 @@ TEST_F(WebRedirectRulesTest, AHopIsTakenOnlyWhereThePolicyAllows) {
         {"plain http on this machine", "http://127.0.0.1/x", "http://localhost:81/y", {.secureOrLoopbackOnly = true},
          ""},
         {"none at all", "https://a.example/x", "https://a.example/y", {.maxHops = 0}, "this request follows no redirect"},
+        {"a user and password", "https://a.example/x", "https://user:pw@b.example/y", {},
+         "its address carries a user or password"},
+        {"a user alone", "https://a.example/x", "https://user@a.example/y", {}, "its address carries a user or password"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -171,6 +171,27 @@ TEST_F(ResourceProviderTest, AnEmptyFileIsPresentAndAMissingOneIsNot) {
     EXPECT_EQ(text, "");
 }
 
+// A file the story asks for and its provider lacks shows as nothing: each is named once in a warning and
+// kept, in order, for the end of a run to report. A provider asked for explicitly (a banner's address)
+// fails quietly.
+TEST_F(ResourceProviderTest, WhatTheCurrentProviderLacksIsNamedOnceAndKept) {
+    auto story = std::make_shared<LaterProvider>();
+    story->files["images/sky.png"] = B("sky");
+    auto banners = std::make_shared<FakeProvider>();
+    ResourceProvider::provider = story;
+    for (const char* path : {"images/hero.png", "images/sky.png", "images/hero.png", "audio/wind.ogg"})
+        ResourceProvider::LoadData(path, ResourceProvider::DataCallback([](auto) {}));
+    Load(banners, "https://example.org/banner.png");
+    EXPECT_TRUE(ResourceProvider::missed().empty()) << "nothing is missed before the provider answers";
+    platform::FrameLoop::Step(0.1f);
+    EXPECT_EQ(ResourceProvider::missed(), (std::vector<std::string>{"images/hero.png", "audio/wind.ogg"}));
+    EXPECT_EQ(log.Lines(platform::LogLevel::Warning),
+              (std::vector<std::string>{"Missing resource images/hero.png: nothing is shown or played in its place",
+                                        "Missing resource audio/wind.ogg: nothing is shown or played in its place"}));
+    ResourceProvider::Reset();
+    EXPECT_TRUE(ResourceProvider::missed().empty());
+}
+
 TEST_F(ResourceProviderTest, TheDataFormCopiesExactlyTheBytesOfALentBuffer) {
     auto provider = std::make_shared<LendingProvider>();
     provider->files["a.bin"] = B({1, 2, 3});

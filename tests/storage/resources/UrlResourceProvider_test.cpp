@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "StoryGenerator.h"
@@ -184,9 +186,15 @@ TEST_F(UrlProviderTest, TheDiskCacheStoresEachAddressOnceUnderItsBase64) {
     EXPECT_EQ(Load(provider, missing), std::nullopt);
     EXPECT_EQ(server->files()->requestCount("0123456789abcdef0123456789abcdef"), 2u);
 
-    // An entry that cannot be read is as good as none; a name too long for a file is never stored.
+    // An entry that cannot be read is as good as none, and its write, failing, leaves nothing beside it;
+    // a name too long for a file is never stored.
     fs::create_directories(folder / *CachedWebFileProvider::EntryFileName(entries[2].url));
     EXPECT_EQ(Load(provider, entries[2].url), Original(2));
+    std::vector<std::string> names = platform::Files::List(folder.string());
+    std::vector<std::string> expected = {*CachedWebFileProvider::EntryFileName(entries[2].url), entry.filename().string(),
+                                         slashyName};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected) << "no temporary file left behind";
     const std::string longUrl = entries[3].url + "?" + std::string(300, 'x');
     EXPECT_EQ(CachedWebFileProvider::EntryFileName(longUrl), std::nullopt);
     EXPECT_EQ(Load(provider, longUrl), Original(3));

@@ -13,6 +13,7 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
+#include "platform/services/Files.h"
 #include "platform/services/Log.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebTransport.h"
@@ -492,6 +493,30 @@ TEST_F(WebResourceTest, AFlakyNetworkCostsTimeNeverData) {
         for (size_t i = 1; i < entries.size(); ++i)
             EXPECT_EQ(ReadBytes(CacheFile(entries[i])), Original(entries[i].name)) << "intact: " << entries[i].name;
     }
+}
+
+// A cached copy is written as every file is, through the file service's temporary file and rename: a
+// write stopped before its rename stores no copy (the download is delivered all the same), and the next
+// write of that copy clears what the stopped one left.
+TEST_F(WebResourceTest, ACachedCopyIsWrittenThroughTheFileServicesAtomicWrite) {
+    ServeSmallStory();
+    const WebResourceEntry& e = entries[0];
+    const std::string copy = CacheFile(e).string();
+    int stopped = 0;
+    platform::Files::SetFaultHook([&](std::string_view step, const std::string& path) {
+        if (step != "temp-written" || path != copy) return false;
+        ++stopped;
+        return true;
+    });
+    auto provider = Provider();
+    EXPECT_EQ(Load(provider, e.name).bytes, Original(e.name));
+    platform::Files::SetFaultHook(nullptr);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(platform::Files::List(cache).size(), 1u) << "the stopped write's temporary file";
+    EXPECT_EQ(Load(provider, e.name).bytes, Original(e.name));
+    EXPECT_EQ(ReadBytes(copy), Original(e.name));
+    EXPECT_EQ(platform::Files::List(cache), std::vector<std::string>{CacheFile(e).filename().string()});
 }
 
 TEST_F(WebResourceTest, ADamagedCachedCopyIsFetchedAgainAndReplaced) {
