@@ -359,7 +359,10 @@ TEST_F(StoryServerProcess, AWriteThatFailsAtRunTimeIsAnsweredAsAFailureAndLogged
 // What the server keeps of a request is bounded, whatever the request: twenty error reports of 15 MiB each
 // leave its memory about as it was.
 TEST_F(StoryServerProcess, BigReportsLeaveItsMemoryAsItWas) {
-    StartServer();
+    // The server's own memory: freed blocks go back at once rather than wait in the sanitizer's quarantine.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    StartServer({}, {"env", std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") +
+                                "quarantine_size_mb=0"});
     std::string token = Token();
     std::vector<uint8_t> packed = nlohmann::json::to_msgpack(
         nlohmann::json::array({{{"id", "011004"}, {"request", std::string(15 << 20, 'r')}, {"response", "e"}}}));
@@ -374,7 +377,7 @@ TEST_F(StoryServerProcess, BigReportsLeaveItsMemoryAsItWas) {
     const size_t before = ResidentBytes(pid);
     for (int i = 0; i < 20; ++i) post();
     const size_t after = ResidentBytes(pid);
-    EXPECT_LT(after, before + (size_t{160} << 20)) << "from " << before << " bytes to " << after;
+    EXPECT_LT(after, before + (size_t{64} << 20)) << "from " << before << " bytes to " << after;
 }
 
 // Every request goes into the log, those answered with an error too, and every text in it is UTF-8 (with

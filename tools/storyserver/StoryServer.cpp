@@ -123,6 +123,7 @@ std::string Cut(std::string text, size_t bytes) {
     size_t end = bytes;
     while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
     text.resize(end);
+    text.shrink_to_fit();  // what is kept is the cut text, not the room the whole one took
     return text;
 }
 

@@ -67,8 +67,6 @@ public:
     std::optional<nlohmann::json> Transaction(const std::string& user, const std::string& transactionId) const;
     // Every player's progress, in the form the JSON state file had.
     nlohmann::json Players() const;
-    // The state: the world's own, or the server's once installed; null before either.
-    StoryState* state() const { return state_.get(); }
 
 private:
     StoryState& State() const;
