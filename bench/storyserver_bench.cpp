@@ -54,11 +54,16 @@ struct Server {
         change.Commit();
         client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
         client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);  // head and body go in two writes: Nagle would hold the body for an ACK
         auto answer = client->Post("/oauth/token",
                                    std::string("grant_type=password&client_id=2&client_secret=") + kSecret +
                                        "&username=player-0&password=" + kPassword,
                                    "application/x-www-form-urlencoded");
-        if (answer && answer->status == 200) token = json::parse(answer->body).value("access_token", "");
+        if (answer && answer->status == 200)
+            token = json::parse(answer->body).value("access_token", "");
+        else
+            failure = answer ? "the sign-in was answered " + std::to_string(answer->status) + ": " + answer->body
+                             : "the sign-in got no answer: " + httplib::to_string(answer.error());
     }
     ~Server() {
         client.reset();
@@ -82,7 +87,7 @@ struct Server {
     std::unique_ptr<storyserver::StoryServer> server;
     std::shared_ptr<storyserver::StoryWorld> world;
     std::unique_ptr<httplib::Client> client;
-    std::string token;
+    std::string token, failure;
 };
 
 // The benchmark library calls a benchmark again for each count of iterations: the state is made once.
@@ -96,7 +101,7 @@ Server& ServerWith(int accounts) {
 void BM_Save(benchmark::State& state) {
     Server& server = ServerWith(static_cast<int>(state.range(0)));
     if (server.token.empty()) {
-        state.SkipWithError("no token");
+        state.SkipWithError(server.failure.c_str());
         return;
     }
     int n = 0;

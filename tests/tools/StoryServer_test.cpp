@@ -1,6 +1,7 @@
 // The story server executable, driven from outside by curl as `make play` and scripts would.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sys/wait.h>
@@ -241,6 +242,44 @@ TEST(StoryServerLog, KeepsTheNewestRequestsWithTheirBodiesCut) {
             EXPECT_EQ(log[i].bodySize, form.size());
         }
     }
+}
+
+// Error reports and analytics events: the newest only, each cut, however many a client sends.
+TEST(StoryServerLog, KeepsTheNewestReportsAndEventsCut) {
+    storyserver::StoryServer::Options options;
+    options.clientSecret = "log";
+    options.keptReports = 2;
+    options.reportFieldBytes = 8;
+    options.keptEvents = 3;
+    options.eventBytes = 100;
+    storyserver::StoryServer server(options);
+    server.Start();
+    httplib::Client client("127.0.0.1", server.port());
+    auto token = client.Post("/oauth/token", "grant_type=password&client_id=2&client_secret=log&username=u&password=p",
+                             "application/x-www-form-urlencoded");
+    ASSERT_TRUE(token && token->status == 200);
+    std::string bearer = "Bearer " + nlohmann::json::parse(token->body).at("access_token").get<std::string>();
+    nlohmann::json events = nlohmann::json::array();
+    for (int i = 0; i < 5; ++i) events.push_back({{"id", "e" + std::to_string(i)}, {"name", "opened"}});
+    events.back()["detail"] = std::string(200, 'd');
+    nlohmann::json commands = {{{"id", "011002"}, {"json", nlohmann::json{{"list", events}}.dump()}}};
+    for (int i = 0; i < 3; ++i)
+        commands.push_back({{"id", "011004"}, {"request", "request " + std::to_string(i)}, {"response", "a\u00e9\u00e9\u00e9\u00e9\u00e9"}});
+    std::vector<uint8_t> body = nlohmann::json::to_msgpack(commands);
+    auto answer = client.Post("/api", {{"Authorization", bearer}}, std::string(body.begin(), body.end()),
+                              "application/x-msgpack");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->get_header_value("X-Status"), "1");
+
+    auto reports = server.Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].fields["request"], "request ") << "the newest two, cut to eight bytes";
+    EXPECT_EQ(reports[1].fields["response"], "a\u00e9\u00e9\u00e9") << "never inside a character";
+    auto kept = server.GetUser("u")->analytics;
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_FALSE(kept.count("e1"));
+    EXPECT_EQ(kept["e2"]["name"], "opened");
+    EXPECT_EQ(kept["e4"], nlohmann::json({{"id", "e4"}})) << "an event past its size is kept as its id";
 }
 
 // The usage as a user reads it: --help on stdout with success, naming every option; a mistake named with

@@ -73,25 +73,32 @@ StoryState::Change::Change(StoryState& state) : state_(&state), lock_(state.mute
 }
 
 StoryState::Change::Change(Change&& other) noexcept
-    : state_(other.state_), lock_(std::move(other.lock_)), outermost_(other.outermost_), done_(other.done_) {
+    : state_(other.state_), lock_(std::move(other.lock_)), outermost_(other.outermost_) {
     other.state_ = nullptr;
 }
 
 StoryState::Change::~Change() {
     if (!state_) return;
-    --state_->depth_;
-    if (outermost_ && !done_) {
+    if (outermost_) {
         try {
             state_->db_->Execute("ROLLBACK");
         } catch (const sql::Error&) {
             // SQLite has rolled back already (a failed commit of a full disk does).
         }
     }
+    End();
 }
 
 void StoryState::Change::Commit() {
+    if (!state_) return;
     if (outermost_) state_->db_->Execute("COMMIT");
-    done_ = true;
+    End();
+}
+
+void StoryState::Change::End() {
+    --state_->depth_;
+    state_ = nullptr;
+    lock_.unlock();
 }
 
 StoryState::StoryState(const std::string& path) : path_(path) {

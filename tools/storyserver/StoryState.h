@@ -64,12 +64,14 @@ public:
         explicit Change(StoryState& state);
         Change(Change&& other) noexcept;
         ~Change();  // rolls back an outermost change that was not committed
-        void Commit();
+        void Commit();  // and ends the change: the state is free for other threads
 
     private:
-        StoryState* state_;
+        void End();
+
+        StoryState* state_;  // null once ended
         std::unique_lock<std::recursive_mutex> lock_;
-        bool outermost_ = false, done_ = false;
+        bool outermost_ = false;
     };
     Change Begin() { return Change(*this); }
 
