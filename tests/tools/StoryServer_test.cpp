@@ -264,7 +264,8 @@ TEST(StoryServerLog, KeepsTheNewestReportsAndEventsCut) {
     events.back()["detail"] = std::string(200, 'd');
     nlohmann::json commands = {{{"id", "011002"}, {"json", nlohmann::json{{"list", events}}.dump()}}};
     for (int i = 0; i < 3; ++i)
-        commands.push_back({{"id", "011004"}, {"request", "request " + std::to_string(i)}, {"response", "a\u00e9\u00e9\u00e9\u00e9\u00e9"}});
+        commands.push_back(
+            {{"id", "011004"}, {"request", "request " + std::to_string(i)}, {"response", "a\u00e9\u00e9\u00e9\u00e9\u00e9"}});
     std::vector<uint8_t> body = nlohmann::json::to_msgpack(commands);
     auto answer = client.Post("/api", {{"Authorization", bearer}}, std::string(body.begin(), body.end()),
                               "application/x-msgpack");

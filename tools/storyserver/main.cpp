@@ -182,14 +182,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "storyserver: %s\n", e.what());
         return 1;
     }
-    if (!portFile.empty()) {
-        std::string temp = portFile + ".tmp";
-        {
-            std::ofstream out(temp);
-            out << port << "\n";
-        }
-        std::rename(temp.c_str(), portFile.c_str());  // readers never see half a number
-    }
     if (const std::string& backup = server.state().importedBackup(); !backup.empty())
         std::fprintf(stderr, "storyserver: imported the JSON state %s into a state database; the JSON is kept as %s\n",
                      stateFile.c_str(), backup.c_str());
@@ -200,8 +192,17 @@ int main(int argc, char** argv) {
     if (!world)
         std::fprintf(stderr, "storyserver: no story's settings (--story DIR with its server.json): it answers sign-ins "
                              "and account commands only, so a player finds no languages and stops at its start\n");
+    // Ready once the port file is there: all of the start is said, and a stop is a clean one.
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    if (!portFile.empty()) {
+        std::string temp = portFile + ".tmp";
+        {
+            std::ofstream out(temp);
+            out << port << "\n";
+        }
+        std::rename(temp.c_str(), portFile.c_str());  // readers never see half a number
+    }
     while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
     return 0;
