@@ -244,7 +244,6 @@ private:
     std::map<std::string, std::string> tokens_;  // access token -> user name
     std::map<std::string, std::deque<std::string>> tokensOf_;  // user name -> its newest tokens, oldest first
     size_t tokensIssued_ = 0;
-    uint64_t counter_ = 0;
 };
 
 // The default command handlers ("050001" user status, "011002" analytics, "011004" and "011005" reports,
