@@ -109,7 +109,7 @@ TEST_F(ServerPlay, AColdStartPlaysSavesAndUploadsAndTheNextRunResumesWithNothing
     ASSERT_TRUE(local && local->data);
     EXPECT_EQ(local->data->commandId.value_or(""), saved);
     EXPECT_EQ(local->data->nickName, "Wren");
-    auto state = nlohmann::json::parse(testsupport::ReadFile(dir.path() / "state.json"));
+    auto state = world->Players();
     std::vector<nlohmann::json> slots;
     for (auto& [user, player] : state.items())
         for (auto& slot : player.at("slots")) slots.push_back(slot);
@@ -145,7 +145,7 @@ TEST_F(ServerPlay, ThePurchaseScriptBuysRubiesInTheStandInStoreAndTheServerCredi
     EXPECT_TRUE(Has(log, " step 7 dialog ok\n")) << log;
 
     // The server credited the first ruby offer once and had its transaction acknowledged.
-    auto state = nlohmann::json::parse(testsupport::ReadFile(dir.path() / "state.json"));
+    auto state = world->Players();
     std::vector<std::pair<std::string, nlohmann::json>> transactions;
     for (auto& [user, player] : state.items()) {
         nlohmann::json held = player.value("transactions", nlohmann::json::object());

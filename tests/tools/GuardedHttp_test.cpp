@@ -163,6 +163,8 @@ TEST_F(GuardedHttpTest, HeadsAndBodiesPastTheirLimitsEndTheirConnectionUnread) {
         {"a declared length past the limit, its body never sent",
          api + "Content-Length: " + std::to_string(big.size()) + "\r\n\r\n", "HTTP/1.1 413"},
         {"a token form past its limit", "POST /oauth/token HTTP/1.1\r\nContent-Length: 70000\r\n\r\n", "HTTP/1.1 413"},
+        {"a chunked token form past its limit",
+         "POST /oauth/token HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(std::string(70000, 't')), ""},
         {"an unauthenticated body, never sent", "POST /api HTTP/1.1\r\nContent-Length: 1000\r\n\r\n",
          "HTTP/1.1 200 OK\r\nConnection: close"},
     };
@@ -188,6 +190,57 @@ TEST_F(GuardedHttpTest, HeadsAndBodiesPastTheirLimitsEndTheirConnectionUnread) {
     EXPECT_TRUE(refused.back().body.empty());
     EXPECT_EQ(refused.back().bodySize, 1000u);
     EXPECT_EQ(TokenStatus(), 200);
+}
+
+}  // namespace
+
+namespace {
+
+// Slow clients of many addresses at once: each address within its share, all of them together more than the
+// server has threads. Only so many may be slow at once; the rest are cut, and a newcomer is served while
+// the ones kept still trickle.
+TEST_F(GuardedHttpTest, SlowBodiesFromEightAddressesLeaveThreadsForANinth) {
+    storyserver::ConnectionLimits limits;
+    limits.bodySeconds = limits.idleSeconds = testsupport::kHangSeconds;  // only the bound on slow ones cuts
+    Start(limits);
+    const int perAddress = limits.perPeer, addresses = 8;
+    std::vector<std::unique_ptr<RawSocket>> slow;
+    for (int a = 0; a < addresses; ++a)
+        for (int i = 0; i < perAddress; ++i) {
+            slow.push_back(std::make_unique<RawSocket>(server->port(), "127.0.0." + std::to_string(2 + a)));
+            ASSERT_TRUE(slow.back()->connected());
+            slow.back()->Send("POST /oauth/token HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                              std::to_string(kTokenForm.size()) + "\r\n\r\n" + kTokenForm.substr(0, 1));
+        }
+    auto held = [&] {
+        int open = 0;
+        for (int a = 0; a < addresses; ++a) open += server->OpenConnections("127.0.0." + std::to_string(2 + a));
+        return open;
+    };
+    // A byte of each body now and then, from one thread.
+    std::atomic<bool> stop{false};
+    std::thread drip([&] {
+        for (size_t at = 1; !stop; ++at) {
+            for (auto& s : slow) s->Send(kTokenForm.substr(at % kTokenForm.size(), 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return server->slowRequests() == limits.slowConnections; }));
+    int status = -1;
+    {
+        httplib::Client client("127.0.0.1", server->port());
+        client.set_interface("127.0.0.10");
+        client.set_connection_timeout(static_cast<time_t>(testsupport::kHangSeconds));
+        client.set_read_timeout(static_cast<time_t>(testsupport::kHangSeconds));
+        auto answer = client.Post("/oauth/token", kTokenForm, "application/x-www-form-urlencoded");
+        status = answer ? answer->status : -1;
+    }
+    const int stillHeld = held();
+    stop = true;
+    drip.join();
+    EXPECT_EQ(status, 200) << "the ninth address is answered";
+    EXPECT_GE(stillHeld, limits.slowConnections) << "while the slow ones kept still trickle";
+    EXPECT_GE(server->cutSlowRequests(), static_cast<size_t>(addresses * perAddress - limits.slowConnections));
 }
 
 }  // namespace

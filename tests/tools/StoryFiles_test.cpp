@@ -150,6 +150,53 @@ TEST_F(StoryFilesTest, FaultsAndHashModesApplyToFiles) {
     EXPECT_EQ(Curl({Url(name)}).head.find("x-amz-meta-customhash"), std::string::npos);
 }
 
+TEST_F(StoryFilesTest, AFileAnswersOneRangeAndNoRequestOfRangesCostsMoreThanTheFile) {
+    Start();
+    const storyserver::StoryFile& file = server->files()->files()[1];
+    const std::string content = *file.bytes, size = std::to_string(content.size());
+    ASSERT_GT(content.size(), 100u);
+    struct Case {
+        std::string range;
+        int status;
+        std::string body, contentRange;  // "" for none
+    };
+    const Case cases[] = {
+        {"bytes=0-9", 206, content.substr(0, 10), "bytes 0-9/" + size},
+        {"bytes=10-", 206, content.substr(10), "bytes 10-" + std::to_string(content.size() - 1) + "/" + size},
+        {"bytes=-5", 206, content.substr(content.size() - 5), ""},
+        {"bytes=20-99999999", 206, content.substr(20), ""},
+        {"bytes=0-9,20-29", 200, content, ""},
+        {"bytes=" + size + "-", 416, "", "bytes */" + size},
+    };
+    for (const auto& c : cases) {
+        Answer a = Curl({"-H", "Range: " + c.range, storyserver::FileUrl(*server, file)});
+        EXPECT_EQ(a.status, c.status) << c.range;
+        EXPECT_EQ(a.body, c.body) << c.range;
+        if (!c.contentRange.empty()) {
+            EXPECT_NE(a.head.find("Content-Range: " + c.contentRange + "\r\n"), std::string::npos) << a.head;
+        }
+    }
+
+    // The range bomb: thousands of overlapping ranges of a document, a file and the API. Each answer is at
+    // most its body, once.
+    server->PutDocument("banner.png", storyserver::Bytes(8 << 10, 'p'));
+    std::string bomb = "bytes=0-";
+    for (int i = 0; i < 2700; ++i) bomb += ",0-";
+    struct Bombed {
+        std::string url;
+        size_t most;  // bytes
+    } bombed[] = {{server->DocumentUrl("banner.png"), 8 << 10},
+                  {storyserver::FileUrl(*server, file), content.size()},
+                  {server->ApiUrl(), 0}};
+    for (const auto& b : bombed) {
+        std::vector<std::string> args = {"-H", "Range: " + bomb, b.url};
+        if (b.url == server->ApiUrl()) args.insert(args.begin(), {"--data-binary", "x"});
+        Answer a = Curl(args);
+        EXPECT_LE(a.body.size(), b.most) << b.url;
+        EXPECT_LT(a.status, 300) << b.url;
+    }
+}
+
 TEST_F(StoryFilesTest, AStoryWithABadSettingsFileDoesNotStart) {
     struct Case {
         const char* json;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -30,6 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 thread_local bool closeAfterAnswer = false;
+thread_local size_t thisBodyLimit = SIZE_MAX;
 
 Clock::time_point After(Clock::time_point from, double seconds) {
     return from + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -103,8 +105,9 @@ private:
 // head ends and the body begins; every wait has a deadline, and a broken limit fails the connection.
 class GuardedStream final : public httplib::Stream {
 public:
-    GuardedStream(int fd, SSL* ssl, const ConnectionLimits& limits, std::function<bool()> stopping)
-        : fd_(fd), ssl_(ssl), limits_(limits), stopping_(std::move(stopping)) {}
+    GuardedStream(int fd, SSL* ssl, ConnectionGuard& guard, std::function<bool()> stopping)
+        : fd_(fd), ssl_(ssl), guard_(guard), limits_(guard.limits()), stopping_(std::move(stopping)) {}
+    ~GuardedStream() { NotSlow(); }
 
     // A read past a limit or its time, or a write the peer did not take: the connection is done. An
     // answer (the server library's 400) may still go out after a failed read.
@@ -112,6 +115,7 @@ public:
 
     // Waits for the first byte of a next request: false when the connection ended, or stayed idle.
     bool WaitForRequest() {
+        NotSlow();  // the last request has arrived whole
         if (Buffered()) return true;
         return Wait(POLLIN, After(Clock::now(), limits_.keepAliveSeconds));
     }
@@ -121,6 +125,8 @@ public:
         headBytes_ = bodyBytes_ = 0;
         match_ = 0;
         start_ = Clock::now();
+        slowAt_ = After(start_, limits_.slowAfterSeconds);
+        thisBodyLimit = SIZE_MAX;
     }
 
     // Reads what the client still sends and drops it, so that closing does not reset the connection before
@@ -169,7 +175,7 @@ public:
             if (headBytes_ > limits_.headBytes) return FailRead();
         } else {
             bodyBytes_ += n;
-            if (bodyBytes_ > limits_.bodyBytes) return FailRead();
+            if (bodyBytes_ > std::min(limits_.bodyBytes, thisBodyLimit)) return FailRead();
         }
         std::memcpy(ptr, buffer_ + position_, n);
         position_ += n;
@@ -231,10 +237,19 @@ private:
         return -1;
     }
 
+    void NotSlow() {
+        if (slow_) guard_.LeaveSlow();
+        slow_ = false;
+    }
+
     ssize_t Fill() {
         Clock::time_point deadline =
             inHead_ ? After(start_, limits_.headSeconds) : After(headEnd_, limits_.bodySeconds);
         for (;;) {
+            if (!slow_ && Clock::now() >= slowAt_) {
+                if (!guard_.EnterSlow()) return FailRead();
+                slow_ = true;
+            }
             short want = POLLIN;
             if (ssl_) {
                 int n = SSL_read(ssl_, buffer_, sizeof buffer_);
@@ -260,7 +275,12 @@ private:
                 if (errno == EINTR) continue;
                 if (errno != EAGAIN && errno != EWOULDBLOCK) return FailRead();
             }
-            if (!Wait(want, std::min(deadline, After(Clock::now(), limits_.idleSeconds)))) return FailRead();
+            Clock::time_point until = std::min(deadline, After(Clock::now(), limits_.idleSeconds));
+            if (!slow_) until = std::min(until, slowAt_);
+            if (!Wait(want, until)) {
+                if (!slow_ && until == slowAt_ && !stopping_()) continue;  // a moment, not the end: count it as slow
+                return FailRead();
+            }
         }
     }
 
@@ -268,7 +288,8 @@ private:
     bool Wait(short events, Clock::time_point deadline) const {
         for (;;) {
             if (stopping_()) return false;
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            // Rounded up, so that a wait ends at its deadline and never before it.
+            auto left = (std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count() + 999) / 1000;
             if (left <= 0) return false;
             pollfd p{fd_, events, 0};
             int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 200)));
@@ -279,6 +300,7 @@ private:
 
     int fd_;
     SSL* ssl_;
+    ConnectionGuard& guard_;
     const ConnectionLimits& limits_;
     std::function<bool()> stopping_;
     char buffer_[16384];
@@ -287,7 +309,8 @@ private:
     bool inHead_ = true;
     int match_ = 0;
     size_t headBytes_ = 0, bodyBytes_ = 0;
-    Clock::time_point start_ = Clock::now(), headEnd_ = Clock::now();
+    Clock::time_point start_ = Clock::now(), headEnd_ = Clock::now(), slowAt_ = Clock::time_point::max();
+    bool slow_ = false;  // counted among the guard's slow requests
 };
 
 // The server library's server with its connections served here. `Base` is httplib::Server or SSLServer.
@@ -325,7 +348,7 @@ private:
             SSL_set_fd(ssl, sock);
         }
         {
-            GuardedStream stream(sock, ssl, guard_->limits(), [this] { return this->svr_sock_ == INVALID_SOCKET; });
+            GuardedStream stream(sock, ssl, *guard_, [this] { return this->svr_sock_ == INVALID_SOCKET; });
             if (!ssl || stream.Handshake()) ServeRequests(stream, ssl);
         }
         if (ssl) SSL_free(ssl);
@@ -339,6 +362,7 @@ private:
             bool closed = false;
             bool served = this->process_request(stream, left == 1, closed, [ssl](httplib::Request& req) {
                 if (ssl) req.ssl = ssl;
+                req.ranges.clear();  // see the header: whole answers only, unless a handler serves a range
             });
             if (closeAfterAnswer) {
                 closeAfterAnswer = false;
@@ -384,6 +408,31 @@ size_t ConnectionGuard::refused() const {
     return refused_;
 }
 
+bool ConnectionGuard::EnterSlow() {
+    std::lock_guard lock(mutex_);
+    if (slow_ >= limits_.slowConnections) {
+        ++cutSlow_;
+        return false;
+    }
+    ++slow_;
+    return true;
+}
+
+void ConnectionGuard::LeaveSlow() {
+    std::lock_guard lock(mutex_);
+    --slow_;
+}
+
+int ConnectionGuard::slow() const {
+    std::lock_guard lock(mutex_);
+    return slow_;
+}
+
+size_t ConnectionGuard::cutSlow() const {
+    std::lock_guard lock(mutex_);
+    return cutSlow_;
+}
+
 std::unique_ptr<httplib::Server> MakeGuardedServer(std::shared_ptr<ConnectionGuard> guard, const std::string& certFile,
                                                    const std::string& keyFile) {
     std::unique_ptr<httplib::Server> server;
@@ -392,6 +441,12 @@ std::unique_ptr<httplib::Server> MakeGuardedServer(std::shared_ptr<ConnectionGua
     else
         server = std::make_unique<GuardedServer<httplib::Server>>(guard);
     const ConnectionLimits& limits = guard->limits();
+    // The server library's own options add SO_REUSEPORT, with which a second server on a taken port would
+    // listen too and take half of its connections.
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server->set_payload_max_length(limits.bodyBytes);
     auto whole = [](double seconds) { return std::max<time_t>(1, static_cast<time_t>(std::ceil(seconds))); };
     server->set_keep_alive_timeout(whole(limits.keepAliveSeconds));
@@ -401,5 +456,35 @@ std::unique_ptr<httplib::Server> MakeGuardedServer(std::shared_ptr<ConnectionGua
 }
 
 void CloseAfterThisAnswer() { closeAfterAnswer = true; }
+
+void LimitThisBody(size_t bytes) { thisBodyLimit = bytes; }
+
+std::string WhyNotListening(const std::string& host, int port) {
+    const std::string where = host + ":" + std::to_string(port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* found = nullptr;
+    if (int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); rc != 0)
+        return "cannot listen on " + where + ": " + gai_strerror(rc);
+    int error = 0;
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        int sock = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (sock < 0) {
+            error = errno;
+            continue;
+        }
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        bool bound = ::bind(sock, a->ai_addr, a->ai_addrlen) == 0 && ::listen(sock, 1) == 0;
+        error = bound ? 0 : errno;
+        ::close(sock);
+        if (bound || error == EADDRINUSE) break;
+    }
+    freeaddrinfo(found);
+    if (error == EADDRINUSE) return "port " + std::to_string(port) + " is in use";
+    return "cannot listen on " + where + (error ? std::string(": ") + std::strerror(error) : std::string());
+}
 
 }  // namespace storyserver

@@ -9,7 +9,8 @@ namespace {
 // "050001": the account's balances.
 std::optional<Bytes> UserStatus(CommandContext& c) { return PackUserStatus(c.user); }
 
-// "011002": an analytics batch {"list":[{...,"id":...},...]}; the answer lists the ids stored.
+// "011002": an analytics batch {"list":[{...,"id":...},...]}; the answer lists the ids taken (the server
+// keeps the newest events only).
 std::optional<Bytes> Analytics(CommandContext& c) {
     if (!c.server.analyticsEnabled()) return std::nullopt;
     auto text = c.Text("json");
@@ -21,13 +22,14 @@ std::optional<Bytes> Analytics(CommandContext& c) {
     for (const auto& event : batch["list"]) {
         if (!event.is_object() || !event.contains("id") || !event["id"].is_string()) continue;
         std::string id = event["id"].get<std::string>();
-        c.user.analytics[id] = event;
+        c.server.AddEvent(c.userName, id, event);
         stored.push_back(id);
     }
     return PackTexts(stored);
 }
 
-// "011004" (a failed request and its error) and "011005" (a log line): kept, answered with nothing.
+// "011004" (a failed request and its error) and "011005" (a log line): kept (the newest, cut), answered with
+// nothing.
 CommandHandler Report(std::string code, std::vector<std::string> keys) {
     return [code, keys](CommandContext& c) -> std::optional<Bytes> {
         ErrorReport report{c.userName, code, {}};

@@ -5,6 +5,8 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,39 @@ std::string ReadAll(const fs::path& path) {
     text << in.rdbuf();
     if (in.bad()) throw std::runtime_error("cannot read " + path.string());
     return text.str();
+}
+
+// What a "Range" header asks of a file of `size` bytes: one range [first, last] (clipped to the file), one that
+// starts past its end, or the whole file. More than one range gets the whole file, as a server may answer:
+// a request of overlapping ranges must never cost more than the file.
+struct RangeAsked {
+    enum Kind { Whole, Part, PastTheEnd } kind = Whole;
+    size_t first = 0, last = 0;
+};
+
+RangeAsked ParseRange(std::string_view header, size_t size) {
+    constexpr std::string_view unit = "bytes=";
+    if (!header.starts_with(unit)) return {};
+    std::string_view spec = header.substr(unit.size());
+    size_t dash = spec.find('-');
+    if (spec.find(',') != std::string_view::npos || dash == std::string_view::npos) return {};
+    auto number = [](std::string_view digits, uint64_t& value) {
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (ec == std::errc::result_out_of_range) value = UINT64_MAX;
+        return true;
+    };
+    std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
+    uint64_t first = 0, last = UINT64_MAX;
+    if (from.empty()) {  // the last N bytes
+        uint64_t suffix = 0;
+        if (!number(to, suffix)) return {};
+        if (suffix == 0 || size == 0) return {RangeAsked::PastTheEnd};
+        return {RangeAsked::Part, static_cast<size_t>(size - std::min<uint64_t>(suffix, size)), size - 1};
+    }
+    if (!number(from, first) || (!to.empty() && !number(to, last)) || last < first) return {};
+    if (first >= size) return {RangeAsked::PastTheEnd};
+    return {RangeAsked::Part, static_cast<size_t>(first), static_cast<size_t>(std::min<uint64_t>(last, size - 1))};
 }
 
 std::optional<std::string> HeaderOf(const httplib::Request& req, const char* name) {
@@ -237,22 +272,39 @@ void StoryFiles::Install(httplib::Server& http, StoryServer& server) {
                 body = flipped;
             }
         }
+        // One range of a file, as a download that resumes asks for it.
+        size_t base = 0, length = body->size();
+        if (status == 200) {
+            headers.emplace_back("Accept-Ranges", "bytes");
+            RangeAsked range = req.has_header("Range") ? ParseRange(req.get_header_value("Range"), length) : RangeAsked{};
+            if (range.kind == RangeAsked::PastTheEnd) {
+                status = 416;
+                headers.emplace_back("Content-Range", "bytes */" + std::to_string(length));
+                body = std::make_shared<const std::string>();
+                length = 0;
+            } else if (range.kind == RangeAsked::Part) {
+                status = 206;
+                headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                          std::to_string(range.last) + "/" + std::to_string(length));
+                base = range.first;
+                length = range.last - range.first + 1;
+            }
+        }
         res.status = status;
         for (const auto& [n, v] : headers) res.set_header(n, v);
         record.status = status;
         server.Record(record);
 
         // Served from the table's own copy; a cut announces the whole length and closes part way.
-        size_t length = body->size();
         size_t cut = fault && fault->cutAfter ? std::min(*fault->cutAfter, length) : length;
         if (length == 0 && !(fault && fault->cutAfter)) {
             res.set_content("", contentType);
             return;
         }
         res.set_content_provider(std::max<size_t>(length, 1), contentType,
-                                 [body, cut](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset < cut) sink.write(body->data() + offset, cut - offset);
-                                     return offset < cut && cut == body->size();
+                                 [body, base, length, cut](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset < cut) sink.write(body->data() + base + offset, cut - offset);
+                                     return offset < cut && cut == length;
                                  });
     });
 }

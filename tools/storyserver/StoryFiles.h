@@ -9,6 +9,8 @@
 // A keyed file is only given to a request with the three customer-key headers holding "AES256", the
 // key's Base64 and the Base64 of the key's MD5 (else 400). Every answer carries the file's MD5 in
 // "x-amz-meta-customhash": lower case unless the story or a test asks for upper case or none.
+// One range of a file ("Range: bytes=A-B", "A-", "-N") is answered 206 with its part, one past the end 416;
+// more than one gets the whole file.
 
 #include <atomic>
 #include <condition_variable>

@@ -2,8 +2,10 @@
 
 #include <httplib.h>
 
+#include "Passwords.h"
 #include "StoryFiles.h"
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -112,6 +114,35 @@ bool IsLoopback(const std::string& address) {
 // Bytes that are no MessagePack value a reader can take: the never-used byte C1, then a truncated str 32.
 const Bytes kGarbage = {0xC1, 0xDB, 0xFF, 0xFF, 0xFF, 0xFF, 'g', 'a', 'r', 'b', 'a', 'g', 'e'};
 
+// Texts from outside go into the log and the control answers as UTF-8, with replacement characters.
+std::string JsonText(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The start of a text, at most `bytes` long, cut before a UTF-8 sequence rather than inside one.
+std::string Cut(std::string text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    text.shrink_to_fit();  // what is kept is the cut text, not the room the whole one took
+    return text;
+}
+
+// Whether this thread's request was written to the log already (the server library's logger writes the
+// others: answers of its own, refused heads, failed handlers).
+thread_local bool requestLogged = false;
+thread_local std::string handlerFailure;
+
+// A password hash computed while it is held: a few at once, so that a burst of sign-ins cannot take every
+// core, and none under the server's lock.
+class Hashing {
+public:
+    explicit Hashing(std::counting_semaphore<>& slots) : slots_(slots) { slots_.acquire(); }
+    ~Hashing() { slots_.release(); }
+
+private:
+    std::counting_semaphore<>& slots_;
+};
+
 }  // namespace
 
 std::optional<std::string> RequestRecord::Header(std::string_view name) const {
@@ -188,6 +219,12 @@ std::optional<int64_t> CommandContext::Integer(std::string_view key) const {
     }
 }
 
+std::string CommandContext::StoredText(std::string_view key) const {
+    std::string text = Text(key).value_or("");
+    if (!IsUtf8(text)) throw std::invalid_argument(std::string(key) + " is not UTF-8 text");
+    return text;
+}
+
 struct StoryServer::Answer {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
@@ -196,6 +233,9 @@ struct StoryServer::Answer {
 };
 
 StoryServer::StoryServer(Options options) : options_(std::move(options)) {
+    // A state that cannot be opened or written stops the server before it listens.
+    state_ = std::make_shared<StoryState>(options_.stateFile);
+    hashing_ = std::make_unique<std::counting_semaphore<>>(4);
     // Kept-alive connections end soon after the player stops using them (limits.keepAliveSeconds), so a
     // stop does not wait long; a thread for every connection, so slow clients hold only their own.
     guard_ = std::make_shared<ConnectionGuard>(options_.limits);
@@ -204,6 +244,21 @@ StoryServer::StoryServer(Options options) : options_(std::move(options)) {
     server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         return RefuseEarly(req, res) ? httplib::Server::HandlerResponse::Handled
                                      : httplib::Server::HandlerResponse::Unhandled;
+    });
+    server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            handlerFailure = e.what();
+        } catch (...) {
+            handlerFailure = "an unknown failure";
+        }
+        res.status = 500;
+    });
+    server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        if (!requestLogged) LogUnlogged(req, res);
+        requestLogged = false;
+        handlerFailure.clear();
     });
     if (!options_.storyDir.empty()) files_ = std::make_unique<StoryFiles>(options_.storyDir);
     RegisterStandardCommands(*this);
@@ -225,7 +280,7 @@ int StoryServer::Start() {
         port_ = server_->bind_to_any_port(options_.host);
     else
         port_ = server_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
-    if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+    if (port_ <= 0) throw std::runtime_error(WhyNotListening(options_.host, options_.port));
     thread_ = std::make_unique<std::thread>([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
@@ -284,19 +339,39 @@ void StoryServer::ClearRequests() {
 
 std::vector<ErrorReport> StoryServer::Reports() const {
     std::lock_guard lock(mutex_);
-    return reports_;
+    return std::vector<ErrorReport>(reports_.begin(), reports_.end());
 }
 
 std::optional<User> StoryServer::GetUser(const std::string& name) const {
+    std::optional<User> user = state_->FindUser(name);
+    if (!user) return std::nullopt;
     std::lock_guard lock(mutex_);
-    auto it = users_.find(name);
-    if (it == users_.end()) return std::nullopt;
-    return it->second;
+    for (const auto& e : events_)
+        if (e.user == name) user->analytics[e.id] = e.event;
+    return user;
 }
 
 void StoryServer::SetUser(const std::string& name, User user) {
+    std::string hash = user.password.empty() ? std::string() : HashPassword(user.password);
+    auto change = state_->Begin();
+    if (!state_->CreateUser(name, user, hash)) {
+        state_->PutUser(name, user);
+        if (!hash.empty()) state_->SetPasswordHash(name, hash);
+    }
+    change.Commit();
+}
+
+std::shared_ptr<StoryState> StoryServer::sharedState() const {
     std::lock_guard lock(mutex_);
-    users_[name] = std::move(user);
+    return state_;
+}
+
+void StoryServer::UseState(std::shared_ptr<StoryState> state) {
+    std::lock_guard lock(mutex_);
+    if (state == state_) return;
+    if (!options_.stateFile.empty())
+        throw std::runtime_error("the server keeps its state in " + options_.stateFile + " already");
+    state_ = std::move(state);
 }
 
 size_t StoryServer::tokensIssued() const {
@@ -304,7 +379,20 @@ size_t StoryServer::tokensIssued() const {
     return tokensIssued_;
 }
 
-void StoryServer::AddReport(ErrorReport report) { reports_.push_back(std::move(report)); }  // under the lock
+void StoryServer::AddReport(ErrorReport report) {  // under the lock
+    if (options_.keptReports == 0) return;
+    for (auto& [key, text] : report.fields) text = Cut(std::move(text), options_.reportFieldBytes);
+    reports_.push_back(std::move(report));
+    while (reports_.size() > options_.keptReports) reports_.pop_front();
+}
+
+void StoryServer::AddEvent(const std::string& userName, const std::string& id, const Json& event) {  // under the lock
+    if (options_.keptEvents == 0) return;
+    std::erase_if(events_, [&](const Event& e) { return e.user == userName && e.id == id; });
+    Json kept = JsonText(event).size() <= options_.eventBytes ? event : Json{{"id", id}};
+    events_.push_back({userName, id, std::move(kept)});
+    while (events_.size() > options_.keptEvents) events_.pop_front();
+}
 
 std::optional<Fault> StoryServer::TakeFaultFor(const RequestRecord& record) {
     std::lock_guard lock(mutex_);
@@ -338,8 +426,11 @@ constexpr size_t kTokensPerAccount = 16;
 }  // namespace
 
 bool StoryServer::RefuseEarly(const httplib::Request& req, httplib::Response& res) {
+    requestLogged = false;
     bool api = req.path == "/api", token = req.path == "/oauth/token";
     if (req.method != "POST" || (!api && !token)) return false;
+    // A token form is read up to its limit however it is sent (a chunked one declares no length).
+    if (token) LimitThisBody(kTokenBodyBytes);
     RequestRecord record;
     record.method = req.method;
     record.path = req.path;
@@ -351,6 +442,7 @@ bool StoryServer::RefuseEarly(const httplib::Request& req, httplib::Response& re
     record.bodySize = declared.empty() ? 0 : std::strtoull(declared.c_str(), nullptr, 10);
     if (record.bodySize > (api ? options_.limits.bodyBytes : kTokenBodyBytes)) {
         res.status = 413;
+        record.error = "a body past its limit";
     } else if (api) {
         // An API body is read only for a token this server gave.
         std::string authorization = record.Header("Authorization").value_or("");
@@ -359,6 +451,7 @@ bool StoryServer::RefuseEarly(const httplib::Request& req, httplib::Response& re
         res.status = 200;
         res.set_header("X-Status", "4");
         record.xStatus = "4";
+        record.error = "no token this server gave";
         res.set_content("", "application/x-msgpack");
     } else {
         return false;
@@ -387,7 +480,7 @@ std::optional<Fault> StoryServer::TakeFault(const RequestRecord& record) {
     return std::nullopt;
 }
 
-StoryServer::Answer StoryServer::HandleToken(const RequestRecord& record, const std::string&) {
+StoryServer::Answer StoryServer::HandleToken(RequestRecord& record) {
     Answer a;
     a.contentType = "application/json";
     std::map<std::string, std::string> form;
@@ -398,6 +491,7 @@ StoryServer::Answer StoryServer::HandleToken(const RequestRecord& record, const 
     };
     auto refuse = [&](int status, const char* error) {
         a.status = status;
+        record.error = error;
         std::string text = Json{{"error", error}}.dump();
         a.body.assign(text.begin(), text.end());
         return a;
@@ -409,17 +503,40 @@ StoryServer::Answer StoryServer::HandleToken(const RequestRecord& record, const 
     std::string name = field("username"), password = field("password");
     // The name keys the account's stored state, which is UTF-8 text.
     if (name.empty() || password.empty() || !IsUtf8(name)) return refuse(400, "invalid_request");
-    std::lock_guard lock(mutex_);
-    auto it = users_.find(name);
-    bool isNew = it == users_.end();
-    if (isNew) {
-        User u;
-        u.password = password;
-        u.identifier = name;
-        it = users_.emplace(name, std::move(u)).first;
-    } else if (it->second.password != password) {
-        return refuse(400, "invalid_grant");
+    // A name that exists signs in with its password only; a new one becomes an account with it. The slow
+    // hash runs outside the server's lock.
+    bool created = false;
+    try {
+        bool signedIn = false;
+        // Twice at most: another request may make the same account between the look and the making.
+        for (int attempt = 0; attempt < 2 && !signedIn; ++attempt) {
+            std::optional<std::string> stored = state_->PasswordHash(name);
+            if (stored && !stored->empty()) {
+                Hashing slot(*hashing_);
+                if (!VerifyPassword(password, *stored)) return refuse(400, "invalid_grant");
+                signedIn = true;
+                continue;
+            }
+            std::string hash;
+            {
+                Hashing slot(*hashing_);
+                hash = HashPassword(password);
+            }
+            if (!stored) {
+                User u;
+                u.identifier = name;
+                signedIn = created = state_->CreateUser(name, u, hash);
+            } else {
+                signedIn = state_->ClaimUser(name, hash);  // an account none has claimed: its progress came in a JSON state
+            }
+        }
+        if (!signedIn) return refuse(400, "invalid_grant");
+    } catch (const sql::Error& e) {
+        Answer unavailable = refuse(503, "temporarily_unavailable");
+        StateFailed(record, e);
+        return unavailable;
     }
+    std::lock_guard lock(mutex_);
     std::string token = RandomHex(24);
     tokens_[token] = name;
     auto& newest = tokensOf_[name];
@@ -429,7 +546,7 @@ StoryServer::Answer StoryServer::HandleToken(const RequestRecord& record, const 
         newest.pop_front();
     }
     ++tokensIssued_;
-    Json answer = {{"is_init", isNew ? "1" : "0"},
+    Json answer = {{"is_init", created ? "1" : "0"},
                    {"token_type", "Bearer"},
                    {"expires_in", "3600"},
                    {"access_token", token},
@@ -439,38 +556,64 @@ StoryServer::Answer StoryServer::HandleToken(const RequestRecord& record, const 
     return a;
 }
 
+void StoryServer::StateFailed(RequestRecord& record, const sql::Error& e) {
+    record.error = std::string("the state cannot be kept: ") + e.what();
+    std::fprintf(stderr, "storyserver: error: %s (%s %s answered as a failure)\n", record.error.c_str(),
+                 record.method.c_str(), JsonText(record.path).c_str());
+}
+
 StoryServer::Answer StoryServer::HandleApi(RequestRecord& record) {
     Answer a;
     std::lock_guard lock(mutex_);
-    auto fail = [&](const char* xStatus) {
+    auto fail = [&](const char* xStatus, std::string why = {}) {
         a.headers.emplace_back("X-Status", xStatus);
         a.body.clear();
+        record.error = std::move(why);
+        return a;
+    };
+    // A change that could not be written: nothing of the command is kept, and the answer says so.
+    auto stateFailed = [&](const sql::Error& e) {
+        fail("2");
+        a.status = 503;
+        StateFailed(record, e);
         return a;
     };
     std::string authorization = record.Header("Authorization").value_or("");
     auto token = tokens_.end();
     if (authorization.rfind("Bearer ", 0) == 0) token = tokens_.find(authorization.substr(7));
-    if (token == tokens_.end()) return fail("4");
-    record.userName = token->second;
-    User& user = users_[token->second];
+    if (token == tokens_.end()) return fail("4", "no token this server gave");
+    const std::string name = token->second;
+    record.userName = name;
 
     msgpack::object_handle handle;
     try {
         handle = msgpack::unpack(reinterpret_cast<const char*>(record.body.data()), record.body.size());
     } catch (...) {
-        return fail("2");
+        return fail("2", "the body is no MessagePack value");
     }
     const msgpack::object& request = handle.get();
-    if (request.type != msgpack::type::ARRAY) return fail("2");
+    if (request.type != msgpack::type::ARRAY) return fail("2", "the body is no list of commands");
+    if (request.via.array.size > options_.mostCommands)
+        return fail("2", "more than " + std::to_string(options_.mostCommands) + " commands");
+    std::optional<User> account;
+    try {
+        account = state_->FindUser(name);
+    } catch (const sql::Error& e) {
+        return stateFailed(e);
+    }
+    if (!account) return fail("4", "the token's account is gone");
+    User& user = *account;
 
     msgpack::sbuffer answer;
     msgpack::packer<msgpack::sbuffer> packer(answer);
     std::vector<std::pair<std::string, Bytes>> entries;
     std::optional<Bytes> wholeAnswer;
+    size_t answerSize = 0;
+    const std::string tooLong = "an answer past " + std::to_string(options_.answerBytes) + " bytes";
     for (uint32_t i = 0; i < request.via.array.size; ++i) {
         const msgpack::object& command = request.via.array.ptr[i];
         if (command.type == msgpack::type::NIL) continue;
-        if (command.type != msgpack::type::MAP) return fail("2");
+        if (command.type != msgpack::type::MAP) return fail("2", "a command that is no map");
         std::optional<std::string> code;
         for (uint32_t k = 0; k < command.via.map.size; ++k) {
             const auto& kv = command.via.map.ptr[k];
@@ -478,19 +621,41 @@ StoryServer::Answer StoryServer::HandleApi(RequestRecord& record) {
                 kv.val.type == msgpack::type::STR)
                 code = kv.val.as<std::string>();
         }
-        if (!code) return fail("2");
+        if (!code) return fail("2", "a command without its id");
         auto handler = commands_.find(*code);
         if (handler == commands_.end() || !handler->second) continue;  // a command this server does not know
         msgpack::sbuffer packed;
         msgpack::pack(packed, command);
-        CommandContext context{*this, token->second, user,
+        CommandContext context{*this, name, user,
                                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(packed.data()), packed.size()),
                                command, a.headers, wholeAnswer};
+        const User before = user;
         try {
+            // The command's change, the account's balances with it, in one transaction.
+            auto change = state_->Begin();
             auto value = handler->second(context);
-            if (value) entries.emplace_back(*code, std::move(*value));
+            if (!user.SameState(before)) state_->PutUser(name, user);
+            change.Commit();
+            if (value) {
+                answerSize += code->size() + value->size();
+                if (answerSize > options_.answerBytes) return fail("2", tooLong);
+                entries.emplace_back(*code, std::move(*value));
+            }
+        } catch (const sql::Error& e) {
+            return stateFailed(e);
+        } catch (const std::exception& e) {
+            return fail("2", *code + ": " + e.what());
         } catch (...) {
-            return fail("2");
+            return fail("2", *code + ": an unknown failure");
+        }
+    }
+    if (wholeAnswer && wholeAnswer->size() > options_.answerBytes) return fail("2", tooLong);
+    if (user.isNew) {
+        user.isNew = false;
+        try {
+            state_->PutUser(name, user);
+        } catch (const sql::Error& e) {
+            return stateFailed(e);
         }
     }
     packer.pack_map(static_cast<uint32_t>(entries.size()));
@@ -504,7 +669,6 @@ StoryServer::Answer StoryServer::HandleApi(RequestRecord& record) {
         a.body.assign(answer.data(), answer.data() + answer.size());
     a.headers.emplace(a.headers.begin(), "X-Status", "1");
     if (!options_.analyticsEnabled) a.headers.emplace_back("X-analytics", "0");
-    user.isNew = false;
     return a;
 }
 
@@ -553,7 +717,7 @@ void StoryServer::Install() {
             std::this_thread::sleep_for(std::chrono::duration<double>(fault->delaySeconds));
         Answer answer;
         if (!fault || fault->handle)
-            answer = api ? HandleApi(record) : HandleToken(record, req.body);
+            answer = api ? HandleApi(record) : HandleToken(record);
         else if (api)
             answer.headers.emplace_back("X-Status", "1");
         if (fault) {
@@ -606,10 +770,12 @@ void StoryServer::Install() {
         if (file == documents_.end()) {
             res.status = 404;
         } else {
+            // The whole document, whatever range was asked for: the server library never cuts an answer.
             res.status = 200;
             res.set_content(std::string(file->second.begin(), file->second.end()), "application/octet-stream");
         }
         record.status = res.status;
+        Log(record);
         Keep(std::move(record));
     });
 
@@ -657,18 +823,35 @@ void StoryServer::Install() {
                             {"status", r.status},
                             {"x_status", r.xStatus ? Json(*r.xStatus) : Json()}});
         }
-        res.set_content(list.dump(), "application/json");
+        res.set_content(JsonText(list), "application/json");
     });
 }
 
 void StoryServer::Log(const RequestRecord& r) {
+    requestLogged = true;
     if (options_.logFile.empty()) return;
     // Secrets stay out: the token form and the bearer token are not written.
     Json line = {{"method", r.method}, {"path", r.path}, {"status", r.status}, {"commands", r.commands},
                  {"user", r.userName}, {"bytes", r.bodySize}};
     if (r.xStatus) line["x_status"] = *r.xStatus;
+    if (!r.error.empty()) line["error"] = r.error;
     std::ofstream out(options_.logFile, std::ios::app);
-    out << line.dump() << "\n";
+    out << JsonText(line) << "\n";
+}
+
+void StoryServer::LogUnlogged(const httplib::Request& req, const httplib::Response& res) {
+    RequestRecord record;
+    record.method = req.method;
+    record.path = req.path;
+    record.remoteAddress = req.remote_addr;
+    record.bodySize = req.body.size();
+    record.status = res.status;
+    record.error = handlerFailure;
+    if (res.status >= 500)
+        std::fprintf(stderr, "storyserver: error: %s %s answered %d: %s\n", req.method.c_str(), JsonText(req.path).c_str(),
+                     res.status, handlerFailure.empty() ? "a failure of its own" : handlerFailure.c_str());
+    std::lock_guard lock(mutex_);
+    Log(record);
 }
 
 bool IsUtf8(std::string_view text) {

@@ -6,8 +6,15 @@
 // the records' text keys). It is written apart from the player's code (it packs and unpacks with
 // msgpack-cxx), so it checks the player instead of agreeing with it.
 //
-// Requests are handled on the server library's threads, one at a time under one lock. Each API command
-// has one handler, found by its code in a table: later work registers more.
+// Requests are handled on the server library's threads, one at a time under one lock (a token request's
+// slow password hash runs outside it). Each API command has one handler, found by its code in a table:
+// later work registers more. The accounts and what the story keeps of its players are a StoryState (in
+// SQLite): each command's change is one transaction, committed before the answer; a change that cannot be
+// written is answered HTTP 503 with "X-Status: 2" and logged, and undoes nothing the account had.
+//
+// What one request may cost is bounded: its commands (Options::mostCommands), the size of its answer
+// (Options::answerBytes), and what the server keeps of error reports and analytics events (the newest
+// few, cut). Answers past a limit are "X-Status: 2".
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <span>
 #include <string>
 #include <thread>
@@ -28,6 +36,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GuardedHttp.h"
+#include "StoryState.h"
 
 namespace httplib {
 class Server;
@@ -53,6 +62,7 @@ struct RequestRecord {
     std::string userName;               // whose bearer token it carried; empty when none matched
     int status = 0;                     // HTTP status answered
     std::optional<std::string> xStatus; // the "X-Status" answered
+    std::string error;                  // why it was refused or failed, for the log; empty when it was not
 
     std::optional<std::string> Header(std::string_view name) const;  // case-insensitive
     // The form fields of a token request, in the order sent (percent-decoding applied).
@@ -79,21 +89,6 @@ struct Fault {
     static Fault FromJson(const nlohmann::json& json);  // the control endpoint's form
 };
 
-// A player account, made by its first token request.
-struct User {
-    std::string password;
-    bool isNew = true;
-    int32_t point = 0;
-    int32_t ticket = 5;
-    int32_t ruby = 10;
-    int32_t lang = 1;
-    int32_t freeTicketTimeStamp = 0;
-    int32_t videoBonusTimeStamp = 0;
-    std::string email;
-    std::string identifier;
-    std::map<std::string, nlohmann::json> analytics;  // stored events by id
-};
-
 struct ErrorReport {
     std::string userName;
     std::string code;  // "011004" or "011005"
@@ -118,6 +113,8 @@ struct CommandContext {
     // The command's text parameter (a text or an integer, as decimal text); none when missing.
     std::optional<std::string> Text(std::string_view key) const;
     std::optional<int64_t> Integer(std::string_view key) const;
+    // A text parameter the state keeps ("" when missing): throws unless it is UTF-8, as a stored text must be.
+    std::string StoredText(std::string_view key) const;
 };
 
 // Returns the packed value put under the command's code in the answer map, or none for no entry.
@@ -141,6 +138,13 @@ public:
         size_t keptBodyBytes = size_t{1} << 20;
         ConnectionLimits limits;        // sizes and times of requests, connections per address
         std::string storeKey;           // the key of the store's receipt signatures; empty: no receipt holds
+        std::string stateFile;          // the accounts and progress (StoryState.h); empty: kept in memory
+        size_t mostCommands = 64;       // commands in one API request; more are refused unread
+        size_t answerBytes = size_t{32} << 20;  // an API answer past this is refused
+        size_t keptReports = 100;       // error reports kept (the newest), each field cut to reportFieldBytes
+        size_t reportFieldBytes = size_t{64} << 10;
+        size_t keptEvents = 1000;       // analytics events kept (the newest, of all accounts)
+        size_t eventBytes = size_t{4} << 10;  // an event larger than this is kept as its id alone
     };
 
     explicit StoryServer(Options options);
@@ -148,7 +152,8 @@ public:
     StoryServer(const StoryServer&) = delete;
     StoryServer& operator=(const StoryServer&) = delete;
 
-    // Binds and starts listening on a thread of its own; the port. Throws std::runtime_error when it cannot.
+    // Binds and starts listening on a thread of its own; the port. Throws std::runtime_error when it cannot
+    // ("port N is in use" for a port another program listens on: it is never shared).
     int Start();
     void Stop();
     // Blocks until Stop (the executable).
@@ -170,12 +175,22 @@ public:
     std::vector<RequestRecord> Requests(const std::string& path) const;
     void ClearRequests();
     std::vector<ErrorReport> Reports() const;
+    // An account as the state holds it (no password; its kept analytics events), and one set from outside:
+    // SetUser makes the account when there is none, and stores the hash of a password it carries.
     std::optional<User> GetUser(const std::string& name) const;
     void SetUser(const std::string& name, User user);
+    StoryState& state() const { return *state_; }
+    std::shared_ptr<StoryState> sharedState() const;
+    // Makes the accounts live in another state (a story's state file, StoryWorld.h): before any request.
+    // Throws when the server keeps a state file of its own.
+    void UseState(std::shared_ptr<StoryState> state);
     size_t tokensIssued() const;
     // The connections an address holds open now, and those refused since the start for being too many.
     int OpenConnections(const std::string& address) const { return guard_->Open(address); }
     size_t refusedConnections() const { return guard_->refused(); }
+    // Requests slow to arrive that the server holds now, and those cut since the start for being too many.
+    int slowRequests() const { return guard_->slow(); }
+    size_t cutSlowRequests() const { return guard_->cutSlow(); }
 
     // Small documents made at run time (the story's manifest), served at GET /documents/<name>; looked up by
     // exact name, so no request reaches the disk. Replaces a document of the same name.
@@ -187,8 +202,9 @@ public:
     std::optional<Fault> TakeFaultFor(const RequestRecord& record);
     void Record(const RequestRecord& record);
 
-    // The error report list and analytics of the account, for handlers.
+    // The error report list and analytics of the account, for handlers; both keep only the newest.
     void AddReport(ErrorReport report);
+    void AddEvent(const std::string& userName, const std::string& id, const nlohmann::json& event);
     bool analyticsEnabled() const { return options_.analyticsEnabled; }
     // The secret that store receipts are signed with; never logged.
     const std::string& storeKey() const { return options_.storeKey; }
@@ -198,10 +214,12 @@ private:
     void Install();
     bool RefuseEarly(const httplib::Request& req, httplib::Response& res);
     void Keep(RequestRecord record);  // under the lock
-    Answer HandleToken(const RequestRecord& record, const std::string& body);
+    Answer HandleToken(RequestRecord& record);
     Answer HandleApi(RequestRecord& record);
     std::optional<Fault> TakeFault(const RequestRecord& record);
-    void Log(const RequestRecord& record);
+    void Log(const RequestRecord& record);  // under the lock
+    void StateFailed(RequestRecord& record, const sql::Error& e);  // logs it
+    void LogUnlogged(const httplib::Request& req, const httplib::Response& res);
 
     Options options_;
     std::unique_ptr<StoryFiles> files_;
@@ -214,13 +232,18 @@ private:
     std::map<std::string, CommandHandler> commands_;
     std::vector<Fault> faults_;
     std::deque<RequestRecord> requests_;
-    std::vector<ErrorReport> reports_;
-    std::map<std::string, User> users_;
+    std::deque<ErrorReport> reports_;
+    struct Event {
+        std::string user, id;
+        nlohmann::json event;
+    };
+    std::deque<Event> events_;
+    std::shared_ptr<StoryState> state_;
+    std::unique_ptr<std::counting_semaphore<>> hashing_;  // password hashes computed at once
     std::map<std::string, Bytes> documents_;
     std::map<std::string, std::string> tokens_;  // access token -> user name
     std::map<std::string, std::deque<std::string>> tokensOf_;  // user name -> its newest tokens, oldest first
     size_t tokensIssued_ = 0;
-    uint64_t counter_ = 0;
 };
 
 // The default command handlers ("050001" user status, "011002" analytics, "011004" and "011005" reports,

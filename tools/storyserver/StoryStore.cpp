@@ -66,13 +66,6 @@ std::pair<std::string, std::string> VerifiedPurchase(const std::string& receiptT
 
 }  // namespace
 
-std::optional<std::pair<std::string, json*>> StoryWorld::FindTransaction(const std::string& transactionId) {
-    for (auto& [name, player] : players_)
-        if (auto it = player.transactions.find(transactionId); it != player.transactions.end())
-            return std::pair<std::string, json*>(name, &it->second);
-    return std::nullopt;
-}
-
 void StoryWorld::InstallStore(StoryServer& server) {
     auto self = this;
     json products = Member(settings_, "shop_products", json::array());
@@ -88,8 +81,8 @@ void StoryWorld::InstallStore(StoryServer& server) {
 
     server.RegisterCommand("060006", [self, products](CommandContext& c) -> std::optional<Bytes> {
         auto [transaction, productId] = VerifiedPurchase(c.Text("receipt").value_or(""), c.server.storeKey());
-        std::lock_guard lock(self->mutex_);
-        if (auto known = self->FindTransaction(transaction)) {
+        StoryState& state = self->State();
+        if (auto known = state.FindTransaction(transaction)) {
             // Credited once: the same player asking again gets the same answer, anybody else nothing.
             if (known->first != c.userName) throw std::invalid_argument("the receipt belongs to another player");
             return json::to_msgpack(json::array({transaction}));
@@ -101,18 +94,18 @@ void StoryWorld::InstallStore(StoryServer& server) {
         int64_t group = Member(*product, "asset_group_id", 0).get<int64_t>();
         int32_t* balance = group == 2 ? &c.user.ruby : group == 3 ? &c.user.ticket : group == 4 ? &c.user.point : nullptr;
         if (!balance) throw std::invalid_argument("the product grants no currency");
+        // Texts kept with the transaction, checked as every stored text is.
+        json record = {{"product", productId},
+                       {"currency_code", c.StoredText("currency_code")},
+                       {"price", c.StoredText("localized_price")},
+                       {"acknowledged", false}};
         *balance += Member(*product, "amount", 0).get<int32_t>() + Member(*product, "bonus", 0).get<int32_t>();
-        self->PlayerOf(c.userName).transactions[transaction] = {{"product", productId},
-                                                                {"currency_code", c.Text("currency_code").value_or("")},
-                                                                {"price", c.Text("localized_price").value_or("")},
-                                                                {"acknowledged", false}};
-        self->Persist();
+        // In the command's one transaction with the balance: a credited receipt and its currency stay together.
+        state.PutTransaction(c.userName, transaction, record);
         return json::to_msgpack(json::array({transaction}));
     });
 
     server.RegisterCommand("060008", [self](CommandContext& c) -> std::optional<Bytes> {
-        std::lock_guard lock(self->mutex_);
-        auto& transactions = self->PlayerOf(c.userName).transactions;
         for (uint32_t i = 0; c.command.type == msgpack::type::MAP && i < c.command.via.map.size; ++i) {
             const auto& kv = c.command.via.map.ptr[i];
             if (kv.key.type != msgpack::type::STR || kv.key.as<std::string>() != "transaction_ids" ||
@@ -122,22 +115,18 @@ void StoryWorld::InstallStore(StoryServer& server) {
                 const auto& id = kv.val.via.array.ptr[k];
                 if (id.type != msgpack::type::STR) continue;
                 // Only the player's own transactions; any other id changes nothing.
-                if (auto it = transactions.find(id.as<std::string>()); it != transactions.end())
-                    it->second["acknowledged"] = true;
+                self->State().Acknowledge(c.userName, id.as<std::string>());
             }
         }
-        self->Persist();
         return std::nullopt;
     });
 }
 
 std::optional<json> StoryWorld::Transaction(const std::string& user, const std::string& transactionId) const {
-    std::lock_guard lock(mutex_);
-    auto p = players_.find(user);
-    if (p == players_.end()) return std::nullopt;
-    auto it = p->second.transactions.find(transactionId);
-    if (it == p->second.transactions.end()) return std::nullopt;
-    return it->second;
+    if (!state_) return std::nullopt;
+    auto found = state_->FindTransaction(transactionId);
+    if (!found || found->first != user) return std::nullopt;
+    return found->second;
 }
 
 }  // namespace storyserver

@@ -42,13 +42,6 @@ json Get(const json& object, const char* key, json fallback = nullptr) {
     return fallback;
 }
 
-// A text the client sends that the state file keeps: refused unless it is UTF-8, which the file must be.
-std::string StoredText(const CommandContext& c, std::string_view key) {
-    std::string text = c.Text(key).value_or("");
-    if (!IsUtf8(text)) throw std::invalid_argument(std::string(key) + " is not UTF-8 text");
-    return text;
-}
-
 // The most of one product a purchase takes.
 constexpr int64_t kMostPerPurchase = 1000;
 
@@ -80,9 +73,13 @@ std::string StoryWorld::Md5Hex(const Bytes& bytes) {
     return out;
 }
 
-StoryWorld::StoryWorld(json settings, std::string stateFile)
-    : settings_(std::move(settings)), stateFile_(std::move(stateFile)) {
-    Restore();
+StoryWorld::StoryWorld(json settings, std::string stateFile) : settings_(std::move(settings)) {
+    if (!stateFile.empty()) state_ = std::make_shared<StoryState>(stateFile);
+}
+
+StoryState& StoryWorld::State() const {
+    if (!state_) throw std::logic_error("the story has no state before it is installed");
+    return *state_;
 }
 
 std::shared_ptr<StoryWorld> StoryWorld::FromFile(const std::string& settingsFile, std::string stateFile) {
@@ -125,69 +122,18 @@ void StoryWorld::BuildManifest(const StoryFiles& files) {
     manifestHash_ = Md5Hex(Bytes(manifestXml_.begin(), manifestXml_.end()));
 }
 
-StoryWorld::Player& StoryWorld::PlayerOf(const std::string& user) { return players_[user]; }
-
 std::optional<json> StoryWorld::Slot(const std::string& user, int32_t episodeId, int32_t saveSlot,
                                      int32_t language) const {
-    std::lock_guard lock(mutex_);
-    auto p = players_.find(user);
-    if (p == players_.end()) return std::nullopt;
-    for (const auto& slot : p->second.slots)
+    if (!state_) return std::nullopt;
+    for (const auto& slot : state_->Slots(user))
         if (slot["episode_id"] == episodeId && slot["save_slot"] == saveSlot && slot["language_id"] == language)
             return slot;
     return std::nullopt;
 }
 
-void StoryWorld::PutSlot(const std::string& user, json slot) {
-    std::lock_guard lock(mutex_);
-    auto& slots = PlayerOf(user).slots;
-    std::erase_if(slots, [&](const json& s) {
-        return s["drama_id"] == slot["drama_id"] && s["episode_id"] == slot["episode_id"] &&
-               s["save_slot"] == slot["save_slot"] && s["language_id"] == slot["language_id"];
-    });
-    slots.push_back(std::move(slot));
-}
+void StoryWorld::PutSlot(const std::string& user, json slot) { State().PutSlot(user, slot, kSlotsPerPlayer); }
 
-void StoryWorld::Persist() {
-    if (stateFile_.empty()) return;
-    json state = json::object();
-    for (const auto& [name, p] : players_) {
-        json nicknames = json::object();
-        for (const auto& [drama, nick] : p.nicknames) nicknames[std::to_string(drama)] = nick;
-        state[name] = {{"slots", p.slots}, {"nicknames", nicknames}, {"owned", p.owned}, {"chat", p.chat},
-                       {"transactions", p.transactions}};
-    }
-    std::string temp = stateFile_ + ".tmp";
-    {
-        // Texts are checked as they come in; one that is not UTF-8 anyway (a state file edited by hand) is
-        // written with replacement characters rather than failing every account's save.
-        std::string text = state.dump(1, ' ', false, json::error_handler_t::replace);
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) return;
-    }
-    std::rename(temp.c_str(), stateFile_.c_str());
-}
-
-void StoryWorld::Restore() {
-    if (stateFile_.empty()) return;
-    std::ifstream in(stateFile_);
-    if (!in) return;  // none yet
-    // A state file that cannot be read stops the start: going on would overwrite it at the first save.
-    json state = json::parse(in, nullptr, false);
-    if (!state.is_object()) throw std::runtime_error(stateFile_ + " holds no players' state (not a JSON object)");
-    for (const auto& [name, p] : state.items()) {
-        Player& player = players_[name];
-        for (const auto& s : Get(p, "slots", json::array())) player.slots.push_back(s);
-        json nicknames = Get(p, "nicknames", json::object()), owned = Get(p, "owned", json::object());
-        for (const auto& [drama, nick] : nicknames.items()) player.nicknames[std::stoi(drama)] = nick.get<std::string>();
-        for (const auto& [key, count] : owned.items()) player.owned[key] = count.get<int32_t>();
-        player.chat = Get(p, "chat", 0).get<int32_t>();
-        json transactions = Get(p, "transactions", json::object());
-        if (transactions.is_object())
-            for (const auto& [id, record] : transactions.items()) player.transactions[id] = record;
-    }
-}
+json StoryWorld::Players() const { return state_ ? state_->Players() : json::object(); }
 
 json StoryWorld::DramaRecord(const std::string& manifestUrl) const {
     int32_t dramaId = Get(settings_, "drama_id", 1).get<int32_t>();
@@ -215,6 +161,10 @@ json StoryWorld::DramaRecord(const std::string& manifestUrl) const {
 
 void StoryWorld::Install(StoryServer& server) {
     if (!server.files()) throw std::runtime_error("the story server has no story folder");
+    if (state_)
+        server.UseState(state_);
+    else
+        state_ = server.sharedState();
     files_ = server.files();
     BuildManifest(*files_);
     server.PutDocument("manifest.xml", Bytes(manifestXml_.begin(), manifestXml_.end()));
@@ -310,42 +260,36 @@ void StoryWorld::Install(StoryServer& server) {
                      {"chapter_id", IntOr(c, "chapter_id")}, {"command_id", IntOr(c, "command_id")},
                      {"save_slot", IntOr(c, "save_slot")},   {"point", IntOr(c, "point")},
                      {"last_played_at", "2026-01-01 00:00:00"}, {"serial", 1},
-                     {"version", "1"},                        {"data", StoredText(c, "data")}};
+                     {"version", "1"},                        {"data", c.StoredText("data")}};
+        if (slot["data"].get_ref<const std::string&>().size() > kSlotDataBytes)
+            throw std::invalid_argument("a save's data past " + std::to_string(kSlotDataBytes) + " bytes");
         self->PutSlot(c.userName, std::move(slot));
-        std::lock_guard lock(self->mutex_);
-        self->Persist();
         return std::nullopt;
     });
     server.RegisterCommand("050015", [self](CommandContext& c) -> std::optional<Bytes> {
-        std::string nick = StoredText(c, "nickname");
-        std::lock_guard lock(self->mutex_);
-        if (!nick.empty()) self->PlayerOf(c.userName).nicknames[static_cast<int32_t>(IntOr(c, "drama_id"))] = nick;
-        self->Persist();
+        std::string nick = c.StoredText("nickname");
+        if (!nick.empty()) self->State().SetNickname(c.userName, static_cast<int32_t>(IntOr(c, "drama_id")), nick);
         return std::nullopt;
     });
     server.RegisterCommand("050005", [self](CommandContext& c) -> std::optional<Bytes> {
-        std::lock_guard lock(self->mutex_);
         auto episode = c.Integer("episode_id");
         json list = json::array();
-        for (const auto& slot : self->PlayerOf(c.userName).slots)
+        for (const auto& slot : self->State().Slots(c.userName))
             if (slot["drama_id"] == IntOr(c, "drama_id") && (!episode || slot["episode_id"] == *episode))
                 list.push_back(slot);
         return Pack(list);
     });
     server.RegisterCommand("050014", [self](CommandContext& c) -> std::optional<Bytes> {
-        std::lock_guard lock(self->mutex_);
         json list = json::array();
-        for (const auto& [drama, nick] : self->PlayerOf(c.userName).nicknames)
+        for (const auto& [drama, nick] : self->State().Nicknames(c.userName))
             list.push_back({{"drama_id", drama}, {"nickname", nick}, {"version", "1"}});
         return Pack(list);
     });
     server.RegisterCommand("050006", [self](CommandContext& c) -> std::optional<Bytes> {
-        std::lock_guard lock(self->mutex_);
-        std::erase_if(self->PlayerOf(c.userName).slots, [&](const json& s) {
-            return s["drama_id"] == IntOr(c, "drama_id") && s["episode_id"] == IntOr(c, "episode_id") &&
-                   s["save_slot"] == IntOr(c, "save_slot") && s["language_id"] == c.user.lang;
-        });
-        self->Persist();
+        self->State().DeleteSlot(c.userName, {{"drama_id", IntOr(c, "drama_id")},
+                                              {"episode_id", IntOr(c, "episode_id")},
+                                              {"save_slot", IntOr(c, "save_slot")},
+                                              {"language_id", c.user.lang}});
         return std::nullopt;
     });
     for (const char* code : {"050008", "050009", "050019", "011006"})
@@ -388,9 +332,8 @@ void StoryWorld::Install(StoryServer& server) {
     server.RegisterCommand("090001", [self](CommandContext& c) -> std::optional<Bytes> {
         json replies = Get(self->settings_, "chat", json::array());
         if (replies.empty()) return std::nullopt;
-        std::lock_guard lock(self->mutex_);
-        int32_t& n = self->PlayerOf(c.userName).chat;
-        json reply = replies[static_cast<size_t>(n++) % replies.size()];
+        int32_t n = self->State().TakeChatTurn(c.userName);
+        json reply = replies[static_cast<size_t>(n) % replies.size()];
         reply["conversation_id"] = c.Text("conversation_id").value_or("");
         return Pack(reply);
     });
@@ -430,16 +373,14 @@ void StoryWorld::Install(StoryServer& server) {
         for (const auto& p : Get(self->settings_, "products", json::array())) {
             std::string key = p["product_key"];
             list.push_back({++id, key, 0, Get(p, "drama_id", 0), Get(p, "episode_id", 0), Get(p, "chapter_id", 0),
-                            Get(p, "ruby_price", 0), Get(p, "ticket_price", 0), self->PlayerOf(c.userName).owned[key]});
+                            Get(p, "ruby_price", 0), Get(p, "ticket_price", 0), self->State().Owned(c.userName, key)});
         }
         return list;
     };
-    server.RegisterCommand("080001", [self, productList](CommandContext& c) -> std::optional<Bytes> {
-        std::lock_guard lock(self->mutex_);
+    server.RegisterCommand("080001", [productList](CommandContext& c) -> std::optional<Bytes> {
         return Pack(productList(c));
     });
     server.RegisterCommand("080002", [self](CommandContext& c) -> std::optional<Bytes> {
-        std::lock_guard lock(self->mutex_);
         std::string key = c.Text("product_key").value_or("");
         // A count is a whole number of items, one by default; the prices are the server's.
         int64_t count = 1;
@@ -457,12 +398,10 @@ void StoryWorld::Install(StoryServer& server) {
                 throw std::invalid_argument("the product has no price");
             int64_t ruby = rubyPrice * count, ticket = ticketPrice * count;  // within 2^31 * 1000
             if (c.user.ruby < ruby || c.user.ticket < ticket) throw std::invalid_argument("not enough currency");
-            int32_t& owned = self->PlayerOf(c.userName).owned[key];
-            int32_t ownedAfter = Checked(int64_t{owned} + count);
+            int32_t ownedAfter = Checked(int64_t{self->State().Owned(c.userName, key)} + count);
             c.user.ruby = Checked(c.user.ruby - ruby);
             c.user.ticket = Checked(c.user.ticket - ticket);
-            owned = ownedAfter;
-            self->Persist();
+            self->State().SetOwned(c.userName, key, ownedAfter);
             return std::nullopt;
         }
         throw std::invalid_argument("no such product");

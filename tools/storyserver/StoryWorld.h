@@ -6,8 +6,9 @@
 // ("server.json"); a manifest made from the server's story folder (StoryFiles: every file an asset with
 // its MD5, served at /files/<md5>), itself served at /documents/manifest.xml; and per player the saved
 // slots (by drama, episode, slot and language), nicknames, owned products and store transactions (the shop's
-// purchases, StoryStore.cpp). State lives in memory, and
-// in a state file (written atomically) when one is given.
+// purchases, StoryStore.cpp). The players' state is the server's StoryState (in SQLite), or the world's own
+// state file when one is given: the server's accounts then live there too. A player keeps the newest
+// kSlotsPerPlayer slots, each save's data within kSlotDataBytes.
 //
 // server.json:
 //   {"drama_id": 7, "package": "com.example.story", "sex": 1, "data": "drama.dat",
@@ -28,7 +29,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,11 +42,16 @@ namespace storyserver {
 
 class StoryWorld {
 public:
+    static constexpr size_t kSlotsPerPlayer = 64;
+    static constexpr size_t kSlotDataBytes = size_t{256} << 10;
+
+    // With a state file, it is opened (and a JSON one imported) here: one that cannot be throws.
     explicit StoryWorld(nlohmann::json settings, std::string stateFile = {});
     static std::shared_ptr<StoryWorld> FromFile(const std::string& settingsFile, std::string stateFile = {});
 
     // Makes and serves the manifest of the server's story folder and registers the story's commands. The
-    // server must have a story folder (Options::storyDir) and be started.
+    // server must have a story folder (Options::storyDir) and be started; with a state file of the world's
+    // own the server keeps its accounts there (StoryServer::UseState).
     void Install(StoryServer& server);
 
     static std::string Md5Hex(const Bytes& bytes);
@@ -60,31 +65,20 @@ public:
     // A store transaction the player's receipt credited: "product", "currency_code", "price",
     // "acknowledged"; none when there is none.
     std::optional<nlohmann::json> Transaction(const std::string& user, const std::string& transactionId) const;
+    // Every player's progress, in the form the JSON state file had.
+    nlohmann::json Players() const;
 
 private:
-    struct Player {
-        std::vector<nlohmann::json> slots;
-        std::map<int32_t, std::string> nicknames;  // by drama
-        std::map<std::string, int32_t> owned;       // product key to count
-        int32_t chat = 0;                           // replies given
-        std::map<std::string, nlohmann::json> transactions;  // store transactions credited, by id
-    };
-    Player& PlayerOf(const std::string& user);
+    StoryState& State() const;
     void BuildManifest(const StoryFiles& files);
-    void Persist();
-    void Restore();
     nlohmann::json DramaRecord(const std::string& host) const;
     nlohmann::json ServedBanners(StoryServer& server) const;
     void InstallStore(StoryServer& server);
-    // Whose transaction it is, and its record; none for a transaction no player has.
-    std::optional<std::pair<std::string, nlohmann::json*>> FindTransaction(const std::string& transactionId);
 
     nlohmann::json settings_;
     const StoryFiles* files_ = nullptr;
-    std::string stateFile_;
     std::string manifestXml_, manifestHash_;
-    mutable std::mutex mutex_;  // the server's lock guards the handlers; this one the tests' peeks
-    std::map<std::string, Player> players_;
+    std::shared_ptr<StoryState> state_;
 };
 
 }  // namespace storyserver

@@ -2,6 +2,8 @@
 //   storyserver [--listen ADDR] [--port N] [--port-file F] [--tls CERT KEY] [--settings FILE] [--control]
 //               [--keep-requests N] [--log FILE] [--story DIR [--story-settings FILE] [--state FILE]]
 // --help prints the usage on stdout; a bad option prints what is wrong and the usage on stderr, and exits 2.
+// Whatever stops the start (settings, a state that cannot be opened or written, a port in use) is said on
+// stderr, with exit 1, before anything listens.
 
 #include <CLI/CLI.hpp>
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <csignal>
 #include <thread>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -46,11 +49,25 @@ std::string ParseListen(const std::string& value, storyserver::StoryServer::Opti
     return {};
 }
 
+// Where the build settings are when no --settings names them: beside the program (the build tree), in the
+// installed data folder (share/storyplayer for bin/storyserver), then config/ in the current folder.
+std::vector<std::string> SettingsPlaces() {
+    std::vector<std::string> places;
+    std::error_code ec;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        places.push_back((program.parent_path() / "build-settings.json").string());
+        places.push_back((program.parent_path() / STORYSERVER_DATA_FROM_BIN / "build-settings.json").lexically_normal().string());
+    }
+    places.push_back("config/build-settings.json");
+    return places;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     storyserver::StoryServer::Options options;
-    std::string portFile, settings = "config/build-settings.json";
+    std::string portFile, settings;
     std::string storySettings, stateFile, listen;
     std::vector<std::string> tls;
     // The request log is for loopback peers that ask for it: a server on a network keeps none.
@@ -69,8 +86,9 @@ int main(int argc, char** argv) {
     app.add_option("--port-file", portFile, "write the port to F once listening")->option_text("F");
     app.add_option("--tls", tls, "serve https with this certificate and key (PEM)")
         ->option_text("CERT KEY")->expected(2)->check(CLI::ExistingFile.description(""));
-    app.add_option("--settings", settings, "the build settings (client secret, store receipt key);\n"
-                                           "default config/build-settings.json")
+    app.add_option("--settings", settings, "the build settings (client secret, store receipt key); default\n"
+                                           "build-settings.json beside the program, in its installed\n"
+                                           "share/storyplayer, or config/build-settings.json")
         ->option_text("FILE");
     app.add_flag("--control", options.control, "accept fault scripts and log queries on /control from loopback peers");
     app.add_option("--keep-requests", keptRequests, "keep the newest N requests in memory for /control/requests,\n"
@@ -83,7 +101,9 @@ int main(int argc, char** argv) {
                                                       "the server also answers the story's login, progress and\n"
                                                       "shop commands")
         ->option_text("FILE")->needs(story);
-    app.add_option("--state", stateFile, "keep the players' saved progress in FILE")->option_text("FILE");
+    app.add_option("--state", stateFile, "keep the accounts and the players' progress in FILE (SQLite;\n"
+                                         "a JSON state of an older server is imported once)")
+        ->option_text("FILE");
     try {
         app.parse(argc, argv);
         if (!listen.empty())
@@ -102,7 +122,25 @@ int main(int argc, char** argv) {
         options.keyFile = tls[1];
     }
     options.keptRequests = keptRequests >= 0 ? static_cast<size_t>(keptRequests) : options.control ? 1000 : 0;
+    options.stateFile = stateFile;
+    // A file that may grow no further fails its write, as a full disk does, rather than ending the server.
+    std::signal(SIGXFSZ, SIG_IGN);
 
+    if (settings.empty()) {
+        std::string looked;
+        for (const auto& place : SettingsPlaces()) {
+            if (std::filesystem::is_regular_file(place)) {
+                settings = place;
+                break;
+            }
+            looked += (looked.empty() ? "" : ", ") + place;
+        }
+        if (settings.empty()) {
+            std::fprintf(stderr, "storyserver: no build settings (none of %s); name them with --settings\n",
+                         looked.c_str());
+            return 1;
+        }
+    }
     std::ifstream in(settings);
     if (!in) {
         std::fprintf(stderr, "storyserver: cannot read the settings %s\n", settings.c_str());
@@ -137,13 +175,26 @@ int main(int argc, char** argv) {
         }
         if (!storySettings.empty()) {
             if (!server.files()) throw std::runtime_error("--story-settings needs --story");
-            world = storyserver::StoryWorld::FromFile(storySettings, stateFile);
+            world = storyserver::StoryWorld::FromFile(storySettings);
             world->Install(server);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "storyserver: %s\n", e.what());
         return 1;
     }
+    if (const std::string& backup = server.state().importedBackup(); !backup.empty())
+        std::fprintf(stderr, "storyserver: imported the JSON state %s into a state database; the JSON is kept as %s\n",
+                     stateFile.c_str(), backup.c_str());
+    std::fprintf(stderr, "storyserver: listening on %s\n", server.Url("/").c_str());
+    if (server.files())
+        std::fprintf(stderr, "storyserver: serving %zu files of %s\n", server.files()->files().size(),
+                     options.storyDir.c_str());
+    if (!world)
+        std::fprintf(stderr, "storyserver: no story's settings (--story DIR with its server.json): it answers sign-ins "
+                             "and account commands only, so a player finds no languages and stops at its start\n");
+    // Ready once the port file is there: all of the start is said, and a stop is a clean one.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     if (!portFile.empty()) {
         std::string temp = portFile + ".tmp";
         {
@@ -152,12 +203,6 @@ int main(int argc, char** argv) {
         }
         std::rename(temp.c_str(), portFile.c_str());  // readers never see half a number
     }
-    std::fprintf(stderr, "storyserver: listening on %s\n", server.Url("/").c_str());
-    if (server.files())
-        std::fprintf(stderr, "storyserver: serving %zu files of %s\n", server.files()->files().size(),
-                     options.storyDir.c_str());
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
     return 0;
