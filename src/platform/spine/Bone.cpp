@@ -118,11 +118,13 @@ void Bone::UpdateAppliedTransform() {
     }
     const Bone& p = *parent_;
     // The origin in the parent's space, whatever the inherit mode.
+    // A flattened parent maps many places to one: the applied pose it cannot tell apart stays as it is.
     const float pdet = p.a * p.d - p.b * p.c;
-    const float pid = std::fabs(pdet) > 1e-12f ? 1 / pdet : 0.0f;
-    const float dx = worldX - p.worldX, dy = worldY - p.worldY;
-    ax = (dx * p.d - dy * p.b) * pid;
-    ay = (dy * p.a - dx * p.c) * pid;
+    if (std::fabs(pdet) > 1e-12f) {
+        const float dx = worldX - p.worldX, dy = worldY - p.worldY;
+        ax = (dx * p.d - dy * p.b) / pdet;
+        ay = (dy * p.a - dx * p.c) / pdet;
+    }
 
     // The applied rotation inside a no-scale basis is the one whose basis x axis is the world x axis's
     // direction; for the other modes the basis does not depend on it.
@@ -134,7 +136,8 @@ void Bone::UpdateAppliedTransform() {
     }
     const Basis basis = ParentBasis(inside);
     const float bdet = basis.pa * basis.pd - basis.pb * basis.pc;
-    const float bid = std::fabs(bdet) > 1e-12f ? 1 / bdet : 0.0f;
+    if (std::fabs(bdet) <= 1e-12f) return;
+    const float bid = 1 / bdet;
     // The bone's own axes: the basis undone.
     const float la = (basis.pd * a - basis.pb * c) * bid, lb = (basis.pd * b - basis.pb * d) * bid;
     const float lc = (basis.pa * c - basis.pc * a) * bid, ld = (basis.pa * d - basis.pc * b) * bid;

@@ -1,0 +1,231 @@
+// Constraints by what they mean: where the bones end up, worked out by hand from the geometry, and the
+// order the skeleton updates in.
+
+#include "platform/spine/SpineTestSupport.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/services/Log.h"
+#include "platform/spine/SpineError.h"
+
+namespace {
+
+using namespace spinetest;
+
+constexpr double kPi = std::numbers::pi;
+
+class SpineConstraints : public ::testing::Test {
+protected:
+    void SetUp() override { platform::Log::SetQuiet(true); }
+    void TearDown() override { platform::Log::SetQuiet(false); }
+};
+
+// Skeleton data from a fixture, changed by `edit` first; no atlas (these skeletons draw nothing).
+std::shared_ptr<sp::SkeletonData> Data(const std::string& fixture, const std::function<void(Json&)>& edit = {}) {
+    Json j = Json::parse(testsupport::ReadFile(Fixture(fixture)));
+    if (edit) edit(j);
+    return sp::SkeletonJson({}).ReadSkeletonData(j.dump(), fixture);
+}
+
+struct Point {
+    double x, y;
+};
+Point Origin(const sp::Bone& b) { return {b.worldX, b.worldY}; }
+// Where a bone ends: its length along its x axis.
+Point Tip(const sp::Bone& b) { return {b.worldX + b.a * b.data().length, b.worldY + b.c * b.data().length}; }
+double Distance(Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y); }
+double Degrees(double radians) { return radians * 180 / kPi; }
+double WorldAngle(const sp::Bone& b) { return Degrees(std::atan2(b.c, b.a)); }
+double Wrap(double degrees) { return degrees - 360 * std::round(degrees / 360); }
+
+// ---- update order ------------------------------------------------------------------------------------------
+
+// A constraint comes after what it reads and the bones it moves; the bones under a constrained bone come
+// again after it; skin constraints take part only with their skin; a cycle between constraints ends.
+TEST_F(SpineConstraints, TheUpdateOrderFollowsTheConstraintsAndTheSkin) {
+    auto data = sp::SkeletonJson({}).ReadSkeletonData(R"({"skeleton": {"spine": "4.2.1"},
+      "bones": [{"name": "root"}, {"name": "a", "parent": "root"}, {"name": "b", "parent": "a"}, {"name": "c", "parent": "b"},
+                {"name": "t", "parent": "root"}, {"name": "extra", "parent": "root", "skin": true}],
+      "ik": [{"name": "reach", "order": 2, "bones": ["b"], "target": "t"},
+             {"name": "worn", "order": 3, "skin": true, "bones": ["c"], "target": "extra"}],
+      "transform": [{"name": "carry", "order": 1, "bones": ["t"], "target": "a"}],
+      "skins": [{"name": "default"}, {"name": "gear", "bones": ["extra"], "ik": ["worn"]}]})");
+    sp::Skeleton skeleton(data);
+    EXPECT_EQ(skeleton.UpdateOrder(), (std::vector<std::string>{"bone root", "bone a", "bone t", "transform carry", "bone b",
+                                                                 "ik reach", "bone c"}));
+    skeleton.SetSkin("gear");
+    EXPECT_EQ(skeleton.UpdateOrder(), (std::vector<std::string>{"bone root", "bone a", "bone t", "transform carry", "bone b",
+                                                                 "ik reach", "bone extra", "bone c", "ik worn"}));
+
+    // Each moves the other's target: both still run once.
+    auto cycle = sp::SkeletonJson({}).ReadSkeletonData(R"({"skeleton": {"spine": "4.2.1"},
+      "bones": [{"name": "root"}, {"name": "p", "parent": "root", "length": 5}, {"name": "q", "parent": "root", "x": 9}],
+      "ik": [{"name": "one", "bones": ["p"], "target": "q"}],
+      "transform": [{"name": "two", "order": 1, "bones": ["q"], "target": "p", "mixRotate": 0}]})");
+    sp::Skeleton looped(cycle);
+    EXPECT_EQ(looped.UpdateOrder(), (std::vector<std::string>{"bone root", "bone q", "bone p", "ik one", "transform two"}));
+    looped.UpdateWorldTransform();
+    EXPECT_NEAR(looped.FindBone("q")->worldX, 0, 1e-4) << "q taken to p's origin after p turned to it";
+}
+
+// What an earlier constraint does is what a later one sees: the leg reaches the foot where the transform
+// constraint put it, not where its own bones would have it.
+TEST_F(SpineConstraints, ALaterConstraintSeesWhatAnEarlierOneDid) {
+    auto data = Data("ik.json", [](Json& j) {
+        j["bones"].push_back({{"name", "mark"}, {"parent", "root"}, {"x", 20}, {"y", 40}});
+        j["transform"] = Json::parse(R"([{"name": "place", "order": -1, "bones": ["foot"], "target": "mark", "mixRotate": 0}])");
+    });
+    sp::Skeleton skeleton(data);
+    skeleton.UpdateWorldTransform();
+    EXPECT_NEAR(Tip(*skeleton.FindBone("shin")).x, 20, 1e-3);
+    EXPECT_NEAR(Tip(*skeleton.FindBone("shin")).y, 40, 1e-3);
+}
+
+// The applied pose read back from a world transform gives that world transform again, in every inherit
+// mode, mirrored and flattened parents too; and the rotation that points a bone's x axis a given way does.
+TEST_F(SpineConstraints, AppliedPosesRoundTripInEveryInheritMode) {
+    auto data = LoadData("inherit.json", "shapes.atlas");
+    sp::Skeleton skeleton(data);
+    skeleton.UpdateWorldTransform();
+    for (sp::Bone& b : skeleton.bones()) {
+        const float world[6] = {b.a, b.b, b.c, b.d, b.worldX, b.worldY};
+        b.UpdateAppliedTransform();
+        b.UpdateWorldTransformFromApplied();
+        const float again[6] = {b.a, b.b, b.c, b.d, b.worldX, b.worldY};
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(again[k], world[k], 1e-4) << b.data().name << " value " << k;
+    }
+    for (sp::Bone& b : skeleton.bones()) {
+        // A flattened axis, its own or its parent's, points only one way.
+        const sp::Bone* p = b.parent();
+        if (b.WorldScaleX() < 0.001f || (p && std::fabs(p->a * p->d - p->b * p->c) < 0.001f)) continue;
+        for (float want : {-170.0f, -35.0f, 0.0f, 80.0f, 135.0f}) {
+            b.UpdateWorldTransformWith(b.ax, b.ay, b.AppliedRotationFor(want), b.ascaleX, b.ascaleY, b.ashearX, b.ashearY);
+            EXPECT_NEAR(Wrap(WorldAngle(b) - want), 0, 1e-3) << b.data().name << " to " << want;
+        }
+    }
+}
+
+// ---- IK -----------------------------------------------------------------------------------------------------
+
+// The leg (hip at (0, 100), thigh 50, shin 40) reaching the foot: where its tip and knee are for each
+// setting, worked out with the law of cosines.
+TEST_F(SpineConstraints, TwoBoneIkReachesBendsStretchesAndSoftens) {
+    const Point hip{0, 100};
+    const struct {
+        const char* name;
+        Point foot;
+        bool bendPositive, stretch;
+        float softness;
+        double tipFromHip;  // how far from the hip the tip ends, on the line to the foot
+        double thighScale;
+    } cases[] = {
+        {"reachable, bending positive", {30, 30}, true, false, 0, std::hypot(30, 70), 1},
+        {"reachable, bending negative", {30, 30}, false, false, 0, std::hypot(30, 70), 1},
+        {"out of reach: straight at it", {0, -20}, true, false, 0, 90, 1},
+        {"out of reach, stretched to it", {0, -20}, true, true, 0, 120, 120.0 / 90},
+        {"short of the soft zone", {0, 30}, true, false, 10, 70, 1},
+        // 5 into the last 10 of reach: 80 + 5 − 5²/40.
+        {"in the soft zone", {0, 15}, true, false, 10, 84.375, 1},
+        {"at reach + softness: just straight", {0, 0}, true, false, 10, 90, 1},
+    };
+    for (const auto& c : cases) {
+        auto data = Data("ik.json", [&](Json& j) {
+            j["bones"][4]["x"] = c.foot.x, j["bones"][4]["y"] = c.foot.y;
+            j["ik"][0]["bendPositive"] = c.bendPositive;
+            j["ik"][0]["stretch"] = c.stretch;
+            j["ik"][0]["softness"] = c.softness;
+        });
+        sp::Skeleton skeleton(data);
+        skeleton.UpdateWorldTransform();
+        const sp::Bone& thigh = *skeleton.FindBone("thigh");
+        const sp::Bone& shin = *skeleton.FindBone("shin");
+        const Point tip = Tip(shin), knee = Origin(shin);
+        const double d = Distance(hip, c.foot);
+        const Point expected{hip.x + (c.foot.x - hip.x) / d * c.tipFromHip, hip.y + (c.foot.y - hip.y) / d * c.tipFromHip};
+        EXPECT_NEAR(tip.x, expected.x, 1e-3) << c.name;
+        EXPECT_NEAR(tip.y, expected.y, 1e-3) << c.name;
+        EXPECT_NEAR(Distance(hip, knee), 50 * c.thighScale, 1e-3) << c.name;
+        EXPECT_NEAR(thigh.ascaleX, c.thighScale, 1e-4) << c.name;
+        if (c.tipFromHip < 89.99) {
+            // A positive bend turns the shin counter-clockwise from the thigh, which puts the knee on the
+            // right of the line from hip to foot (seen along it).
+            const double side = (c.foot.x - hip.x) * (knee.y - hip.y) - (c.foot.y - hip.y) * (knee.x - hip.x);
+            EXPECT_EQ(side < 0, c.bendPositive) << c.name;
+            EXPECT_EQ(shin.arotation > 0, c.bendPositive) << c.name;
+        }
+    }
+}
+
+// The mix blends each bone's own rotation toward the solved one: at 0.5 both are halfway; at 0 the pose
+// is untouched.
+TEST_F(SpineConstraints, IkMixBlendsEachBonesRotation) {
+    auto solved = [](float mix) {
+        auto data = Data("ik.json", [&](Json& j) { j["ik"][0]["mix"] = mix; });
+        auto skeleton = std::make_unique<sp::Skeleton>(data);
+        skeleton->UpdateWorldTransform();
+        return std::pair{skeleton->FindBone("thigh")->arotation, skeleton->FindBone("shin")->arotation};
+    };
+    const auto [thighFk, shinFk] = solved(0);
+    EXPECT_FLOAT_EQ(thighFk, -90);
+    EXPECT_FLOAT_EQ(shinFk, 0);
+    const auto [thighIk, shinIk] = solved(1);
+    const auto [thighHalf, shinHalf] = solved(0.5f);
+    EXPECT_NEAR(thighHalf, (thighFk + thighIk) / 2, 1e-3);
+    EXPECT_NEAR(shinHalf, (shinFk + shinIk) / 2, 1e-3);
+}
+
+// One bone points its x axis at the target; compress and stretch scale it to reach (uniform: both axes).
+TEST_F(SpineConstraints, OneBoneIkPointsCompressesAndStretches) {
+    const Point shoulder{-100, 0};
+    const struct {
+        Point aim;
+        bool compress, stretch, uniform;
+        double scaleX, scaleY;
+    } cases[] = {
+        {{-60, 30}, false, false, false, 1, 1},                 // 50 away: no scale asked for
+        {{-60, 30}, false, true, false, 50.0 / 20, 1},          // stretched to 50
+        {{-60, 30}, true, false, false, 1, 1},                  // too far to compress
+        {{-90, 0}, true, false, true, 10.0 / 20, 10.0 / 20},    // 10 away: compressed, both axes
+        {{-90, 0}, false, true, false, 1, 1},                   // too near to stretch
+    };
+    for (const auto& c : cases) {
+        auto data = Data("ik.json", [&](Json& j) {
+            j["bones"][7]["x"] = c.aim.x, j["bones"][7]["y"] = c.aim.y;
+            j["ik"][1]["compress"] = c.compress, j["ik"][1]["stretch"] = c.stretch, j["ik"][1]["uniform"] = c.uniform;
+        });
+        sp::Skeleton skeleton(data);
+        skeleton.UpdateWorldTransform();
+        const sp::Bone& arm = *skeleton.FindBone("arm");
+        EXPECT_NEAR(WorldAngle(arm), Degrees(std::atan2(c.aim.y - shoulder.y, c.aim.x - shoulder.x)), 1e-3);
+        EXPECT_NEAR(arm.ascaleX, c.scaleX, 1e-4);
+        EXPECT_NEAR(arm.ascaleY, c.scaleY, 1e-4);
+        if (c.scaleX != 1) {
+            EXPECT_NEAR(Tip(arm).x, c.aim.x, 1e-3) << "the tip reaches the target";
+            EXPECT_NEAR(Tip(arm).y, c.aim.y, 1e-3);
+        }
+    }
+}
+
+// The ik timeline keys the mix along its curve and switches the bend direction at its key. The mix's
+// Bezier from 0 to 1 with handles (0.1, 0.5) and (0.2, 1) passes, at half its parameter, time
+// 0.375·0.1 + 0.375·0.2 + 0.125 = 0.2375 at value 0.375·0.5 + 0.375 + 0.125 = 0.6875.
+TEST_F(SpineConstraints, IkTimelinesKeyTheMixAndTheBend) {
+    auto data = Data("ik.json");
+    sp::Skeleton skeleton(data);
+    sp::AnimationState state(data);
+    state.SetAnimation(0, "lift", false);
+    const sp::IkConstraint& leg = *skeleton.FindIkConstraint("leg");
+    state.Update(0.2375f);
+    state.Apply(skeleton);
+    EXPECT_NEAR(leg.mix, 0.6875f, 1e-4);
+    EXPECT_EQ(leg.bendDirection, 1);
+    state.Update(0.8f);
+    state.Apply(skeleton);
+    EXPECT_FLOAT_EQ(leg.mix, 1);
+    EXPECT_EQ(leg.bendDirection, -1);
+    skeleton.SetToSetupPose();
+    EXPECT_EQ(leg.bendDirection, 1) << "back to the setup's bend";
+}
+
+}  // namespace
