@@ -228,4 +228,78 @@ TEST_F(SpineConstraints, IkTimelinesKeyTheMixAndTheBend) {
     EXPECT_EQ(leg.bendDirection, 1) << "back to the setup's bend";
 }
 
+// ---- transform constraints ---------------------------------------------------------------------------------
+
+// The target (at (40, 10), turned 30°, scaled 2 by 1.5, y sheared 10°) with offsets (15°, (6, −4), +0.5,
+// +0.25, 5°). World: the follower (at (−20, 5), turned −10°) goes toward the target's world transform plus
+// the offsets (absolute) or adds it to its own (relative). Local: the same with the applied local values,
+// on a bone whose parent is turned 90°, so local and world differ.
+TEST_F(SpineConstraints, TransformConstraintsInWorldAndLocalAbsoluteAndRelative) {
+    const double r30 = 30 * kPi / 180, r130 = 130 * kPi / 180;
+    // The target's point at the offset: its origin plus 6 along its x axis and −4 along its y axis.
+    const Point offsetPoint{40 + 6 * 2 * std::cos(r30) - 4 * 1.5 * std::cos(r130), 10 + 6 * 2 * std::sin(r30) - 4 * 1.5 * std::sin(r130)};
+    for (bool local : {false, true})
+        for (bool relative : {false, true})
+            for (float mix : {1.0f, 0.5f}) {
+                SCOPED_TRACE(std::string(local ? "local" : "world") + (relative ? " relative" : " absolute") + " mix " + std::to_string(mix));
+                auto data = Data("transform.json", [&](Json& j) {
+                    Json& c = j["transform"][0];
+                    c["local"] = local, c["relative"] = relative;
+                    for (const char* m : {"mixRotate", "mixX", "mixScaleX", "mixShearY"}) c[m] = mix;
+                    if (local) c["bones"] = {"held"};
+                });
+                sp::Skeleton skeleton(data);
+                skeleton.UpdateWorldTransform();
+                const double m = mix;
+                if (local) {
+                    // The held bone's own (x 5, 20°, scale 1 by 0.5, no shear) against the target's local values.
+                    const sp::Bone& b = *skeleton.FindBone("held");
+                    const double x = relative ? 5 + 46 * m : 5 + (46 - 5) * m;
+                    const double y = relative ? 0 + 6 * m : 0 + 6 * m;
+                    const double rotation = relative ? 20 + 45 * m : 20 + (45 - 20) * m;
+                    const double sx = relative ? 1 * ((2 - 1 + 0.5) * m + 1) : 1 + (2.5 - 1) * m;
+                    const double sy = relative ? 0.5 * ((1.5 - 1 + 0.25) * m + 1) : 0.5 + (1.75 - 0.5) * m;
+                    EXPECT_NEAR(b.ax, x, 1e-4);
+                    EXPECT_NEAR(b.ay, y, 1e-4);
+                    EXPECT_NEAR(b.arotation, rotation, 1e-3);
+                    EXPECT_NEAR(b.ascaleX, sx, 1e-4);
+                    EXPECT_NEAR(b.ascaleY, sy, 1e-4);
+                    EXPECT_NEAR(b.ashearY, 15 * m, 1e-3);
+                    // And the world follows from them: the parent at (100, 0) turned 90° maps (x, y) to (100 − y, x).
+                    EXPECT_NEAR(b.worldX, 100 - y, 1e-3);
+                    EXPECT_NEAR(b.worldY, x, 1e-3);
+                    continue;
+                }
+                const sp::Bone& b = *skeleton.FindBone("follower");
+                const Point origin = relative ? Point{-20 + offsetPoint.x * m, 5 + offsetPoint.y * m}
+                                              : Point{-20 + (offsetPoint.x + 20) * m, 5 + (offsetPoint.y - 5) * m};
+                const double rotation = relative ? -10 + 45 * m : -10 + (45 + 10) * m;
+                const double sx = relative ? (2 - 1 + 0.5) * m + 1 : 1 + (2.5 - 1) * m;
+                const double sy = relative ? (1.5 - 1 + 0.25) * m + 1 : 1 + (1.75 - 1) * m;
+                // The angle from the x axis to the y axis: 90° without shear, the target's 100° + 5°.
+                const double between = relative ? 90 + 15 * m : 90 + (105 - 90) * m;
+                EXPECT_NEAR(b.worldX, origin.x, 1e-3);
+                EXPECT_NEAR(b.worldY, origin.y, 1e-3);
+                EXPECT_NEAR(Wrap(WorldAngle(b) - rotation), 0, 1e-3);
+                EXPECT_NEAR(std::hypot(b.a, b.c), sx, 1e-4);
+                EXPECT_NEAR(std::hypot(b.b, b.d), sy, 1e-4);
+                EXPECT_NEAR(Wrap(Degrees(std::atan2(b.d, b.b)) - WorldAngle(b) - between), 0, 1e-3);
+            }
+}
+
+// The transform timeline keys the six mixes, mixY following mixX and mixScaleY mixScaleX where a key
+// leaves them out.
+TEST_F(SpineConstraints, TransformTimelinesKeyTheSixMixes) {
+    auto data = Data("transform.json");
+    sp::Skeleton skeleton(data);
+    sp::AnimationState state(data);
+    state.SetAnimation(0, "fade", false);
+    state.Update(0.5f);
+    state.Apply(skeleton);
+    const sp::TransformConstraint& c = *skeleton.FindTransformConstraint("copy");
+    const float expected[6] = {0.1f, 0.2f, 0.7f, 0.3f, 0.8f, 0.4f};  // halfway from the first key to the second
+    const float got[6] = {c.mixRotate, c.mixX, c.mixY, c.mixScaleX, c.mixScaleY, c.mixShearY};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], expected[i], 1e-5) << i;
+}
+
 }  // namespace
