@@ -302,4 +302,117 @@ TEST_F(SpineConstraints, TransformTimelinesKeyTheSixMixes) {
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], expected[i], 1e-5) << i;
 }
 
+// ---- path constraints --------------------------------------------------------------------------------------
+
+// Three bones of length 20 on a closed square path (corners (0, 0), (100, 0), (100, 100), (0, 100), in that
+// order; 400 round), at the position and spacing asked, turned as asked.
+TEST_F(SpineConstraints, BonesGoAlongThePathAtTheSpacingAsked) {
+    const struct {
+        const char* name;
+        const char *positionMode, *spacingMode, *rotateMode;
+        float position, spacing, offset;
+        bool closed;
+        Point places[3];
+        double rotations[3];
+        double scales[3];
+    } cases[] = {
+        {"fixed spacing along a side", "fixed", "fixed", "tangent", 10, 30, 0, true, {{10, 0}, {40, 0}, {70, 0}}, {0, 0, 0}, {1, 1, 1}},
+        {"round a corner, to the tangent", "fixed", "fixed", "tangent", 90, 30, 0, true, {{90, 0}, {100, 20}, {100, 50}}, {0, 90, 90}, {1, 1, 1}},
+        {"before the start of a closed path", "fixed", "fixed", "tangent", -10, 30, 0, true, {{0, 10}, {20, 0}, {50, 0}}, {-90, 0, 0}, {1, 1, 1}},
+        {"a part of the length", "percent", "fixed", "tangent", 0.55f, 30, 0, true, {{80, 100}, {50, 100}, {20, 100}}, {180, 180, 180}, {1, 1, 1}},
+        {"the bones' length plus the spacing", "fixed", "length", "tangent", 10, 5, 0, true, {{10, 0}, {35, 0}, {60, 0}}, {0, 0, 0}, {1, 1, 1}},
+        {"spacing a part of the length", "fixed", "percent", "tangent", 10, 0.05f, 0, true, {{10, 0}, {30, 0}, {50, 0}}, {0, 0, 0}, {1, 1, 1}},
+        {"spacing shared by the bones' lengths", "fixed", "proportional", "tangent", 10, 0.15f, 0, true, {{10, 0}, {30, 0}, {50, 0}}, {0, 0, 0}, {1, 1, 1}},
+        {"chained round a corner", "fixed", "fixed", "chain", 90, 30, 0, true, {{90, 0}, {100, 20}, {100, 50}}, {Degrees(std::atan2(20, 10)), 90, 90}, {1, 1, 1}},
+        {"chained and scaled to reach", "fixed", "fixed", "chainScale", 90, 30, 0, true, {{90, 0}, {100, 20}, {100, 50}},
+         {Degrees(std::atan2(20, 10)), 90, 90}, {std::hypot(10, 20) / 20, 1.5, 1.5}},
+        {"with an offset rotation", "fixed", "fixed", "tangent", 10, 30, 15, true, {{10, 0}, {40, 0}, {70, 0}}, {15, 15, 15}, {1, 1, 1}},
+        // Open, the square ends at (0, 100) heading left and runs on straight.
+        {"past the end of an open path", "fixed", "fixed", "tangent", 310, 30, 0, false, {{-10, 100}, {-40, 100}, {-70, 100}}, {180, 180, 180}, {1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        auto data = Data("path.json", [&](Json& j) {
+            Json& p = j["path"][0];
+            p["positionMode"] = c.positionMode, p["spacingMode"] = c.spacingMode, p["rotateMode"] = c.rotateMode;
+            p["position"] = c.position, p["spacing"] = c.spacing, p["rotation"] = c.offset;
+            j["skins"][0]["attachments"]["square"]["square"]["closed"] = c.closed;
+        });
+        sp::Skeleton skeleton(data);
+        skeleton.UpdateWorldTransform();
+        for (int i = 0; i < 3; ++i) {
+            const sp::Bone& b = *skeleton.FindBone("b" + std::to_string(i));
+            EXPECT_NEAR(b.worldX, c.places[i].x, 1e-3) << c.name << " bone " << i;
+            EXPECT_NEAR(b.worldY, c.places[i].y, 1e-3) << c.name << " bone " << i;
+            EXPECT_NEAR(Wrap(WorldAngle(b) - c.rotations[i]), 0, 1e-3) << c.name << " bone " << i;
+            EXPECT_NEAR(b.WorldScaleX(), c.scales[i], 1e-4) << c.name << " bone " << i;
+        }
+    }
+}
+
+// Without constant speed a distance picks the curve's parameter in proportion to its setup length: on the
+// hump (0, 0), handles (0, 100) and (100, 100), to (100, 0), said to be 200 long, 50 along is the point at
+// t = 0.25, (15.625, 56.25), heading along the derivative (112.5, 150); 80 along is t = 0.4, (35.2, 72).
+TEST_F(SpineConstraints, WithoutConstantSpeedDistancesAreCurveParameters) {
+    for (const char* mode : {"fixed", "percent"}) {
+        auto data = Data("path.json", [&](Json& j) {
+            j["path"][0]["target"] = "hump";
+            j["path"][0]["positionMode"] = mode;
+            j["path"][0]["position"] = mode[0] == 'f' ? 50.0f : 0.25f;
+        });
+        sp::Skeleton skeleton(data);
+        skeleton.UpdateWorldTransform();
+        const sp::Bone& b0 = *skeleton.FindBone("b0");
+        EXPECT_NEAR(b0.worldX, 15.625, 1e-3) << mode;
+        EXPECT_NEAR(b0.worldY, 56.25, 1e-3) << mode;
+        EXPECT_NEAR(WorldAngle(b0), Degrees(std::atan2(150, 112.5)), 1e-3) << mode;
+        EXPECT_NEAR(skeleton.FindBone("b1")->worldX, 35.2, 1e-3) << mode;
+        EXPECT_NEAR(skeleton.FindBone("b1")->worldY, 72, 1e-3) << mode;
+    }
+}
+
+// A path weighted to a bone goes where the bone takes it, the bone updated first though listed last; the
+// mixes move the bones part way (each from where its parent's turn left it).
+TEST_F(SpineConstraints, WeightedPathsAndMixes) {
+    auto carried = Data("path.json", [](Json& j) {
+        j["path"][0]["target"] = "carried";
+        j["bones"][4]["rotation"] = 90;
+        j["bones"][4]["y"] = 5;
+    });
+    sp::Skeleton skeleton(carried);
+    skeleton.UpdateWorldTransform();
+    const Point along[3] = {{0, 15}, {0, 45}, {0, 75}};
+    for (int i = 0; i < 3; ++i) {
+        const sp::Bone& b = *skeleton.FindBone("b" + std::to_string(i));
+        EXPECT_NEAR(b.worldX, along[i].x, 1e-3) << i;
+        EXPECT_NEAR(b.worldY, along[i].y, 1e-3) << i;
+        EXPECT_NEAR(WorldAngle(b), 90, 1e-3) << i;
+    }
+
+    auto half = Data("path.json", [](Json& j) { j["path"][0]["mixX"] = 0.5, j["path"][0]["mixRotate"] = 0; });
+    sp::Skeleton mixed(half);
+    mixed.UpdateWorldTransform();
+    const double x[3] = {5, 30, 55};  // halfway from 0, 20 and 40 to 10, 40 and 70
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(mixed.FindBone("b" + std::to_string(i))->worldX, x[i], 1e-3) << i;
+}
+
+// The position, spacing and mix keys of a path constraint (mixY following mixX).
+TEST_F(SpineConstraints, PathTimelinesKeyPositionSpacingAndMixes) {
+    auto data = Data("path.json");
+    sp::Skeleton skeleton(data);
+    sp::AnimationState state(data);
+    state.SetAnimation(0, "slide", false);
+    const sp::PathConstraint& ring = *skeleton.FindPathConstraint("ring");
+    state.Update(0.25f);
+    state.Apply(skeleton);
+    EXPECT_NEAR(ring.position, 35, 1e-4);
+    EXPECT_FLOAT_EQ(ring.spacing, 30) << "stepped";
+    EXPECT_FLOAT_EQ(ring.mixX, 0.5f);
+    EXPECT_FLOAT_EQ(ring.mixY, 0.5f);
+    state.Update(0.25f);
+    state.Apply(skeleton);
+    EXPECT_FLOAT_EQ(ring.spacing, 40);
+    skeleton.UpdateWorldTransform();
+    EXPECT_NEAR(skeleton.FindBone("b0")->worldX, 30, 1e-3) << "halfway from 0 to 60";
+}
+
 }  // namespace
