@@ -608,8 +608,14 @@ void PhysicsConstraintTimeline::Apply(Skeleton& skeleton, float time, float alph
         if (!c.active) continue;
         const PhysicsValue v = PhysicsValueOf(type_, c);
         if (constraint_ >= 0 ? static_cast<int>(i) != constraint_ : !v.global) continue;
-        if (time < times_[0]) BlendBeforeFirst(*v.now, v.setup, alpha, blend);
-        else BlendValue(*v.now, v.setup, CurveValue(time, 0), alpha, blend);
+        if (time < times_[0]) {
+            BlendBeforeFirst(*v.now, v.setup, alpha, blend);
+            continue;
+        }
+        float value = CurveValue(time, 0);
+        // Masses are keyed, their inverses simulated; a mass of nothing keeps the setup's.
+        if (type_ == TimelineType::PhysicsMass) value = value > 0 ? 1 / value : v.setup;
+        BlendValue(*v.now, v.setup, value, alpha, blend);
     }
 }
 
