@@ -163,6 +163,7 @@ bool Fired(TimelineType type) { return type == TimelineType::Event || type == Ti
 }  // namespace
 
 void AnimationState::FireKeys(TrackEntry& entry, Skeleton& skeleton) {
+    constexpr double kMaxPasses = 16;
     const float from = entry.lastFiredTime_, to = entry.trackTime_;
     entry.lastFiredTime_ = to;
     if (!(to > from) && from >= 0) return;
@@ -173,9 +174,10 @@ void AnimationState::FireKeys(TrackEntry& entry, Skeleton& skeleton) {
             if (keyTime > from && keyTime <= to) fire();
             return;
         }
-        const double lo = std::max(0.0, std::floor((static_cast<double>(from) - keyTime) / duration));
         const double hi = std::floor((static_cast<double>(to) - keyTime) / duration);
-        for (double k = lo; k <= hi && k - lo < 1000; ++k) {
+        // A track that passed a short loop many times in one step fires its last passes only.
+        const double lo = std::max({0.0, std::floor((static_cast<double>(from) - keyTime) / duration), hi - kMaxPasses});
+        for (double k = lo; k <= hi; ++k) {
             const double at = k * duration + keyTime;
             if (at > from && at <= to) fire();
         }

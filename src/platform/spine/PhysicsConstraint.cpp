@@ -13,7 +13,10 @@ namespace {
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
 // Steps since time 0 at `time`; a hair under a whole step counts as the step (times add up in floats).
-int64_t StepsAt(double time, float step) { return static_cast<int64_t>(std::floor(time / step + 1e-4)); }
+int64_t StepsAt(double time, float step) {
+    const double steps = std::floor(time / step + 1e-4);
+    return steps > 0 ? static_cast<int64_t>(std::min(steps, 4e18)) : 0;
+}
 
 }  // namespace
 

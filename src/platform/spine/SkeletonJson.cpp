@@ -555,7 +555,7 @@ private:
             }
             if (auto* clip = dynamic_cast<ClippingAttachment*>(v.get())) {
                 if (auto end = OptionalText(a, "end")) clip->endSlot = SlotIndex(*end, where);
-                if (vertexCount < 3) {
+                if (vertexCount < 3 || vertexCount > SkeletonJson::kMaxClipVertices) {
                     // A polygon of no area would keep nothing, or everything: neither is what was meant.
                     Ignore("clipping polygon " + name + " of " + std::to_string(vertexCount) + " vertices (slot " +
                            data_->slots[static_cast<size_t>(slot)]->name + ")");

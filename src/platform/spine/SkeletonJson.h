@@ -23,7 +23,8 @@ namespace platform::spine {
 //
 // What a well-formed file holds but cannot be shown is left out, with one warning per skeleton naming it
 // and where: IK constraints of other than one bone or a parent and its child, clipping polygons of fewer
-// than three vertices, sequences without frames, sequence keys of attachments without a sequence.
+// than three or more than kMaxClipVertices vertices, sequences without frames, sequence keys of attachments
+// without a sequence.
 //
 // Data of another version is refused, with a warning naming it. Anything malformed (references to
 // missing bones, slots, skins, constraints, events or regions; a parent after its child; vertex, texture
@@ -35,6 +36,8 @@ class SkeletonJson {
 public:
     static constexpr int kMaxDepth = 64;  // nesting of the JSON text
     static constexpr int kMaxVertices = 65535;
+    // Clipping polygons are cut up every frame: larger ones are left out.
+    static constexpr int kMaxClipVertices = 256;
 
     explicit SkeletonJson(std::vector<std::shared_ptr<Atlas>> atlases) : atlases_(std::move(atlases)) {}
 
