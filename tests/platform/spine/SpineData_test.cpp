@@ -191,6 +191,15 @@ TEST_F(SpineData, OurSkeletonsReadWithoutWarnings) {
         {Fixture("inherit.json"), Fixture("shapes.atlas"), {"sway", "flip"}},
         {testsupport::SourceDir() / "tools/sample-story/spine/dancer.json",
          testsupport::SourceDir() / "tools/sample-story/spine/dancer.atlas", {"sway", "wave"}},
+        {testsupport::SourceDir() / "tools/sample-story/spine/piper.json",
+         testsupport::SourceDir() / "tools/sample-story/spine/piper.atlas", {"idle"}},
+        {Fixture("ik.json"), Fixture("shapes.atlas"), {"lift"}},
+        {Fixture("transform.json"), Fixture("shapes.atlas"), {"fade"}},
+        {Fixture("path.json"), Fixture("shapes.atlas"), {"slide"}},
+        {Fixture("physics.json"), Fixture("shapes.atlas"), {"jump", "gusts"}},
+        {Fixture("clipping.json"), Fixture("clipping.atlas"), {}},
+        {Fixture("sequence.json"), Fixture("sequence.atlas"), {"spin", "late", "glint", "walk"}},
+        {Fixture("tint.json"), Fixture("tint.atlas"), {}},
     };
     for (const auto& f : files) {
         const std::string atlasText = testsupport::ReadFile(f.atlas);
