@@ -415,4 +415,34 @@ TEST_F(SpineConstraints, PathTimelinesKeyPositionSpacingAndMixes) {
     EXPECT_NEAR(skeleton.FindBone("b0")->worldX, 30, 1e-3) << "halfway from 0 to 60";
 }
 
+// ---- the sample story's piper ------------------------------------------------------------------------------
+
+// What the sample character is for: while its body dips and rises its feet stay where they stand, the
+// shins' tips on the feet's bones, frame after frame.
+TEST_F(SpineConstraints, ThePipersFeetStayPlantedWhileItsBodyBobs) {
+    const auto dir = testsupport::SourceDir() / "tools/sample-story/spine";
+    const std::string atlasText = testsupport::ReadFile(dir / "piper.atlas");
+    auto atlas = std::make_shared<sp::Atlas>(atlasText, BlankPages(atlasText), nullptr);
+    auto data = sp::SkeletonJson({atlas}).ReadSkeletonData(testsupport::ReadFile(dir / "piper.json"), "piper.json");
+    sp::Skeleton skeleton(data);
+    sp::AnimationState state(data);
+    state.SetAnimation(0, "idle", true);
+    double lowest = 1e9, highest = -1e9;
+    for (int frame = 0; frame < 45; ++frame) {
+        state.Update(1.0f / 30);
+        state.Apply(skeleton);
+        skeleton.Update(1.0f / 30);
+        skeleton.UpdateWorldTransform(sp::Physics::Update);
+        for (const char* side : {"r", "l"}) {
+            const Point tip = Tip(*skeleton.FindBone(std::string("shin-") + side));
+            const Point foot = Origin(*skeleton.FindBone(std::string("target-") + side));
+            EXPECT_NEAR(tip.x, foot.x, 1e-3) << side << " at frame " << frame;
+            EXPECT_NEAR(tip.y, foot.y, 1e-3) << side << " at frame " << frame;
+        }
+        lowest = std::min(lowest, static_cast<double>(skeleton.FindBone("hip")->worldY));
+        highest = std::max(highest, static_cast<double>(skeleton.FindBone("hip")->worldY));
+    }
+    EXPECT_GT(highest - lowest, 4) << "the body bobs";
+}
+
 }  // namespace
