@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/spine/Angles.h"
+
 namespace platform::spine {
 
 namespace {
 
-constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
-constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
 // The local 2×2 matrix: an x axis at `xAngle` degrees scaled by sx, a y axis at `yAngle` scaled by sy.
 struct Axes {

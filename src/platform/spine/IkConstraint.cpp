@@ -4,16 +4,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/spine/Angles.h"
 #include "platform/spine/Skeleton.h"
 
 namespace platform::spine {
 
 namespace {
 
-constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
-// An angle difference brought into −180..180 degrees.
-float Wrap(float degrees) { return degrees - 360.0f * std::round(degrees / 360.0f); }
 
 bool InheritsScale(Inherit inherit) { return inherit == Inherit::Normal || inherit == Inherit::NoRotationOrReflection; }
 
@@ -39,7 +37,7 @@ void IkConstraint::Update() {
 void IkConstraint::Apply(Bone& bone, float tx, float ty, bool compress, bool stretch, bool uniform, float alpha) {
     const float dx = tx - bone.worldX, dy = ty - bone.worldY;
     const float solved = bone.AppliedRotationFor(std::atan2(dy, dx) * kDegrees);
-    const float rotation = bone.arotation + Wrap(solved - bone.arotation) * alpha;
+    const float rotation = bone.arotation + WrapDegrees(solved - bone.arotation) * alpha;
     float sx = bone.ascaleX, sy = bone.ascaleY;
     if (compress || stretch) {
         // The bone's length in the world once turned, against the distance to the target.
@@ -120,9 +118,9 @@ void IkConstraint::Apply(Bone& parent, Bone& child, float tx, float ty, int bend
     child.UpdateWorldTransformWith(cx, cy, childPose, child.ascaleX, child.ascaleY, child.ashearX, child.ashearY);
     const float solvedChild = l2 > 0.0001f ? child.AppliedRotationFor(lower * kDegrees) : childPose;
 
-    parent.UpdateWorldTransformWith(parent.ax, parent.ay, parentPose + Wrap(solvedParent - parentPose) * alpha, psx,
+    parent.UpdateWorldTransformWith(parent.ax, parent.ay, parentPose + WrapDegrees(solvedParent - parentPose) * alpha, psx,
                                     parent.ascaleY, parent.ashearX, parent.ashearY);
-    child.UpdateWorldTransformWith(cx, cy, childPose + Wrap(solvedChild - childPose) * alpha, child.ascaleX, child.ascaleY,
+    child.UpdateWorldTransformWith(cx, cy, childPose + WrapDegrees(solvedChild - childPose) * alpha, child.ascaleX, child.ascaleY,
                                    child.ashearX, child.ashearY);
 }
 

@@ -4,16 +4,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/spine/Angles.h"
 #include "platform/spine/Skeleton.h"
 
 namespace platform::spine {
 
 namespace {
 
-constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
-constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
-float Wrap(float degrees) { return degrees - 360.0f * std::round(degrees / 360.0f); }
 
 struct Curve {
     float x0, y0, x1, y1, x2, y2, x3, y3;  // start, its handle, the end's handle, end
@@ -81,7 +79,7 @@ void PathConstraint::Update(const Skeleton& skeleton) {
             const float dx = next.x - p.x, dy = next.y - p.y;
             const float between = std::sqrt(dx * dx + dy * dy);
             const float angle = (chain && between > 0.00001f ? std::atan2(dy, dx) : p.tangent) + offset;
-            bone.RotateWorld(Wrap(angle * kDegrees - bone.WorldRotationX()) * mixRotate);
+            bone.RotateWorld(WrapDegrees(angle * kDegrees - bone.WorldRotationX()) * mixRotate);
             if (data_.rotateMode == RotateMode::ChainScale && lengths_[i] > 0.00001f) {
                 const float s = (between / lengths_[i] - 1) * mixRotate + 1;
                 bone.a *= s, bone.c *= s;

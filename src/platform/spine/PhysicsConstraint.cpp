@@ -4,13 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/spine/Angles.h"
 #include "platform/spine/Skeleton.h"
 
 namespace platform::spine {
 
 namespace {
 
-constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
 // Steps since time 0 at `time`; a hair under a whole step counts as the step (times add up in floats).
 int64_t StepsAt(double time, float step) {

@@ -3,19 +3,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/spine/Angles.h"
 #include "platform/spine/Skeleton.h"
 
 namespace platform::spine {
 
 namespace {
 
-constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
-constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
-float Wrap(float degrees) { return degrees - 360.0f * std::round(degrees / 360.0f); }
 
 // The angle from a matrix's x axis to its y axis, in degrees (90 without shear).
-float AxesAngle(float a, float b, float c, float d) { return Wrap((std::atan2(d, b) - std::atan2(c, a)) * kDegrees); }
+float AxesAngle(float a, float b, float c, float d) { return WrapDegrees((std::atan2(d, b) - std::atan2(c, a)) * kDegrees); }
 
 // Turns the y axis (b, d) by `degrees`, keeping its length.
 void TurnYAxis(Bone& bone, float degrees) {
@@ -64,7 +62,7 @@ void TransformConstraint::ApplyWorldAbsolute(Bone& bone) const {
     const bool mirrored = t.a * t.d - t.b * t.c < 0;
     if (mixRotate != 0) {
         const float offset = mirrored ? -data_.offsetRotation : data_.offsetRotation;
-        bone.RotateWorld(Wrap(t.WorldRotationX() + offset - bone.WorldRotationX()) * mixRotate);
+        bone.RotateWorld(WrapDegrees(t.WorldRotationX() + offset - bone.WorldRotationX()) * mixRotate);
     }
     if (mixX != 0 || mixY != 0) {
         float x, y;
@@ -81,7 +79,7 @@ void TransformConstraint::ApplyWorldAbsolute(Bone& bone) const {
     }
     if (mixShearY != 0) {
         const float wanted = AxesAngle(t.a, t.b, t.c, t.d) + data_.offsetShearY;
-        TurnYAxis(bone, Wrap(wanted - AxesAngle(bone.a, bone.b, bone.c, bone.d)) * mixShearY);
+        TurnYAxis(bone, WrapDegrees(wanted - AxesAngle(bone.a, bone.b, bone.c, bone.d)) * mixShearY);
     }
 }
 
@@ -90,7 +88,7 @@ void TransformConstraint::ApplyWorldRelative(Bone& bone) const {
     const bool mirrored = t.a * t.d - t.b * t.c < 0;
     if (mixRotate != 0) {
         const float offset = mirrored ? -data_.offsetRotation : data_.offsetRotation;
-        bone.RotateWorld(Wrap(t.WorldRotationX() + offset) * mixRotate);
+        bone.RotateWorld(WrapDegrees(t.WorldRotationX() + offset) * mixRotate);
     }
     if (mixX != 0 || mixY != 0) {
         float x, y;
@@ -102,17 +100,17 @@ void TransformConstraint::ApplyWorldRelative(Bone& bone) const {
         const float tx = std::sqrt(t.a * t.a + t.c * t.c), ty = std::sqrt(t.b * t.b + t.d * t.d);
         ScaleAxes(bone, (tx - 1 + data_.offsetScaleX) * mixScaleX + 1, (ty - 1 + data_.offsetScaleY) * mixScaleY + 1);
     }
-    if (mixShearY != 0) TurnYAxis(bone, Wrap(AxesAngle(t.a, t.b, t.c, t.d) - 90 + data_.offsetShearY) * mixShearY);
+    if (mixShearY != 0) TurnYAxis(bone, WrapDegrees(AxesAngle(t.a, t.b, t.c, t.d) - 90 + data_.offsetShearY) * mixShearY);
 }
 
 void TransformConstraint::ApplyLocalAbsolute(Bone& bone) const {
     const Bone& t = *target;
-    const float rotation = bone.arotation + Wrap(t.arotation + data_.offsetRotation - bone.arotation) * mixRotate;
+    const float rotation = bone.arotation + WrapDegrees(t.arotation + data_.offsetRotation - bone.arotation) * mixRotate;
     const float x = bone.ax + (t.ax + data_.offsetX - bone.ax) * mixX;
     const float y = bone.ay + (t.ay + data_.offsetY - bone.ay) * mixY;
     const float sx = bone.ascaleX + (t.ascaleX + data_.offsetScaleX - bone.ascaleX) * mixScaleX;
     const float sy = bone.ascaleY + (t.ascaleY + data_.offsetScaleY - bone.ascaleY) * mixScaleY;
-    const float shearY = bone.ashearY + Wrap(t.ashearY + data_.offsetShearY - bone.ashearY) * mixShearY;
+    const float shearY = bone.ashearY + WrapDegrees(t.ashearY + data_.offsetShearY - bone.ashearY) * mixShearY;
     bone.UpdateWorldTransformWith(x, y, rotation, sx, sy, bone.ashearX, shearY);
 }
 
