@@ -882,7 +882,8 @@ private:
                         timelines.push_back(std::move(t));
                         continue;
                     }
-                    auto found = std::find_if(std::begin(kindsOf), std::end(kindsOf), [&](const auto& k) { return kind == k.first; });
+                    const std::string& name = kind;  // a structured binding some compilers cannot capture
+                    auto found = std::find_if(std::begin(kindsOf), std::end(kindsOf), [&](const auto& k) { return name == k.first; });
                     if (found == std::end(kindsOf)) Fail(tw + ": unknown physics timeline");
                     timelines.push_back(ReadValues(keys, std::make_unique<PhysicsConstraintTimeline>(found->second, n, index),
                                                    {"value"}, 0, 1, tw));
