@@ -13,6 +13,11 @@
 // BM_Spine20Characters: 20 of a bigger character made here: 48 bones in a body tree, 12 quads and 12
 // weighted meshes of 20 vertices (288 vertices), an animation keying every bone's rotation and translation
 // with Bezier curves and deforming two meshes.
+//
+// BM_SpineConstrainedCharacter: 20 of the sample story's piper (tools/sample-story/spine/piper.json: two IK
+// legs, three physics bones in its scarf, a clipped glint), stepped, posed and meshed a frame at a time,
+// against BM_SpineCharacterWithoutThem, the same character with its constraints and clipping taken out of
+// the file (bench/report prints the ratio: what they add to a character's pose time).
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -182,6 +187,50 @@ void BM_Spine20Characters(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(crowd.Vertices());
 }
 BENCHMARK(BM_Spine20Characters)->Unit(benchmark::kMicrosecond);
+
+// The piper's skeleton text, with or without its IK, physics and clipping.
+std::string PiperText(bool constrained) {
+    Json doc = Json::parse(ReadText("tools/sample-story/spine/piper.json"));
+    if (!constrained) {
+        doc.erase("ik");
+        doc.erase("physics");
+        doc["skins"][0]["attachments"].erase("badge-clip");
+    }
+    return doc.dump();
+}
+
+void PosePipers(benchmark::State& state, bool constrained) {
+    platform::Log::SetQuiet(true);
+    platform::World::Reset();
+    auto shader = sp::RegisterSpineShader();
+    auto page = platform::Texture2D::Create(128, 128);
+    page->SetName("piper");
+    auto atlas = std::make_shared<sp::Atlas>(ReadText("tools/sample-story/spine/piper.atlas"),
+                                             std::vector<std::shared_ptr<platform::Texture2D>>{page},
+                                             platform::Material::Create(shader));
+    auto data = sp::SkeletonJson({atlas}).ReadSkeletonData(PiperText(constrained), "piper");
+    std::vector<sp::SkeletonAnimation*> pipers;
+    for (int i = 0; i < kSkeletons; ++i) {
+        auto* a = sp::SkeletonAnimation::NewSkeletonAnimationObject(data);
+        a->state().SetAnimation(0, "idle", true)->SetTrackTime(0.07f * static_cast<float>(i));
+        pipers.push_back(a);
+    }
+    for (auto _ : state) {
+        for (auto* a : pipers) {
+            a->Update(1.0f / 60);
+            a->RebuildMesh();
+        }
+        benchmark::DoNotOptimize(pipers.front()->mesh()->vertices().data());
+    }
+    state.counters["vertices"] = static_cast<double>(pipers.front()->mesh()->vertices().size());
+    platform::World::Reset();
+}
+
+void BM_SpineConstrainedCharacter(benchmark::State& state) { PosePipers(state, true); }
+BENCHMARK(BM_SpineConstrainedCharacter)->Unit(benchmark::kMicrosecond);
+
+void BM_SpineCharacterWithoutThem(benchmark::State& state) { PosePipers(state, false); }
+BENCHMARK(BM_SpineCharacterWithoutThem)->Unit(benchmark::kMicrosecond);
 
 const std::string& BoneChain() {
     static const std::string text = [] {

@@ -1,7 +1,10 @@
 // Skeleton JSON and atlas text come with downloaded characters: reading them and posing what was read
-// must never crash, hang or allocate without bound, only refuse with the runtime's error.
+// (constraints, physics over several frames, clipping, sequences, events) must never crash, hang or
+// allocate without bound, only refuse with the runtime's error, and never hand the renderer a number that
+// is not finite.
 //
 // Input: atlas text, a NUL byte, skeleton JSON (without a NUL, all of it is the skeleton).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -40,10 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             animation->state().SetAnimation(track % 3, *a, track % 2 == 0)->SetMixDuration(0.1f);
             if (++track == 6) break;
         }
+        int events = 0;
+        animation->state().onEvent = [&](const sp::TrackEntry&, const sp::Event&) { ++events; };
         animation->state().Apply(skeleton);
-        animation->Update(0.37f);
-        animation->Update(0.05f);
-        animation->RebuildMesh();
+        for (float dt : {0.37f, 0.05f, 1.0f / 60, 2.5f}) {
+            animation->Update(dt);
+            animation->RebuildMesh();
+            for (const platform::Vector3& v : animation->mesh()->vertices())
+                if (!std::isfinite(v.x) || !std::isfinite(v.y)) __builtin_trap();
+        }
     } catch (const sp::SpineError&) {
     }
     platform::World::Reset();

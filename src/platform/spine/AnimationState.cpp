@@ -130,7 +130,7 @@ void AnimationState::ComputeModes(TrackEntry& entry) {
         const Timeline& t = *timelines[i];
         const auto& ids = t.propertyIds();
         // Each property on its own: the newer entry may key the alpha of an rgba colour and not its rgb.
-        for (size_t p = 0; p < ids.size() && p < 2; ++p) {
+        for (size_t p = 0; p < ids.size() && p < 3; ++p) {
             TrackEntry::PropertyMode& m = entry.modes_[i][p];
             if (!keyed_.insert(ids[p]).second) continue;  // a lower track or an older entry keys it already
             if (!to || t.type() == TimelineType::Attachment || t.type() == TimelineType::DrawOrder ||
@@ -149,11 +149,53 @@ void AnimationState::ComputeModes(TrackEntry& entry) {
 }
 
 template <class ApplyGroup>
-void AnimationState::ForEachPropertyGroup(const Timeline& timeline, const std::array<TrackEntry::PropertyMode, 2>& modes,
+void AnimationState::ForEachPropertyGroup(const Timeline& timeline, const std::array<TrackEntry::PropertyMode, 3>& modes,
                                           ApplyGroup apply) {
-    if (timeline.propertyIds().size() < 2 || modes[0] == modes[1]) return apply(modes[0], Timeline::kAllProperties);
-    apply(modes[0], 1u);
-    apply(modes[1], 2u);
+    const size_t n = std::min<size_t>(timeline.propertyIds().size(), 3);
+    bool same = true;
+    for (size_t p = 1; p < n; ++p) same = same && modes[p] == modes[0];
+    if (same) return apply(modes[0], Timeline::kAllProperties);
+    for (size_t p = 0; p < n; ++p) apply(modes[p], 1u << p);
+}
+
+namespace {
+bool Fired(TimelineType type) { return type == TimelineType::Event || type == TimelineType::PhysicsReset; }
+}  // namespace
+
+void AnimationState::FireKeys(TrackEntry& entry, Skeleton& skeleton) {
+    constexpr double kMaxPasses = 16;
+    const float from = entry.lastFiredTime_, to = entry.trackTime_;
+    entry.lastFiredTime_ = to;
+    if (!(to > from) && from >= 0) return;
+    const float duration = entry.animation_->duration();
+    // The keys in (from, to] of track time; looping, once for every pass over the animation.
+    auto passes = [&](float keyTime, auto fire) {
+        if (!entry.loop_ || duration <= 0) {
+            if (keyTime > from && keyTime <= to) fire();
+            return;
+        }
+        const double hi = std::floor((static_cast<double>(to) - keyTime) / duration);
+        // A track that passed a short loop many times in one step fires its last passes only.
+        const double lo = std::max({0.0, std::floor((static_cast<double>(from) - keyTime) / duration), hi - kMaxPasses});
+        for (double k = lo; k <= hi; ++k) {
+            const double at = k * duration + keyTime;
+            if (at > from && at <= to) fire();
+        }
+    };
+    for (const auto& t : entry.animation_->timelines()) {
+        if (!Fired(t->type())) continue;
+        for (int f = 0; f < t->frameCount(); ++f) {
+            if (t->type() == TimelineType::PhysicsReset) {
+                passes(t->frameTime(f), [&] { static_cast<const PhysicsResetTimeline&>(*t).Reset(skeleton); });
+                continue;
+            }
+            const Event& e = static_cast<const EventTimeline&>(*t).EventAt(f);
+            passes(e.time, [&] {
+                if (entry.onEvent) entry.onEvent(entry, e);
+                if (onEvent) onEvent(entry, e);
+            });
+        }
+    }
 }
 
 bool AnimationState::Apply(Skeleton& skeleton) {
@@ -170,6 +212,7 @@ bool AnimationState::Apply(Skeleton& skeleton) {
         const auto& timelines = current->animation_->timelines();
         if (i == 0 && mix == 1) {
             for (const auto& t : timelines) {
+                if (Fired(t->type())) continue;
                 if (t->type() == TimelineType::Attachment)
                     ApplyAttachments(static_cast<const AttachmentTimeline&>(*t), skeleton, time, blend, true);
                 else
@@ -180,6 +223,7 @@ bool AnimationState::Apply(Skeleton& skeleton) {
             if (firstFrame) current->turns_.assign(timelines.size(), 0.0f);
             for (size_t k = 0; k < timelines.size(); ++k) {
                 const Timeline& t = *timelines[k];
+                if (Fired(t.type())) continue;
                 ForEachPropertyGroup(t, current->modes_[k], [&](const TrackEntry::PropertyMode& m, uint32_t properties) {
                     const MixBlend own = m.mode == TrackEntry::Subsequent ? blend : MixBlend::Setup;
                     if (t.type() == TimelineType::Rotate)
@@ -191,6 +235,7 @@ bool AnimationState::Apply(Skeleton& skeleton) {
                 });
             }
         }
+        FireKeys(*current, skeleton);
         current->applied_ = true;
     }
     // Slots whose attachment only an entry mixing out keyed show their setup attachment again.
@@ -222,6 +267,7 @@ float AnimationState::ApplyMixingFrom(TrackEntry& to, Skeleton& skeleton, MixBle
     if (firstFrame) from.turns_.assign(timelines.size(), 0.0f);
     for (size_t k = 0; k < timelines.size(); ++k) {
         const Timeline& t = *timelines[k];
+        if (Fired(t.type())) continue;
         ForEachPropertyGroup(t, from.modes_[k], [&](const TrackEntry::PropertyMode& m, uint32_t properties) {
             MixBlend own = MixBlend::Setup;
             float alpha = fading;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -14,6 +15,7 @@ namespace platform::spine {
 class Skeleton;
 class BoneTimeline;
 class AttachmentTimeline;
+struct Event;
 
 // One animation playing on a track. Made by AnimationState::SetAnimation; its settings may be changed
 // right after (mix duration before the next Update, to take effect from the start).
@@ -42,6 +44,8 @@ public:
     // The entry it mixes from, and the one mixing from it.
     TrackEntry* mixingFrom() const { return mixingFrom_.get(); }
     TrackEntry* mixingTo() const { return mixingTo_; }
+    // Called with each event the entry's animation fires while the entry plays (not while it mixes out).
+    std::function<void(const TrackEntry&, const Event&)> onEvent;
 
 private:
     friend class AnimationState;
@@ -61,7 +65,9 @@ private:
     std::shared_ptr<TrackEntry> mixingFrom_;
     TrackEntry* mixingTo_ = nullptr;
     // Per timeline, per property (in the order of its property ids): how it is applied.
-    std::vector<std::array<PropertyMode, 2>> modes_;
+    std::vector<std::array<PropertyMode, 3>> modes_;
+    // The track time of the last apply, from which keys passed (events, physics resets) are fired.
+    float lastFiredTime_ = -1;
     // Per timeline, for rotations mixed along a way round kept from frame to frame: the total turn so far.
     std::vector<float> turns_;
 };
@@ -74,7 +80,8 @@ private:
 // where the entry replacing it keys the same property and fades towards the setup pose elsewhere, each
 // property on its own (the alpha of a colour may be held while its rgb fades);
 // rotations mix along the shortest way round and keep that way while the mix runs. Attachments and draw
-// order follow the newest entry at once.
+// order follow the newest entry at once. Event and physics reset keys fire when an apply passes them (the
+// first apply of an entry passes its keys at time 0), for the entries playing, not those mixing out.
 class AnimationState {
 public:
     static constexpr int kMaxTracks = 256;
@@ -82,6 +89,8 @@ public:
     explicit AnimationState(std::shared_ptr<const SkeletonData> data);
 
     float timeScale = 1;
+    // Called with every event any entry fires, after the entry's own listener.
+    std::function<void(const TrackEntry&, const Event&)> onEvent;
 
     // Plays the animation on the track, mixing from what was there (an entry never applied is dropped
     // instead). Throws SpineArgumentError for a track outside 0..255 or an unknown animation.
@@ -111,8 +120,10 @@ private:
     // Calls apply(mode, property set) once for each way the timeline's properties are applied: once for
     // the whole timeline unless its properties are mixed differently.
     template <class ApplyGroup>
-    static void ForEachPropertyGroup(const Timeline& timeline, const std::array<TrackEntry::PropertyMode, 2>& modes,
+    static void ForEachPropertyGroup(const Timeline& timeline, const std::array<TrackEntry::PropertyMode, 3>& modes,
                                      ApplyGroup apply);
+    // Fires the event and physics reset keys the entry passed since its last apply.
+    void FireKeys(TrackEntry& entry, Skeleton& skeleton);
 
     std::shared_ptr<const SkeletonData> data_;
     std::vector<std::shared_ptr<TrackEntry>> tracks_;

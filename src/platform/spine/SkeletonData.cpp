@@ -76,4 +76,25 @@ const Animation* SkeletonData::FindAnimation(std::string_view n) const {
     return nullptr;
 }
 
+const EventData* SkeletonData::FindEvent(std::string_view n) const {
+    for (const auto& e : events)
+        if (e->name == n) return e.get();
+    return nullptr;
+}
+
+const ConstraintData* SkeletonData::FindConstraint(ConstraintKind kind, std::string_view n) const {
+    auto find = [&](const auto& list) -> const ConstraintData* {
+        for (const auto& c : list)
+            if (c->name == n) return c.get();
+        return nullptr;
+    };
+    switch (kind) {
+        case ConstraintKind::Ik: return find(ikConstraints);
+        case ConstraintKind::Transform: return find(transformConstraints);
+        case ConstraintKind::Path: return find(pathConstraints);
+        case ConstraintKind::Physics: return find(physicsConstraints);
+    }
+    return nullptr;
+}
+
 }  // namespace platform::spine

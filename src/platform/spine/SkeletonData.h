@@ -11,6 +11,7 @@
 #include "platform/spine/Animation.h"
 #include "platform/spine/Atlas.h"
 #include "platform/spine/Attachment.h"
+#include "platform/spine/ConstraintData.h"
 
 namespace platform::spine {
 
@@ -19,7 +20,8 @@ class Skeleton;
 // How much of its parent's world transform a bone takes on.
 enum class Inherit { Normal, OnlyTranslation, NoRotationOrReflection, NoScale, NoScaleOrReflection };
 
-enum class BlendMode { Normal, Additive };
+// How a slot's pixels meet what is drawn under them.
+enum class BlendMode { Normal, Additive, Multiply, Screen };
 
 struct BoneData {
     int index = 0;
@@ -35,8 +37,19 @@ struct SlotData {
     std::string name;
     const BoneData* bone = nullptr;
     Color color = Color::White();
+    // Two-colour tint: the colour the texture's black turns into (its white takes `color`).
+    std::optional<Color> darkColor;
     std::optional<std::string> attachmentName;  // shown in the setup pose
     BlendMode blend = BlendMode::Normal;
+};
+
+// A named event an animation can fire, with its setup values.
+struct EventData {
+    std::string name;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue, audioPath;
+    float volume = 1, balance = 0;
 };
 
 // A named set of attachments, by slot and name, and the skin-only bones it switches on.
@@ -57,6 +70,7 @@ public:
     const std::vector<Entry>& Entries(int slotIndex) const;
 
     std::vector<const BoneData*> bones;
+    std::vector<const ConstraintData*> constraints;
 
     // Where a slot shows an attachment of `oldSkin`, shows this skin's attachment of the same name instead
     // (when it has one).
@@ -81,6 +95,13 @@ public:
     const Skin* defaultSkin = nullptr;
     std::vector<std::unique_ptr<Animation>> animations;
     std::vector<std::shared_ptr<Atlas>> atlases;
+    std::vector<std::unique_ptr<EventData>> events;
+    std::vector<std::unique_ptr<IkConstraintData>> ikConstraints;
+    std::vector<std::unique_ptr<TransformConstraintData>> transformConstraints;
+    std::vector<std::unique_ptr<PathConstraintData>> pathConstraints;
+    std::vector<std::unique_ptr<PhysicsConstraintData>> physicsConstraints;
+    // Skeleton units per "reference" unit of the physics' wind and gravity.
+    float referenceScale = 100;
 
     // Appended, and found by name from then on (the first of a name).
     BoneData& AddBone(std::unique_ptr<BoneData> bone);
@@ -92,6 +113,9 @@ public:
     const SlotData* FindSlot(std::string_view name) const;
     const Skin* FindSkin(std::string_view name) const;
     const Animation* FindAnimation(std::string_view name) const;
+    const EventData* FindEvent(std::string_view name) const;
+    // The constraint of that kind and name, or none.
+    const ConstraintData* FindConstraint(ConstraintKind kind, std::string_view name) const;
 
 private:
     // Keys view the names of the bones and slots, which live as long as the data and never change.

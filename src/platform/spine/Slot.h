@@ -19,13 +19,19 @@ public:
     Bone& bone() const { return bone_; }
 
     Color color = Color::White();
-    // Vertex positions or offsets for the mesh shown (see DeformTimeline); empty: the mesh as set up.
+    // Two-colour tint: what the texture's black turns into (only with the data's dark colour).
+    Color darkColor = Color::Black();
+    bool hasDarkColor() const { return data_.darkColor.has_value(); }
+    // Vertex positions or offsets for the attachment shown (see DeformTimeline); empty: as set up.
     std::vector<float> deform;
+    // The sequence frame shown (see SequenceTimeline); -1: the sequence's setup frame.
+    int sequenceIndex = -1;
     // Which apply of the animation state last keyed the attachment (see AnimationState::Apply).
     int attachmentState = 0;
 
     Attachment* attachment() const { return attachment_; }
-    // Changing to a mesh that does not take the same deform keys drops the deform.
+    // Changing to an attachment that does not take the same deform keys drops the deform; any change goes
+    // back to the setup frame of a sequence.
     void SetAttachment(Attachment* attachment);
     void SetToSetupPose();
 

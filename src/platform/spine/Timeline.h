@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/GraphicsMath.h"
+
 namespace platform::spine {
 
 class Skeleton;
-class MeshAttachment;
+class Attachment;
+class VertexAttachment;
+struct EventData;
+enum class Inherit;
 
 // How a timeline's value meets the pose already there: from the setup pose, over the current pose on the
 // first track (and back to the setup pose before the first key), over the current pose, or added to it.
@@ -17,8 +22,10 @@ enum class MixBlend { Setup, First, Replace, Add };
 enum class MixDirection { In, Out };
 
 enum class TimelineType {
-    Rotate, Translate, TranslateX, TranslateY, Scale, ScaleX, ScaleY, Shear, ShearX, ShearY,
-    Rgba, Rgb, Alpha, Attachment, Deform, DrawOrder
+    Rotate, Translate, TranslateX, TranslateY, Scale, ScaleX, ScaleY, Shear, ShearX, ShearY, Inherit,
+    Rgba, Rgb, Alpha, Rgba2, Rgb2, Attachment, Deform, Sequence, DrawOrder, Event,
+    IkConstraint, TransformConstraint, PathConstraintPosition, PathConstraintSpacing, PathConstraintMix,
+    PhysicsInertia, PhysicsStrength, PhysicsDamping, PhysicsMass, PhysicsWind, PhysicsGravity, PhysicsMix, PhysicsReset
 };
 
 // One animated property of a bone or slot as keys over time. Applying it at a time poses the skeleton
@@ -34,18 +41,23 @@ public:
     int frameCount() const { return static_cast<int>(times_.size()); }
     float frameTime(int frame) const { return times_[static_cast<size_t>(frame)]; }
     float duration() const { return times_.empty() ? 0.0f : times_.back(); }
-    // What it animates: one id per property, equal for timelines of the same property; at most two (x and y,
-    // rgb and alpha).
+    // What it animates: one id per property, equal for timelines of the same property; at most three (x and
+    // y; rgb, alpha and the dark rgb).
     const std::vector<uint64_t>& propertyIds() const { return ids_; }
 
     // Bit i of a property set stands for propertyIds()[i].
-    static constexpr uint32_t kAllProperties = 3;
+    static constexpr uint32_t kAllProperties = 7;
     // Poses the properties of the set; those a timeline sets together may be mixed differently.
     virtual void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
                        uint32_t properties = kAllProperties) const = 0;
 
     // Property ids.
-    enum class Property : uint64_t { Rotate, X, Y, ScaleX, ScaleY, ShearX, ShearY, Rgb, Alpha, Attachment, Deform, DrawOrder };
+    enum class Property : uint64_t {
+        Rotate, X, Y, ScaleX, ScaleY, ShearX, ShearY, Rgb, Alpha, Attachment, Deform, DrawOrder,
+        Inherit, Rgb2, Sequence, Event, IkConstraint, TransformConstraint, PathConstraintPosition, PathConstraintSpacing,
+        PathConstraintMix, PhysicsInertia, PhysicsStrength, PhysicsDamping, PhysicsMass, PhysicsWind, PhysicsGravity,
+        PhysicsMix, PhysicsReset
+    };
     static uint64_t PropertyId(Property property, int index, int extra = 0) {
         return static_cast<uint64_t>(property) << 48 | (static_cast<uint64_t>(index) & 0xFFFFFF) << 24 |
                (static_cast<uint64_t>(extra) & 0xFFFFFF);
@@ -133,13 +145,14 @@ private:
     std::vector<std::optional<std::string>> names_;
 };
 
-// Moves the vertices of one mesh (and the linked meshes that take its keys). Keys hold the slot's deform
-// values: positions for meshes that are not weighted, offsets per bone influence for weighted ones.
+// Moves the vertices of one mesh, path, clipping polygon or bounding box (and the linked meshes that take
+// its keys). Keys hold the slot's deform values: positions for attachments that are not weighted, offsets
+// per bone influence for weighted ones.
 class DeformTimeline : public CurveTimeline {
 public:
-    DeformTimeline(int frameCount, int slotIndex, const MeshAttachment* attachment);
+    DeformTimeline(int frameCount, int slotIndex, const VertexAttachment* attachment);
     int slotIndex() const { return slot_; }
-    const MeshAttachment* attachment() const { return attachment_; }
+    const VertexAttachment* attachment() const { return attachment_; }
     void SetVertices(int frame, float time, std::vector<float> vertices);
     // The curve from a key to the next goes from 0 to 1.
     void SetPercentBezier(int frame, float cx1, float cy1, float cx2, float cy2) {
@@ -150,7 +163,7 @@ public:
 
 private:
     int slot_;
-    const MeshAttachment* attachment_;
+    const VertexAttachment* attachment_;
     std::vector<std::vector<float>> vertices_;
 };
 
@@ -165,6 +178,146 @@ public:
 
 private:
     std::vector<std::vector<int>> orders_;
+};
+
+// rgba2 (light rgba, dark rgb: seven values) or rgb2 (light rgb, dark rgb: six) of a two-colour slot. Its
+// properties: the light rgb, then (rgba2) the alpha, then the dark rgb.
+class SlotColor2Timeline : public CurveTimeline {
+public:
+    SlotColor2Timeline(TimelineType type, int frameCount, int slotIndex);
+    int slotIndex() const { return slot_; }
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
+
+private:
+    int slot_;
+};
+
+// Which inherit mode a bone has, key by key.
+class InheritTimeline : public Timeline {
+public:
+    InheritTimeline(int frameCount, int boneIndex);
+    void SetFrame(int frame, float time, Inherit inherit);
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
+
+private:
+    int bone_;
+    std::vector<Inherit> inherits_;
+};
+
+// How a sequence attachment's frames play from each key.
+enum class SequenceMode { Hold, Once, Loop, Pingpong, OnceReverse, LoopReverse, PingpongReverse };
+
+// The frame a slot's sequence attachment shows. From each key, `delay` seconds per frame (0: the key's
+// frame held): hold shows the key's index; once counts on to the last frame and stays; loop wraps round;
+// pingpong runs to the last and back; the reverse modes show the same counts from the last frame down.
+class SequenceTimeline : public Timeline {
+public:
+    SequenceTimeline(int frameCount, int slotIndex, const Attachment* attachment);
+    int slotIndex() const { return slot_; }
+    void SetFrame(int frame, float time, SequenceMode mode, int index, float delay);
+    // The frame shown at `time` (at or after the first key) of a sequence of `count` frames.
+    int FrameAt(float time, int count) const;
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
+
+private:
+    struct Key {
+        SequenceMode mode;
+        int index;
+        float delay;
+    };
+    int slot_;
+    const Attachment* attachment_;
+    std::vector<Key> keys_;
+};
+
+// An event as an animation fires it: the event's data with the key's values.
+struct Event {
+    const EventData* data = nullptr;
+    float time = 0;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+    float volume = 1, balance = 0;
+};
+
+// Events at their times. Applying poses nothing: the animation state fires the keys passed.
+class EventTimeline : public Timeline {
+public:
+    explicit EventTimeline(int frameCount);
+    void SetFrame(int frame, Event event);
+    const Event& EventAt(int frame) const { return events_[static_cast<size_t>(frame)]; }
+    void Apply(Skeleton&, float, float, MixBlend, MixDirection, uint32_t = kAllProperties) const override {}
+
+private:
+    std::vector<Event> events_;
+};
+
+// The mix and softness (curves) and the bend direction, compress and stretch (from each key on) of an IK
+// constraint.
+class IkConstraintTimeline : public CurveTimeline {
+public:
+    IkConstraintTimeline(int frameCount, int constraintIndex);
+    void SetFlags(int frame, int bendDirection, bool compress, bool stretch);
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
+
+private:
+    int constraint_;
+    struct Flags {
+        int bendDirection = 1;
+        bool compress = false, stretch = false;
+    };
+    std::vector<Flags> flags_;
+};
+
+// The six mixes of a transform constraint: rotate, x, y, scale x, scale y, shear y.
+class TransformConstraintTimeline : public CurveTimeline {
+public:
+    TransformConstraintTimeline(int frameCount, int constraintIndex);
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
+
+private:
+    int constraint_;
+};
+
+// A path constraint's position (one value), spacing (one) or mixes (rotate, x, y).
+class PathConstraintTimeline : public CurveTimeline {
+public:
+    PathConstraintTimeline(TimelineType type, int frameCount, int constraintIndex);
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
+
+private:
+    int constraint_;
+};
+
+// One value of a physics constraint (inertia, strength, damping, mass — kept as its inverse —, wind,
+// gravity or mix); for no constraint (-1), of every physics constraint that takes that value globally.
+class PhysicsConstraintTimeline : public CurveTimeline {
+public:
+    PhysicsConstraintTimeline(TimelineType type, int frameCount, int constraintIndex);
+    void Apply(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction,
+               uint32_t properties = kAllProperties) const override;
+
+private:
+    int constraint_;
+};
+
+// Times at which a physics constraint (-1: every one) starts afresh. The animation state fires the keys
+// passed.
+class PhysicsResetTimeline : public Timeline {
+public:
+    PhysicsResetTimeline(int frameCount, int constraintIndex);
+    void SetFrame(int frame, float time) { times_[static_cast<size_t>(frame)] = time; }
+    void Reset(Skeleton& skeleton) const;
+    void Apply(Skeleton&, float, float, MixBlend, MixDirection, uint32_t = kAllProperties) const override {}
+
+private:
+    int constraint_;
 };
 
 }  // namespace platform::spine

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/services/Log.h"
 #include "platform/spine/SkeletonAnimation.h"
 #include "scene/nodes/SpineNodeInstance.h"
 #include "scene/nodes/SpineSkeletonLoader.h"
@@ -40,12 +41,18 @@ std::shared_ptr<SceneNode> SpineNode::CreateNode(ResourceLookup& resources, cons
     platform::Object* layer = d->layer ? parent->GetOrAdd(*d->layer) : nullptr;
     if (!layer) return nullptr;
     auto data = resources.Get<sp::SkeletonData>(d->path.value_or(""), {d->atlasPath.value_or("")});
-    if (!data) return nullptr;
+    if (!data) {
+        // The loader has said why in the log; this says what it costs.
+        platform::Log::Warning("Spine node \"" + d->id + "\" stays empty: its skeleton " + d->path.value_or(std::string()) +
+                               " did not load");
+        return nullptr;
+    }
 
     sp::SkeletonAnimation* animation = nullptr;
     try {
         animation = sp::SkeletonAnimation::NewSkeletonAnimationObject(data, d->id);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        platform::Log::Warning("Spine node \"" + d->id + "\" stays empty: " + e.what());
         return nullptr;
     }
     // The node draws with copies of the page materials (same textures, shader and keywords), so a tint on

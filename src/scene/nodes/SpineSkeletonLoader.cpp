@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/graphics/Material.h"
+#include "platform/services/Log.h"
 #include "platform/spine/Atlas.h"
 #include "platform/spine/SkeletonJson.h"
 #include "storage/resources/ResourceProvider.h"
@@ -25,24 +26,36 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The build once every page has answered: the runtime's atlas and skeleton data, or none.
-std::shared_ptr<sp::SkeletonData> Build(const std::string& skeletonPath, const std::string& skeletonText,
-                                        const std::string& atlasText,
+void Refused(const std::string& skeletonPath, const std::string& why) {
+    platform::Log::Error("Unable to load spine skeleton " + skeletonPath + ": " + why);
+}
+
+// The build once every page has answered: the runtime's atlas and skeleton data, or none (and why, in the
+// log).
+std::shared_ptr<sp::SkeletonData> Build(const std::string& skeletonPath, const std::string& atlasPath,
+                                        const std::string& skeletonText, const std::string& atlasText,
                                         const std::vector<std::shared_ptr<platform::Texture2D>>& textures) {
+    std::shared_ptr<sp::Atlas> atlas;
     try {
         auto materialTemplate = platform::Material::Create(SpineSkeletonLoader::shader);
-        auto atlas = std::make_shared<sp::Atlas>(atlasText, textures, materialTemplate);
+        atlas = std::make_shared<sp::Atlas>(atlasText, textures, materialTemplate);
+    } catch (const std::exception& e) {
+        Refused(skeletonPath, "its atlas " + atlasPath + " was refused: " + e.what());
+        return nullptr;
+    }
+    try {
         sp::SkeletonJson reader({atlas});
         reader.scale = 1.0f;
         return reader.ReadSkeletonData(skeletonText, skeletonPath);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Refused(skeletonPath, e.what());
         return nullptr;
     }
 }
 
 // One load in flight: the texts, and the page textures as they arrive.
 struct PendingLoad {
-    std::string skeletonPath, skeletonText, atlasText;
+    std::string skeletonPath, atlasPath, skeletonText, atlasText;
     size_t pageCount = 0;
     std::vector<std::shared_ptr<platform::Texture2D>> textures;
     SpineSkeletonLoader::LoadedCallback onLoaded;
@@ -82,21 +95,31 @@ void SpineSkeletonLoader::Load(const std::vector<std::string>& paths, LoadedCall
     auto pending = std::make_shared<PendingLoad>();
     pending->onLoaded = std::move(onLoaded);
     if (paths.size() < 2 || paths[0].empty() || paths[1].empty()) {
+        Refused(paths.empty() || paths[0].empty() ? std::string("(no skeleton path)") : paths[0],
+                "a skeleton needs the paths of its skeleton and atlas files");
         pending->Finish(nullptr);
         return;
     }
     pending->skeletonPath = paths[0];
+    pending->atlasPath = paths[1];
     const std::string atlasPath = paths[1];
     ResourceProvider::LoadText(paths[0], [pending, atlasPath](std::optional<std::string> skeletonText) {
-        if (!skeletonText || skeletonText->empty()) return pending->Finish(nullptr);
+        if (!skeletonText || skeletonText->empty()) {
+            Refused(pending->skeletonPath, skeletonText ? "the skeleton file is empty" : "the skeleton file is missing");
+            return pending->Finish(nullptr);
+        }
         pending->skeletonText = std::move(*skeletonText);
         ResourceProvider::LoadText(atlasPath, [pending, atlasPath](std::optional<std::string> atlasText) {
-            if (!atlasText || atlasText->empty()) return pending->Finish(nullptr);
+            if (!atlasText || atlasText->empty()) {
+                Refused(pending->skeletonPath, "its atlas " + atlasPath + (atlasText ? " is empty" : " is missing"));
+                return pending->Finish(nullptr);
+            }
             pending->atlasText = std::move(*atlasText);
             const std::vector<std::string> pages = PagePaths(atlasPath, pending->atlasText);
             pending->pageCount = pages.size();
             auto build = [pending] {
-                pending->Finish(Build(pending->skeletonPath, pending->skeletonText, pending->atlasText, pending->textures));
+                pending->Finish(Build(pending->skeletonPath, pending->atlasPath, pending->skeletonText, pending->atlasText,
+                                      pending->textures));
             };
             if (pages.empty()) return build();
             for (const std::string& page : pages) {

@@ -17,8 +17,8 @@ namespace player {
 // one material per page made from a template of `shader`, and the skeleton data.
 //
 // Every failure (a path missing, a text missing or empty, the runtime refusing the atlas or the skeleton)
-// completes with no result and logs nothing here; a page image that cannot be had is replaced by a blank
-// 2 × 2 texture, so one missing page does not lose the character. The page requests are in flight together
+// completes with no result and is logged as an error naming the skeleton file and why; a page image that
+// cannot be had is replaced by a blank 2 × 2 texture, so one missing page does not lose the character. The page requests are in flight together
 // and may answer in any order; the build starts with the last answer.
 class SpineSkeletonLoader : public TypedResource<platform::spine::SkeletonData> {
 public:

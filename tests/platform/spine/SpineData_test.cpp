@@ -191,6 +191,15 @@ TEST_F(SpineData, OurSkeletonsReadWithoutWarnings) {
         {Fixture("inherit.json"), Fixture("shapes.atlas"), {"sway", "flip"}},
         {testsupport::SourceDir() / "tools/sample-story/spine/dancer.json",
          testsupport::SourceDir() / "tools/sample-story/spine/dancer.atlas", {"sway", "wave"}},
+        {testsupport::SourceDir() / "tools/sample-story/spine/piper.json",
+         testsupport::SourceDir() / "tools/sample-story/spine/piper.atlas", {"idle"}},
+        {Fixture("ik.json"), Fixture("shapes.atlas"), {"lift"}},
+        {Fixture("transform.json"), Fixture("shapes.atlas"), {"fade"}},
+        {Fixture("path.json"), Fixture("shapes.atlas"), {"slide"}},
+        {Fixture("physics.json"), Fixture("shapes.atlas"), {"jump", "gusts"}},
+        {Fixture("clipping.json"), Fixture("clipping.atlas"), {}},
+        {Fixture("sequence.json"), Fixture("sequence.atlas"), {"spin", "late", "glint", "walk"}},
+        {Fixture("tint.json"), Fixture("tint.atlas"), {}},
     };
     for (const auto& f : files) {
         const std::string atlasText = testsupport::ReadFile(f.atlas);
@@ -292,32 +301,132 @@ TEST_F(SpineData, OtherVersionsAreRefusedNamingThem) {
     }
 }
 
-TEST_F(SpineData, WhatIsNotShownIsNamedInOneWarning) {
+// Everything a 4.2 export holds reads without a warning: constraints of the four kinds, two-colour slots,
+// the four blends, every attachment kind, sequences, events and the timelines of all of them.
+TEST_F(SpineData, EveryKindOfDataReadsWithoutAWarning) {
     Json j = BaseSkeleton();
-    j["ik"] = Json::parse(R"([{"name": "i", "bones": ["arm"], "target": "root"}])");
-    j["physics"] = Json::parse(R"([{"name": "p", "bone": "arm"}])");
-    j["events"] = Json::parse(R"({"step": {}})");
+    j["bones"].push_back({{"name", "hand"}, {"parent", "arm"}, {"x", 4}, {"length", 3}});
+    j["ik"] = Json::parse(R"([{"name": "reach", "bones": ["arm", "hand"], "target": "root", "softness": 2, "bendPositive": false}])");
+    j["transform"] = Json::parse(R"([{"name": "follow", "order": 2, "bones": ["hand"], "target": "root", "mixX": 0.5, "local": true}])");
+    j["path"] = Json::parse(R"([{"name": "along", "order": 3, "bones": ["hand"], "target": "b", "spacingMode": "proportional"}])");
+    j["physics"] = Json::parse(R"([{"name": "sway", "order": 4, "bone": "arm", "rotate": 1, "fps": 30, "mass": 2}])");
+    j["events"] = Json::parse(R"({"step": {"int": 3, "string": "left"}})");
     j["slots"][1]["blend"] = "multiply";
-    j["slots"][1]["dark"] = "000000";
+    j["slots"][1]["dark"] = "102030";
+    j["slots"].push_back({{"name", "c"}, {"bone", "root"}, {"blend", "screen"}});
     auto& att = j["skins"][0]["attachments"];
-    att["b"]["box"] = {{"type", "boundingbox"}, {"vertexCount", 0}, {"vertices", Json::array()}};
-    att["b"]["clip"] = {{"type", "clipping"}};
-    att["b"]["pt"] = {{"type", "point"}};
-    att["b"]["way"] = {{"type", "path"}};
-    att["b"]["blob"]["sequence"] = {{"count", 2}};
-    j["animations"]["go"]["bones"]["arm"]["inherit"] = Json::parse(R"([{"inherit": "noScale"}])");
-    j["animations"]["go"]["slots"] = Json::parse(R"({"b": {"rgba2": [{"light": "ffffffff", "dark": "000000"}]}})");
-    j["animations"]["go"]["events"] = Json::parse(R"([{"name": "step"}])");
+    att["b"]["box"] = {{"type", "boundingbox"}, {"vertexCount", 3}, {"vertices", {0, 0, 1, 0, 0, 1}}};
+    att["b"]["clip"] = {{"type", "clipping"}, {"end", "a"}, {"vertexCount", 3}, {"vertices", {0, 0, 4, 0, 0, 4}}};
+    att["b"]["pt"] = {{"type", "point"}, {"x", 1}, {"rotation", 30}};
+    att["b"]["way"] = {{"type", "path"}, {"vertexCount", 6}, {"lengths", {10, 20}},
+                       {"vertices", {-1, 0, 0, 0, 3, 0, 7, 0, 10, 0, 11, 0}}};
+    auto& go = j["animations"]["go"];
+    go["bones"]["arm"]["inherit"] = Json::parse(R"([{"inherit": "noScale"}, {"time": 0.5}])");
+    go["slots"] = Json::parse(R"({"b": {"rgba2": [{"light": "ffffffff", "dark": "000000"}], "rgb2": [{"light": "ffffff", "dark": "ff0000"}]}})");
+    go["ik"]["reach"] = Json::parse(R"([{"mix": 0.5, "curve": [0.1, 0.5, 0.2, 1, 0.1, 0, 0.2, 1]}, {"time": 1, "bendPositive": true}])");
+    go["transform"]["follow"] = Json::parse(R"([{"mixRotate": 0.3}])");
+    go["path"]["along"] = Json::parse(R"({"position": [{"value": 0.2}], "spacing": [{"value": 0.5}], "mix": [{"mixX": 0.1}]})");
+    go["physics"]["sway"] = Json::parse(R"({"wind": [{"value": 2}], "mass": [{"value": 3}], "reset": [{"time": 0.2}]})");
+    go["physics"][""] = Json::parse(R"({"gravity": [{"value": 1}]})");
+    go["attachments"]["default"]["b"]["way"]["deform"] = Json::parse(R"([{"vertices": [1, 1]}])");
+    go["attachments"]["default"]["b"]["clip"]["deform"] = Json::parse(R"([{"offset": 4, "vertices": [1, 1]}])");
+    go["events"] = Json::parse(R"([{"time": 0.25, "name": "step", "float": 1.5}])");
+    auto data = Read(j.dump());
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(log.Lines(platform::LogLevel::Warning).empty()) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(data->slots[1]->blend, sp::BlendMode::Multiply);
+    EXPECT_EQ(data->slots[2]->blend, sp::BlendMode::Screen);
+    ASSERT_TRUE(data->slots[1]->darkColor);
+    EXPECT_NEAR(data->slots[1]->darkColor->g, 0x20 / 255.0f, 1e-6);
+    ASSERT_EQ(data->ikConstraints.size(), 1u);
+    EXPECT_EQ(data->ikConstraints[0]->bendDirection, -1);
+    EXPECT_EQ(data->ikConstraints[0]->bones.size(), 2u);
+    EXPECT_FLOAT_EQ(data->transformConstraints[0]->mixY, 0.5f) << "mixY defaults to mixX";
+    EXPECT_EQ(data->pathConstraints[0]->spacingMode, sp::SpacingMode::Proportional);
+    EXPECT_FLOAT_EQ(data->physicsConstraints[0]->step, 1.0f / 30);
+    EXPECT_FLOAT_EQ(data->physicsConstraints[0]->massInverse, 0.5f);
+    const auto* clip = dynamic_cast<const sp::ClippingAttachment*>(data->defaultSkin->GetAttachment(1, "clip"));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->endSlot, 0);
+    const auto* way = dynamic_cast<const sp::PathAttachment*>(data->defaultSkin->GetAttachment(1, "way"));
+    ASSERT_TRUE(way);
+    EXPECT_TRUE(way->constantSpeed);
+    EXPECT_EQ(way->lengths, (std::vector<float>{10, 20}));
+    ASSERT_TRUE(data->FindEvent("step"));
+    EXPECT_EQ(data->FindEvent("step")->intValue, 3);
+}
+
+// What a well-formed file holds but no picture can show is left out, and one warning names each piece and
+// where it is; the rest of the skeleton reads.
+TEST_F(SpineData, WhatIsLeftOutIsNamedInOneWarning) {
+    Json j = BaseSkeleton();
+    j["bones"].push_back({{"name", "hand"}, {"parent", "arm"}});
+    j["bones"].push_back({{"name", "finger"}, {"parent", "hand"}});
+    j["ik"] = Json::parse(R"([{"name": "three", "bones": ["arm", "hand", "finger"], "target": "root"},
+                              {"name": "apart", "bones": ["root", "hand"], "target": "arm"}])");
+    auto& att = j["skins"][0]["attachments"];
+    att["b"]["line"] = {{"type", "clipping"}, {"vertexCount", 2}, {"vertices", {0, 0, 1, 1}}};
+    att["b"]["empty"] = {{"path", "blob"}, {"sequence", {{"count", 0}}}};
+    j["animations"]["go"]["attachments"]["default"]["b"]["blob"]["sequence"] = Json::parse(R"([{"mode": "loop", "delay": 0.1}])");
     auto data = Read(j.dump());
     ASSERT_TRUE(data);
     auto warnings = log.Lines(platform::LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    for (const char* named : {"ik constraints", "physics constraints", "events", "multiply and screen blends", "two-colour tint",
-                              "bounding boxes", "clipping", "points", "paths", "sequences", "inherit timelines"})
+    for (const char* named : {"IK constraint three (3 bones; it turns one or two)",
+                              "IK constraint apart (its second bone is not a child of its first)",
+                              "clipping polygon line of 2 vertices (slot b)", "a sequence of 0 frames (region attachment empty in slot b)",
+                              "sequence keys of blob in slot b, which has no sequence"})
         EXPECT_NE(warnings[0].find(named), std::string::npos) << named << " in " << warnings[0];
-    EXPECT_EQ(data->slots[1]->blend, sp::BlendMode::Normal);
-    EXPECT_TRUE(data->defaultSkin->GetAttachment(1, "blob"));
-    EXPECT_FALSE(data->defaultSkin->GetAttachment(1, "box"));
+    EXPECT_FALSE(data->defaultSkin->GetAttachment(1, "line"));
+    ASSERT_TRUE(data->defaultSkin->GetAttachment(1, "empty"));
+    EXPECT_FALSE(data->defaultSkin->GetAttachment(1, "empty")->sequence) << "drawn as its one region";
+    sp::Skeleton skeleton(data);
+    EXPECT_FALSE(skeleton.ikConstraints()[0].active);
+}
+
+// A region or mesh with a sequence shows the numbered regions of its path, found by name ("coin01") or by
+// index under the path's name; deform keys move paths and clipping polygons as they move meshes.
+TEST_F(SpineData, SequenceFramesAndDeformedPathsAndClipsRead) {
+    const std::string atlasText = "coins.png\nsize: 64, 16\ncoin01\nbounds: 0, 0, 8, 8\ncoin02\nbounds: 8, 0, 8, 8\n"
+                                  "coin03\nbounds: 16, 0, 8, 8\nspark\nbounds: 24, 0, 4, 4\nindex: 5\nspark\n"
+                                  "bounds: 28, 0, 4, 4\nindex: 6\n";
+    auto atlas = std::make_shared<sp::Atlas>(atlasText, std::vector<std::shared_ptr<platform::Texture2D>>{Named("coins", 64, 16)}, nullptr);
+    Json j = Json::parse(R"({"skeleton": {"spine": "4.2.22"}, "bones": [{"name": "root"}],
+      "slots": [{"name": "coin", "bone": "root", "attachment": "coin"}, {"name": "spark", "bone": "root", "attachment": "spark"},
+                {"name": "way", "bone": "root", "attachment": "way"}, {"name": "clip", "bone": "root", "attachment": "clip"}],
+      "skins": [{"name": "default", "attachments": {
+        "coin": {"coin": {"width": 8, "height": 8, "sequence": {"count": 3, "digits": 2, "setup": 1}}},
+        "spark": {"spark": {"type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2], "vertices": [0, 0, 4, 0, 0, 4],
+                            "sequence": {"count": 2, "start": 5}}},
+        "way": {"way": {"type": "path", "vertexCount": 6, "lengths": [10, 20], "vertices": [-1, 0, 0, 0, 3, 0, 7, 0, 10, 0, 11, 0]}},
+        "clip": {"clip": {"type": "clipping", "vertexCount": 3, "vertices": [0, 0, 4, 0, 0, 4]}}}}],
+      "animations": {"spin": {"attachments": {"default": {
+        "way": {"way": {"deform": [{"vertices": [0, 1]}, {"time": 1}]}},
+        "clip": {"clip": {"deform": [{"offset": 2, "vertices": [2, 0]}]}}}}}}})");
+    auto data = sp::SkeletonJson({atlas}).ReadSkeletonData(j.dump(), "coins.json");
+    ASSERT_TRUE(data);
+    const sp::Attachment* coin = data->defaultSkin->GetAttachment(0, "coin");
+    ASSERT_TRUE(coin && coin->sequence);
+    ASSERT_EQ(coin->sequence->count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(coin->sequence->regions[static_cast<size_t>(i)]->name, "coin0" + std::to_string(i + 1));
+    EXPECT_EQ(coin->region->name, "coin02") << "the setup frame";
+    const sp::Attachment* spark = data->defaultSkin->GetAttachment(1, "spark");
+    ASSERT_TRUE(spark && spark->sequence);
+    EXPECT_EQ(spark->sequence->regions[0]->x, 24);
+    EXPECT_EQ(spark->sequence->regions[1]->x, 28);
+
+    sp::Skeleton skeleton(data);
+    sp::AnimationState state(data);
+    state.SetAnimation(0, "spin", false);
+    state.Update(0.5f);
+    state.Apply(skeleton);
+    skeleton.UpdateWorldTransform();
+    const sp::Slot& way = *skeleton.FindSlot("way");
+    ASSERT_EQ(way.deform.size(), 12u);
+    EXPECT_NEAR(way.deform[1], 0.5f, 1e-6) << "halfway between the keys' offsets 1 and 0";
+    const sp::Slot& clip = *skeleton.FindSlot("clip");
+    ASSERT_EQ(clip.deform.size(), 6u);
+    EXPECT_FLOAT_EQ(clip.deform[2], 6) << "its vertex at (4, 0) moved by 2";
 }
 
 TEST_F(SpineData, UnknownSkinsAndBadTrackIndicesAreArgumentErrors) {

@@ -6,6 +6,7 @@
 #include "platform/spine/SpineTestSupport.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/RenderTestHelpers.h"
 #include "platform/WorldFixture.h"
@@ -155,6 +156,56 @@ TEST_F(SpinePixels, SkeletonDrawsWhatTheModelPoses) {
         Destroy(camera->object());
         Frames(1);
     }
+}
+
+// Two-colour tint and the multiply and screen blends over a background of (0.8, 0.5, 0.25), against the
+// values worked out from their meaning: a texel of grey level t tinted light L and dark D is
+// t·L + (1 − t)·D (a light alpha then blends it over what is there); multiply gives texel × background,
+// screen texel + background × (1 − texel).
+TEST_F(SpinePixels, TwoColourTintMultiplyAndScreenHandWorked) {
+    testsupport::TempDir dir;
+    const PageRecipe recipe{"tint.png", 32, 8, "i<8?1:(i<16?128/255:0)", "i<8?1:(i<16?128/255:0)", "i<8?1:(i<16?128/255:0)", "1"};
+    auto page = MakePage(dir.path(), recipe);
+    ASSERT_TRUE(page);
+    auto atlas = std::make_shared<sp::Atlas>(testsupport::ReadFile(Fixture("tint.atlas")), std::vector{page},
+                                             Material::Create(spineShader));
+    auto data = sp::SkeletonJson({atlas}).ReadSkeletonData(testsupport::ReadFile(Fixture("tint.json")), "tint.json");
+    auto* animation = sp::SkeletonAnimation::NewSkeletonAnimationObject(data);
+
+    auto target = RenderTexture::Create(180, 40);
+    Object* o = Object::Create("Camera");
+    o->transform().SetPosition({80, 0, -10});
+    Camera* camera = o->AddComponent<Camera>();
+    camera->SetOrthographicSize(20);
+    const Color background{0.8f, 0.5f, 0.25f, 1};
+    camera->SetBackgroundColor(background);
+    camera->SetTargetTexture(target);
+    camera->Render();
+    Save(target, "tint");
+
+    const double gray = 128 / 255.0, light[3] = {0.8, 0.6, 0.4}, dark[3] = {51 / 255.0, 26 / 255.0, 77 / 255.0};
+    const double bg[3] = {background.r, background.g, background.b}, halfAlpha = 128 / 255.0;
+    const struct {
+        const char* slot;
+        double x;
+        std::function<double(int)> channel;
+    } cases[] = {
+        {"light-on-white", 0, [&](int k) { return light[k]; }},
+        {"dark-on-black", 30, [&](int k) { return dark[k]; }},
+        {"both-on-gray", 60, [&](int k) { return gray * light[k] + (1 - gray) * dark[k]; }},
+        {"half-alpha", 90, [&](int k) { return (gray * light[k] + (1 - gray) * dark[k]) * halfAlpha + bg[k] * (1 - halfAlpha); }},
+        {"multiply", 120, [&](int k) { return gray * bg[k]; }},
+        {"screen", 150, [&](int k) { return gray + bg[k] * (1 - gray); }},
+    };
+    for (const auto& c : cases) {
+        // One unit a pixel, the camera's left edge at x = −10 and its middle row at y = 0.
+        const rendertest::Px px = rendertest::At(*target, static_cast<int>(c.x) + 10, 20);
+        const int got[3] = {px.r, px.g, px.b};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], c.channel(k) * 255, 1.0) << c.slot << " channel " << k;
+        EXPECT_EQ(px.a, 255) << c.slot;
+    }
+    Destroy(animation->object());
+    Destroy(o);
 }
 
 }  // namespace

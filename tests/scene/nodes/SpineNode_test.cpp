@@ -160,6 +160,49 @@ TEST_F(SpineNodes, EveryFailureCompletesOnceWithNoResult) {
     }
 }
 
+// A skeleton that does not build is named in the log with the reason, once, as an error; the node that
+// wanted it says it stays empty.
+TEST_F(SpineNodes, EveryRefusalIsLoggedWithTheFileAndTheReason) {
+    testsupport::WriteFile(Path("chars/empty.json"), "");
+    testsupport::WriteFile(Path("chars/bad.json"), "{\"skeleton\": {\"spine\": \"4.2.1\"}, \"bones\": [{}]}");
+    testsupport::WriteFile(Path("chars/bad.atlas"), "size: 4, 4\n");
+    const struct {
+        std::vector<std::string> paths;
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {{}, "(no skeleton path)", "needs the paths of its skeleton and atlas"},
+        {{kSkeleton, ""}, kSkeleton, "needs the paths of its skeleton and atlas"},
+        {{"chars/none.json", kAtlas}, "chars/none.json", "the skeleton file is missing"},
+        {{"chars/empty.json", kAtlas}, "chars/empty.json", "the skeleton file is empty"},
+        {{kSkeleton, "chars/none.atlas"}, kSkeleton, "its atlas chars/none.atlas is missing"},
+        {{kSkeleton, "chars/bad.atlas"}, kSkeleton, "its atlas chars/bad.atlas was refused: Atlas line 1: an entry before any page"},
+        {{"chars/bad.json", kAtlas}, "chars/bad.json", "A bone has no \"name\""},
+    };
+    for (const auto& c : cases) {
+        log.Clear();
+        completions = 0;
+        auto loader = LoadDirect(c.paths);
+        EXPECT_EQ(completions, 1) << c.file;
+        EXPECT_FALSE(loader->asset) << c.file;
+        const auto errors = log.Lines(platform::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u) << c.file;
+        EXPECT_NE(errors[0].find(std::string("Unable to load spine skeleton ") + c.file + ": "), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    }
+
+    log.Clear();
+    auto bad = Spine("bad");
+    bad->path = "chars/bad.json";
+    StartWith({Group("char", {bad, Spine("hero")})});
+    EXPECT_TRUE(Hero());
+    EXPECT_FALSE(Node("o", "bad"));
+    const auto warnings = log.Lines(platform::LogLevel::Warning);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "Spine node \"bad\" stays empty: its skeleton chars/bad.json did not load"),
+              warnings.end())
+        << testing::PrintToString(warnings);
+}
+
 TEST_F(SpineNodes, AMissingPageIsABlankStandIn) {
     std::filesystem::remove(Path("chars/hero2.png"));
     auto loader = LoadDirect({kSkeleton, kAtlas});
