@@ -99,7 +99,8 @@ public:
                 Action onFinished);
     void SetupShopOffers(Action onFinished);
     static std::string ConvertCurrency(CurrencyKind kind);
-    // The English texts the app ships for its start-up views, in use until the first download of texts.
+    // The English texts of every key the app asks for (AppServicesTexts.cpp), in use until the first
+    // download of texts.
     static OrderedMap<std::string, std::string> BuiltInTexts();
 
     // ---- Play

@@ -49,29 +49,6 @@ namespace {
 
 std::string Text(const std::string& key) { return I18N::GetText(I18N(key)); }
 
-}  // namespace
-
-// Shown until the first translations have been downloaded: the start-up's dialogs and the loading screen's
-// own message, so no start-up view ever shows a key.
-OrderedMap<std::string, std::string> AppServices::BuiltInTexts() {
-    OrderedMap<std::string, std::string> t;
-    t.insert_or_assign("NETWORK_DEFAULT_ERROR", "Something went wrong. Please try again later.");
-    t.insert_or_assign("CHOOSE_LANGUAGE", "Choose your language.");
-    t.insert_or_assign("MAINTENANCE_MESSAGE", "Sorry, We are under maintenance.");
-    t.insert_or_assign("MAINTENANCE_MESSAGE2",
-                       "We\u2019re currently performing maintenance to improve the performance of our games! We\u2019ll "
-                       "be back online by {0}. We deeply apologize for the trouble and appreciate your patience.");
-    t.insert_or_assign("MAINTENANCE_TITLE", "Maintenance Underway!");
-    t.insert_or_assign("FORCE_UPDATE_MESSAGE",
-                       "Seems like you are using an older app version. Update now for an improved new version!");
-    t.insert_or_assign("BUTTON_OK", "OK");
-    t.insert_or_assign("BUTTON_CANCEL", "Cancel");
-    t.insert_or_assign("LOADING_MESSAGE", "Loading the story");
-    return t;
-}
-
-namespace {
-
 // The instant as "HH:mm" in the device's time zone. A fixed pattern, so the text does not depend on the
 // process's locale.
 std::string ShortLocalTime(int64_t unixSeconds) {
