@@ -312,6 +312,7 @@ TEST_F(AppServicesLoadTest, OneEpisodeLoadsItsSaveWithoutAChoice) {
     EXPECT_EQ(save->episodeId, "ep1");
     EXPECT_EQ(save->chapterId, "c1");
     EXPECT_FALSE(platform::Preferences::HasKey(AppServices::kEpisodeCountKey));
+    app->saveStore()->Flush();  // the save is written behind the frame
     EXPECT_TRUE(platform::Files::Exists(player::LocalStorage::FullPath("English/save.data")));
 }
 

@@ -231,7 +231,8 @@ TEST_F(AppServicesTest, TheSaveStoreTicksWithEveryFrame) {
     app->saveStore()->SetCommand("cmd-5", true);
     EXPECT_GT(app->saveStore()->delay(), 0);
     testsupport::PumpFramesFor(2.5, 0.1f);
-    EXPECT_LE(app->saveStore()->delay(), 0);  // written by the frames' ticks
+    EXPECT_LE(app->saveStore()->delay(), 0);  // handed to the writer by the frames' ticks
+    app->saveStore()->Flush();
     EXPECT_TRUE(platform::Files::Exists(player::LocalStorage::FullPath("English/save.data")));
 }
 
