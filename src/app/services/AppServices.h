@@ -184,6 +184,7 @@ private:
     void ShowMaintenance(int32_t till, const std::optional<std::string>& link, const std::optional<std::string>& linkRu,
                          const std::shared_ptr<LocalUserSettings>& settings);
     void SetupMenuActions(const std::shared_ptr<MenuSession>& session);
+    void OfferVideoBonus(int32_t points);
     void SetupMinigame(const std::shared_ptr<MenuSession>& session);
     void StartAvailableTimer(const std::shared_ptr<MenuSession>& session, int64_t availableAt);
     void ShowAnnouncements(const LoginData& loginData, Action onFinished);

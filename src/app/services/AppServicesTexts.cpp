@@ -27,6 +27,7 @@ OrderedMap<std::string, std::string> AppServices::BuiltInTexts() {
     // Adverts, exchanges and purchases.
     t.insert_or_assign("NO_AD_ERROR", "There is no video to watch right now. Please try again later.");
     t.insert_or_assign("GET_ADBONUS_POINT", "Watch a short video for {0} points?");
+    t.insert_or_assign("NO_POINTS_OFFER", "There is no offer of points right now. Please try again later.");
     t.insert_or_assign("GET_ADBONUS_MULTIPLE_POINT", "Watch a short video to get {0} times the points?");
     t.insert_or_assign("POINT_GET_COMPLETE", "You got {0} points.");
     t.insert_or_assign("EXCHANGE_COMPLETE", "Exchanged! It is in your account.");

@@ -256,7 +256,8 @@ void AppServices::SetupMenuActions(const std::shared_ptr<MenuSession>& session) 
     menu_->SetExitAction([] { platform::FrameLoop::RequestQuit(); });
 
     if (!ads_) return;
-    menu_->onVideoOffer = Guard([this] {
+    int32_t points = session->loginData.videoBonusPoints;
+    menu_->onVideoOffer = Guard([this, points] {
         LoadingUI::SetBusy(true);
         Engine::SetEngineActive(false);
         ads_->ShowOfferWall(Guard(
@@ -272,63 +273,68 @@ void AppServices::SetupMenuActions(const std::shared_ptr<MenuSession>& session) 
                                                                      platform::Log::Error(message);
                                                                  });
                                     }),
-                            [] {
+                            Guard([this, points] {
                                 Engine::SetEngineActive(true);
                                 LoadingUI::SetBusy(false);
-                            });
+                                // No offer wall to show: the player still hears how points can be had.
+                                if (points >= 1)
+                                    OfferVideoBonus(points);
+                                else
+                                    menu_->ShowMessage(std::nullopt, Text("NO_POINTS_OFFER"), nullptr);
+                            }));
     });
 
-    if (session->loginData.videoBonusPoints >= 1) {
-        int32_t points = session->loginData.videoBonusPoints;
+    if (points >= 1)
         menu_->SetVideoBonusAction(Guard([this, points] {
             if (Engine::IsPaused()) return;
-            AdKind kind = ads_->FirstReadyKind();
-            if (kind == AdKind::None) {
-                menu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"), nullptr);
-                return;
-            }
-            Action finish = [] { Engine::SetPaused(false); };
-            Engine::SetPaused(true);
-            menu_->ShowConfirm(
-                std::nullopt, FormatText(Text("GET_ADBONUS_POINT"), {std::to_string(points)}),
-                Guard([this, kind, finish](bool confirmed) {
-                    if (!confirmed) {
-                        finish();
-                        return;
-                    }
-                    LoadingUI::SetBusy(true);
-                    Engine::SetEngineActive(false);
-                    ads_->Show(
-                        kind,
-                        Guard(
-                                [this, finish] {
-                                    Engine::SetEngineActive(true);
-                                    progress_->RequestVideoBonus(
-                                        Guard(
-                                                [this, finish](bool, StatusPtr status) {
-                                                    LoadingUI::SetBusy(false);
-                                                    ApplyStatus(status, finish);
-                                                }),
-                                        [finish](const std::string& message) {
-                                            // The busy indicator goes too: nothing else would hide it.
-                                            LoadingUI::SetBusy(false);
-                                            platform::Log::Error(message);
-                                            finish();
-                                        });
-                                }),
-                        Guard([this, finish] {
-                            Engine::SetEngineActive(true);
-                            LoadingUI::SetBusy(false);
-                            ShowNetworkError("Unable to request video reward", finish);
-                        }));
-                }));
+            OfferVideoBonus(points);
         }));
-    }
 
     ads_->noAdsBetweenChapters = session->loginData.isNewUser;
     const auto& name = session->loginData.minigameName;
     auto names = MinigameRegistry::Names();
     if (name && std::find(names.begin(), names.end(), *name) != names.end()) SetupMinigame(session);
+}
+
+// The video bonus: the no-video message when no advert is ready, else the offer of the points for a video.
+// The story keeps the pause it had (the shop's menu holds it paused) once the offer is answered.
+void AppServices::OfferVideoBonus(int32_t points) {
+    AdKind kind = ads_->FirstReadyKind();
+    if (kind == AdKind::None) {
+        menu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"), nullptr);
+        return;
+    }
+    Action finish = [paused = Engine::IsPaused()] { Engine::SetPaused(paused); };
+    Engine::SetPaused(true);
+    menu_->ShowConfirm(
+        std::nullopt, FormatText(Text("GET_ADBONUS_POINT"), {std::to_string(points)}),
+        Guard([this, kind, finish](bool confirmed) {
+            if (!confirmed) {
+                finish();
+                return;
+            }
+            LoadingUI::SetBusy(true);
+            Engine::SetEngineActive(false);
+            ads_->Show(kind,
+                       Guard([this, finish] {
+                           Engine::SetEngineActive(true);
+                           progress_->RequestVideoBonus(Guard([this, finish](bool, StatusPtr status) {
+                                                            LoadingUI::SetBusy(false);
+                                                            ApplyStatus(status, finish);
+                                                        }),
+                                                        [finish](const std::string& message) {
+                                                            // The busy indicator goes too: nothing else would hide it.
+                                                            LoadingUI::SetBusy(false);
+                                                            platform::Log::Error(message);
+                                                            finish();
+                                                        });
+                       }),
+                       Guard([this, finish] {
+                           Engine::SetEngineActive(true);
+                           LoadingUI::SetBusy(false);
+                           ShowNetworkError("Unable to request video reward", finish);
+                       }));
+        }));
 }
 
 void AppServices::SetupMinigame(const std::shared_ptr<MenuSession>& session) {
