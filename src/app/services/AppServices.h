@@ -77,6 +77,8 @@ public:
     void StartSequence();
     void ShowNetworkError(const std::string& message, Action retry);
     void ServerNotAvailable(std::optional<std::string> title, const std::string& message, Action action);
+    // Tells the player that a link could not be opened, with its address.
+    void ShowLinkNotOpened(const std::string& url);
     static std::shared_ptr<Drama::Chapter> FindChapter(const Drama* drama, const std::optional<std::string>& episodeId,
                                                        const std::optional<std::string>& chapterId);
     static int64_t UnixNow();

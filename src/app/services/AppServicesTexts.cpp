@@ -37,6 +37,8 @@ OrderedMap<std::string, std::string> AppServices::BuiltInTexts() {
     t.insert_or_assign("MS_NOT_ENOUGH_POINT", "Not enough points.");
     t.insert_or_assign("NOT_ENOUGH_RUBY_TO_CHOICE", "You do not have enough for this choice. Get more?");
 
+    t.insert_or_assign("LINK_NOT_OPENED", "This link could not be opened:\n{0}");
+
     // The end dialogs' confirmations: the title and the question of each restart.
     t.insert_or_assign("RESTART_EPISODE", "Play the chapter again?");
     t.insert_or_assign("RESTART_CONFIRM_MESSAGE", "Start this chapter again from its beginning?");

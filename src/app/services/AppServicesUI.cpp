@@ -78,6 +78,15 @@ platform::Routine WaitFor(double seconds, std::function<void()> then) {
 
 }  // namespace
 
+// Over the menu once there is one (its dialogs lie over the story's), over the start-up's views before.
+void AppServices::ShowLinkNotOpened(const std::string& url) {
+    std::string text = FormatText(Text("LINK_NOT_OPENED"), {url});
+    if (menu_)
+        menu_->ShowMessage(std::nullopt, text, nullptr);
+    else
+        LoadingUI::ShowPopup(std::nullopt, text, nullptr);
+}
+
 std::string AppServices::ConvertCurrency(CurrencyKind kind) {
     switch (kind) {
         case CurrencyKind::Rubies: return "ruby";
