@@ -54,6 +54,8 @@ GameTextUI* BuildTextBox(platform::Transform* parent, Button*& backlogButton) {
     auto line = [&](const char* name) {
         Text* t = MakeText(MakeStretched(name, &rect->transform(), 60, 60, 60, 66), "", 42, kInk, TextAnchor::UpperLeft);
         t->SetLineSpacing(1.12f);
+        // A dark edge that shows as the box fades (none at full opacity), as the name's light one does.
+        t->SetOutline({0.03f, 0.03f, 0.07f, 0}, 3);
         return t;
     };
     box->_text = line("Text");

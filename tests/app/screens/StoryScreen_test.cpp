@@ -161,6 +161,22 @@ TEST_F(StoryScreenTest, TheNameReadsOverTheSceneAtEveryOpacity) {
     EXPECT_TRUE(testsupport::MatchesGolden(*platform::Graphics::screen(), "name_plate_opacity_0", {3, 0.005}));
 }
 
+// The line's outline, like the name's, comes up as the box fades: none over the full box, all of it over
+// a clear one, in both text layouts.
+TEST_F(StoryScreenTest, TheLinesOutlineComesUpAsTheBoxFades) {
+    for (float opacity : {1.0f, 0.6f, 0.25f, 0.0f}) {
+        SCOPED_TRACE(opacity);
+        box->SetBackgroundAlpha(opacity);
+        for (platform::ui::Text* text : {box->_text.get(), box->_textJp.get(), box->_speaker.get()}) {
+            EXPECT_NEAR(text->outlineColor().a, 1 - opacity, 1e-6f);
+            EXPECT_GT(text->outlineDistance(), 0.0f);
+        }
+        // Dark round the light line, light round the dark name.
+        EXPECT_LT(box->_text->outlineColor().r, 0.2f);
+        EXPECT_GT(box->_speaker->outlineColor().r, 0.8f);
+    }
+}
+
 // The backlog button carries a mark of its own, so it is not taken for the menu's three bars: drawn at one
 // size, the two marks cover different places. The text box's row of buttons looks as reviewed.
 TEST_F(StoryScreenTest, TheBacklogButtonCarriesAMarkOfItsOwn) {
