@@ -1,7 +1,7 @@
 // The sample story drawn at a window's size: headless frames keep the screen's 1080 x 1920 and look as
 // reviewed; a frame drawn at 540 x 960 (the size of a window showing it) is the full frame scaled down,
 // but where text and edges fall a pixel apart; and the full frame is the same on any number of render
-// threads.
+// threads. Also the story's line over the scene with the text box clear.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,9 @@
 
 #include "app/screens/AppScenes.h"
 #include "app/services/LocalPlay.h"
+#include "engine/Engine.h"
 #include "engine/Init.h"
+#include "engine/PlaybackSettings.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Screen.h"
@@ -23,6 +25,8 @@
 #include "platform/services/Random.h"
 #include "support/GoldenImage.h"
 #include "support/TestSupport.h"
+#include "ui/story/GameTextUI.h"
+#include "ui/story/GameUIView.h"
 
 namespace {
 
@@ -64,6 +68,19 @@ protected:
         return out;
     }
 
+    // The frame loop's frame at half its size (a box filter of 2 x 2), as the play goldens keep it.
+    static std::shared_ptr<platform::RenderTexture> HalfFrame() {
+        const platform::FrameBuffer& fb = platform::FrameLoop::frameBuffer();
+        auto full = platform::Texture2D::Create(fb.width, fb.height);
+        full->LoadRawTextureData(FrameBottomUp());
+        full->SetFilterMode(platform::FilterMode::Bilinear);
+        full->SetWrapMode(platform::TextureWrapMode::Clamp);
+        full->Apply(false);
+        auto half = platform::RenderTexture::Create(fb.width / 2, fb.height / 2);
+        platform::Graphics::Blit(full, half);  // samples between texels: a box filter of 2 x 2
+        return half;
+    }
+
     testsupport::TempDir dir;
 };
 
@@ -77,16 +94,7 @@ TEST_F(WindowSizeFrame, AFrameAtTheWindowsSizeIsTheFullFrameScaledDownAndHeadles
     const platform::FrameBuffer& fb = platform::FrameLoop::frameBuffer();
     ASSERT_EQ(fb.width, 1080);
     ASSERT_EQ(fb.height, 1920);
-    {
-        auto full = platform::Texture2D::Create(1080, 1920);
-        full->LoadRawTextureData(FrameBottomUp());
-        full->SetFilterMode(platform::FilterMode::Bilinear);
-        full->SetWrapMode(platform::TextureWrapMode::Clamp);
-        full->Apply(false);
-        auto half = platform::RenderTexture::Create(540, 960);
-        platform::Graphics::Blit(full, half);  // samples between texels: a box filter of 2 x 2
-        EXPECT_TRUE(testsupport::MatchesGolden(*half, "play_half_revealed", {8, 0.004}));
-    }
+    EXPECT_TRUE(testsupport::MatchesGolden(*HalfFrame(), "play_half_revealed", {8, 0.004}));
 
     // The next frame in a window of 540 x 960: drawn at that size by the frame loop, recorded as drawn.
     platform::Screen::SetRenderSize(540, 960);
@@ -148,6 +156,21 @@ TEST_F(WindowSizeFrame, AFrameAtTheWindowsSizeIsTheFullFrameScaledDownAndHeadles
     EXPECT_GE(static_cast<double>(withinFour) / pixels, 0.985);
     EXPECT_GE(static_cast<double>(nearWithinEight) / pixels, 0.998);
     EXPECT_LE(worstNear, 64);
+}
+
+// With the text box's opacity at 0 the line the story waits on (frame 105) stands over the scene, the fox
+// and the bright ground behind it, and reads by its dark outline; the box's panel is gone.
+TEST_F(WindowSizeFrame, WithTheTextBoxClearTheLineReadsOverTheFox) {
+    platform::HeadlessDriver::Run(100);
+    player::PlaybackSettings clear;
+    clear.textBackgroundAlpha = 0;
+    player::Engine::ApplySettings(&clear);
+    platform::HeadlessDriver::Run(5);
+    auto* box = player::GameUIView::instance()->_textBox.get();
+    ASSERT_TRUE(box->object()->activeInHierarchy());
+    EXPECT_EQ(box->_text->outlineColor().a, 1.0f);
+    EXPECT_EQ(box->_textBg->color().a, 0.0f);
+    EXPECT_TRUE(testsupport::MatchesGolden(*HalfFrame(), "play_text_opacity_0", {8, 0.004}));
 }
 
 }  // namespace

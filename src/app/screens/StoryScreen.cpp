@@ -54,6 +54,8 @@ GameTextUI* BuildTextBox(platform::Transform* parent, Button*& backlogButton) {
     auto line = [&](const char* name) {
         Text* t = MakeText(MakeStretched(name, &rect->transform(), 60, 60, 60, 66), "", 42, kInk, TextAnchor::UpperLeft);
         t->SetLineSpacing(1.12f);
+        // A dark edge that shows as the box fades (none at full opacity), as the name's light one does.
+        t->SetOutline({0.03f, 0.03f, 0.07f, 0}, 3);
         return t;
     };
     box->_text = line("Text");
@@ -97,7 +99,7 @@ GameTextUI* BuildTextBox(platform::Transform* parent, Button*& backlogButton) {
     Button* close = IconButton("CloseBtn", &rect->transform(), {78, 70}, {-54, 52}, {1, 1}, art::Cross(30, 5, kInk), {30, 30});
     close->onClick().AddPersistentListener(box, &GameTextUI::OnCloseBtn);
     backlogButton = IconButton("BacklogBtn", &rect->transform(), {98, 70}, {-364, 52}, {1, 1},
-                               art::Lines(40, 28, 5, kInk), {40, 28});
+                               art::Backlog(48, 38, 4.5f, kInk), {48, 38});
 
     // Text entry: a field in the box with a send button.
     RectTransform* fieldRect = MakeStretched("TextInput", &inputBg->transform(), 60, 150, 60, 70);

@@ -13,7 +13,8 @@ inline constexpr int kUiRenderLayer = 5;
 
 // The story screen: a camera of its own drawing over the scene camera, a canvas of the 1080 × 1920
 // reference in front of it, and on it the text box, the choice panel, the backlog and the dialog host,
-// their pictures drawn by code. Made hidden where the Parts' views start hidden; returns the view holder.
+// their pictures drawn by code. Each of them starts hidden, until the story or the player calls it up;
+// returns the view holder.
 GameUIView* BuildGameUI();
 
 // The English texts of the screen's translation keys, for a player that has no downloaded table.

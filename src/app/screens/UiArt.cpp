@@ -125,6 +125,23 @@ std::shared_ptr<platform::Sprite> Lines(int width, int height, float thickness, 
     });
 }
 
+std::shared_ptr<platform::Sprite> Backlog(int width, int height, float thickness, Color color) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height), r = thickness * 0.5f;
+    // The bubble fills the top three quarters; its tail reaches down from the left of its foot.
+    const float top = h - r - 1, foot = h * 0.3f, cx = w * 0.5f, cy = (top + foot) * 0.5f;
+    const float hx = w * 0.5f - r - 1, hy = (top - foot) * 0.5f;
+    const float tipX = w * 0.16f, tipY = r + 1;
+    return Paint(width, height, [=](float x, float y) {
+        float d = std::fabs(RoundedBox(x, y, cx, cy, hx, hy, std::min(hx, hy) * 0.6f)) - r;
+        d = std::min({d, Segment(x, y, w * 0.24f, foot, tipX, tipY) - r, Segment(x, y, tipX, tipY, w * 0.46f, foot) - r});
+        // Two lines of text inside, the second one shorter.
+        const float left = cx - hx * 0.55f;
+        d = std::min({d, Segment(x, y, left, cy + hy * 0.3f, cx + hx * 0.55f, cy + hy * 0.3f) - r * 0.8f,
+                      Segment(x, y, left, cy - hy * 0.3f, cx + hx * 0.2f, cy - hy * 0.3f) - r * 0.8f});
+        return WithAlpha(color, Cover(d));
+    });
+}
+
 namespace {
 
 // Signed distance to a convex or star-shaped polygon given counter-clockwise: the even-odd inside test

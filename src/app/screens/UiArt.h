@@ -22,8 +22,10 @@ std::shared_ptr<platform::Sprite> DownMarker(int width, int height, platform::Co
 std::shared_ptr<platform::Sprite> Cross(int size, float thickness, platform::Color color);
 // Two triangles pointing right, the auto-advance mark.
 std::shared_ptr<platform::Sprite> FastForward(int width, int height, platform::Color color);
-// Three rounded bars, the backlog mark.
+// Three rounded bars, the menu mark.
 std::shared_ptr<platform::Sprite> Lines(int width, int height, float thickness, platform::Color color);
+// A speech bubble holding two lines of text, the backlog mark: the lines said so far.
+std::shared_ptr<platform::Sprite> Backlog(int width, int height, float thickness, platform::Color color);
 
 // A cut gem seen from the front (the ruby), lighter facets over the base colour.
 std::shared_ptr<platform::Sprite> Gem(int size, platform::Color color);

@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Log.h"
+#include "platform/services/OpenUrl.h"
 #include "progress/SaveDataStore.h"
 #include "progress/bridge/EngineBridge.h"
 #include "progress/menu/MinigameRegistry.h"
@@ -55,6 +56,9 @@ AppServices::AppServices(Start start) {
     playTime_ = std::make_unique<PlayTimeServices>(*this);
     purchases_ = std::make_shared<ShopPurchases>(progress_, [this] { return menu_.get(); },
                                                  [this](const StatusPtr& status) { ApplyStatus(status, nullptr); });
+    // Whatever asked for a link (the menu, a dialog, a banner), the player sees when it cannot be opened.
+    platform::UrlOpener::SetFailureHandler(
+        Guard([this](const std::string& url, const std::string&) { ShowLinkNotOpened(url); }));
     hook_ = std::make_unique<LifecycleHook>(
         nullptr,
         [this] {

@@ -77,6 +77,8 @@ public:
     void StartSequence();
     void ShowNetworkError(const std::string& message, Action retry);
     void ServerNotAvailable(std::optional<std::string> title, const std::string& message, Action action);
+    // Tells the player that a link could not be opened, with its address.
+    void ShowLinkNotOpened(const std::string& url);
     static std::shared_ptr<Drama::Chapter> FindChapter(const Drama* drama, const std::optional<std::string>& episodeId,
                                                        const std::optional<std::string>& chapterId);
     static int64_t UnixNow();
@@ -99,7 +101,8 @@ public:
                 Action onFinished);
     void SetupShopOffers(Action onFinished);
     static std::string ConvertCurrency(CurrencyKind kind);
-    // The English texts the app ships for its start-up views, in use until the first download of texts.
+    // The English texts of every key the app asks for (AppServicesTexts.cpp), in use until the first
+    // download of texts.
     static OrderedMap<std::string, std::string> BuiltInTexts();
 
     // ---- Play
@@ -183,6 +186,7 @@ private:
     void ShowMaintenance(int32_t till, const std::optional<std::string>& link, const std::optional<std::string>& linkRu,
                          const std::shared_ptr<LocalUserSettings>& settings);
     void SetupMenuActions(const std::shared_ptr<MenuSession>& session);
+    void OfferVideoBonus(int32_t points);
     void SetupMinigame(const std::shared_ptr<MenuSession>& session);
     void StartAvailableTimer(const std::shared_ptr<MenuSession>& session, int64_t availableAt);
     void ShowAnnouncements(const LoginData& loginData, Action onFinished);

@@ -49,29 +49,6 @@ namespace {
 
 std::string Text(const std::string& key) { return I18N::GetText(I18N(key)); }
 
-}  // namespace
-
-// Shown until the first translations have been downloaded: the start-up's dialogs and the loading screen's
-// own message, so no start-up view ever shows a key.
-OrderedMap<std::string, std::string> AppServices::BuiltInTexts() {
-    OrderedMap<std::string, std::string> t;
-    t.insert_or_assign("NETWORK_DEFAULT_ERROR", "Something went wrong. Please try again later.");
-    t.insert_or_assign("CHOOSE_LANGUAGE", "Choose your language.");
-    t.insert_or_assign("MAINTENANCE_MESSAGE", "Sorry, We are under maintenance.");
-    t.insert_or_assign("MAINTENANCE_MESSAGE2",
-                       "We\u2019re currently performing maintenance to improve the performance of our games! We\u2019ll "
-                       "be back online by {0}. We deeply apologize for the trouble and appreciate your patience.");
-    t.insert_or_assign("MAINTENANCE_TITLE", "Maintenance Underway!");
-    t.insert_or_assign("FORCE_UPDATE_MESSAGE",
-                       "Seems like you are using an older app version. Update now for an improved new version!");
-    t.insert_or_assign("BUTTON_OK", "OK");
-    t.insert_or_assign("BUTTON_CANCEL", "Cancel");
-    t.insert_or_assign("LOADING_MESSAGE", "Loading the story");
-    return t;
-}
-
-namespace {
-
 // The instant as "HH:mm" in the device's time zone. A fixed pattern, so the text does not depend on the
 // process's locale.
 std::string ShortLocalTime(int64_t unixSeconds) {
@@ -100,6 +77,15 @@ platform::Routine WaitFor(double seconds, std::function<void()> then) {
 }
 
 }  // namespace
+
+// Over the menu once there is one (its dialogs lie over the story's), over the start-up's views before.
+void AppServices::ShowLinkNotOpened(const std::string& url) {
+    std::string text = FormatText(Text("LINK_NOT_OPENED"), {url});
+    if (menu_)
+        menu_->ShowMessage(std::nullopt, text, nullptr);
+    else
+        LoadingUI::ShowPopup(std::nullopt, text, nullptr);
+}
 
 std::string AppServices::ConvertCurrency(CurrencyKind kind) {
     switch (kind) {
@@ -279,7 +265,8 @@ void AppServices::SetupMenuActions(const std::shared_ptr<MenuSession>& session) 
     menu_->SetExitAction([] { platform::FrameLoop::RequestQuit(); });
 
     if (!ads_) return;
-    menu_->onVideoOffer = Guard([this] {
+    int32_t points = session->loginData.videoBonusPoints;
+    menu_->onVideoOffer = Guard([this, points] {
         LoadingUI::SetBusy(true);
         Engine::SetEngineActive(false);
         ads_->ShowOfferWall(Guard(
@@ -295,63 +282,68 @@ void AppServices::SetupMenuActions(const std::shared_ptr<MenuSession>& session) 
                                                                      platform::Log::Error(message);
                                                                  });
                                     }),
-                            [] {
+                            Guard([this, points] {
                                 Engine::SetEngineActive(true);
                                 LoadingUI::SetBusy(false);
-                            });
+                                // No offer wall to show: the player still hears how points can be had.
+                                if (points >= 1)
+                                    OfferVideoBonus(points);
+                                else
+                                    menu_->ShowMessage(std::nullopt, Text("NO_POINTS_OFFER"), nullptr);
+                            }));
     });
 
-    if (session->loginData.videoBonusPoints >= 1) {
-        int32_t points = session->loginData.videoBonusPoints;
+    if (points >= 1)
         menu_->SetVideoBonusAction(Guard([this, points] {
             if (Engine::IsPaused()) return;
-            AdKind kind = ads_->FirstReadyKind();
-            if (kind == AdKind::None) {
-                menu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"), nullptr);
-                return;
-            }
-            Action finish = [] { Engine::SetPaused(false); };
-            Engine::SetPaused(true);
-            menu_->ShowConfirm(
-                std::nullopt, FormatText(Text("GET_ADBONUS_POINT"), {std::to_string(points)}),
-                Guard([this, kind, finish](bool confirmed) {
-                    if (!confirmed) {
-                        finish();
-                        return;
-                    }
-                    LoadingUI::SetBusy(true);
-                    Engine::SetEngineActive(false);
-                    ads_->Show(
-                        kind,
-                        Guard(
-                                [this, finish] {
-                                    Engine::SetEngineActive(true);
-                                    progress_->RequestVideoBonus(
-                                        Guard(
-                                                [this, finish](bool, StatusPtr status) {
-                                                    LoadingUI::SetBusy(false);
-                                                    ApplyStatus(status, finish);
-                                                }),
-                                        [finish](const std::string& message) {
-                                            // The busy indicator goes too: nothing else would hide it.
-                                            LoadingUI::SetBusy(false);
-                                            platform::Log::Error(message);
-                                            finish();
-                                        });
-                                }),
-                        Guard([this, finish] {
-                            Engine::SetEngineActive(true);
-                            LoadingUI::SetBusy(false);
-                            ShowNetworkError("Unable to request video reward", finish);
-                        }));
-                }));
+            OfferVideoBonus(points);
         }));
-    }
 
     ads_->noAdsBetweenChapters = session->loginData.isNewUser;
     const auto& name = session->loginData.minigameName;
     auto names = MinigameRegistry::Names();
     if (name && std::find(names.begin(), names.end(), *name) != names.end()) SetupMinigame(session);
+}
+
+// The video bonus: the no-video message when no advert is ready, else the offer of the points for a video.
+// The story keeps the pause it had (the shop's menu holds it paused) once the offer is answered.
+void AppServices::OfferVideoBonus(int32_t points) {
+    AdKind kind = ads_->FirstReadyKind();
+    if (kind == AdKind::None) {
+        menu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"), nullptr);
+        return;
+    }
+    Action finish = [paused = Engine::IsPaused()] { Engine::SetPaused(paused); };
+    Engine::SetPaused(true);
+    menu_->ShowConfirm(
+        std::nullopt, FormatText(Text("GET_ADBONUS_POINT"), {std::to_string(points)}),
+        Guard([this, kind, finish](bool confirmed) {
+            if (!confirmed) {
+                finish();
+                return;
+            }
+            LoadingUI::SetBusy(true);
+            Engine::SetEngineActive(false);
+            ads_->Show(kind,
+                       Guard([this, finish] {
+                           Engine::SetEngineActive(true);
+                           progress_->RequestVideoBonus(Guard([this, finish](bool, StatusPtr status) {
+                                                            LoadingUI::SetBusy(false);
+                                                            ApplyStatus(status, finish);
+                                                        }),
+                                                        [finish](const std::string& message) {
+                                                            // The busy indicator goes too: nothing else would hide it.
+                                                            LoadingUI::SetBusy(false);
+                                                            platform::Log::Error(message);
+                                                            finish();
+                                                        });
+                       }),
+                       Guard([this, finish] {
+                           Engine::SetEngineActive(true);
+                           LoadingUI::SetBusy(false);
+                           ShowNetworkError("Unable to request video reward", finish);
+                       }));
+        }));
 }
 
 void AppServices::SetupMinigame(const std::shared_ptr<MenuSession>& session) {

@@ -24,12 +24,14 @@ void ShopPurchases::Load(const std::vector<CurrencyProduct>& products, EntriesRe
             for (auto& s : sold) self->sold_[s.id] = s;
             std::vector<ShopProduct> entries;
             for (const CurrencyProduct& p : products) {
+                // What the store does not sell cannot be bought: it is not offered.
+                auto it = self->sold_.find(p.storeProductId);
+                if (it == self->sold_.end()) continue;
                 ShopProduct entry;
                 bool ruby = p.kind == CurrencyKind::Rubies;
                 entry.tab = ruby ? ShopTab::Rubies : ShopTab::Tickets;
                 entry.currency = ruby ? ShopCurrency::Ruby : ShopCurrency::Ticket;
-                auto it = self->sold_.find(p.storeProductId);
-                entry.price = it != self->sold_.end() ? it->second.localizedPrice : p.price;
+                entry.price = it->second.localizedPrice;
                 entry.amount = p.amount + p.bonus;
                 entry.hotDeal = p.hotDeal;
                 entry.onBuy = [weak, p] {

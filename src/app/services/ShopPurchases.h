@@ -16,11 +16,11 @@ namespace player {
 
 class MainMenuController;
 
-// The shop's purchase handler: lists the currency products in the shop's ruby and ticket tabs at the
-// platform store's prices, buys one in the store when its row is tapped, and hands each completed purchase
-// to the server. The purchase is confirmed to the store only once the server has answered for it, so one
-// the server did not take is handed over again by the store later (also in a later run), while the server
-// credits a receipt once. The loading indicator shows from the tap to the end; "PURCHASE_COMPLETE" or
+// The shop's purchase handler: lists the currency products that the platform store sells in the shop's
+// ruby and ticket tabs at its prices, buys one in the store when its row is tapped, and hands each
+// completed purchase to the server. The purchase is confirmed to the store only once the server has
+// answered for it, so one the server did not take is handed over again by the store later (also in a later
+// run), while the server credits a receipt once. The loading indicator shows from the tap to the end; "PURCHASE_COMPLETE" or
 // "PURCHASE_FAILED" tells how it went.
 //
 // The store's listener: made by the app controller with std::make_shared, which keeps it for the app's
@@ -33,10 +33,9 @@ public:
 
     ShopPurchases(std::shared_ptr<ProgressStore> progress, MenuLookup menu, StatusReceiver applyStatus);
 
-    // Asks the store for the products' prices, then gives the shop's entries for them: rubies on the ruby
-    // tab, every other currency on the ticket tab, each for its amount and bonus, at the store's price (the
-    // server's price text for a product the store does not sell). Purchases the store still holds unconfirmed
-    // are handed to the server after.
+    // Asks the store for the products' prices, then gives the shop's entries for the products the store
+    // sells: rubies on the ruby tab, every other currency on the ticket tab, each for its amount and bonus, at
+    // the store's price. Purchases the store still holds unconfirmed are handed to the server after.
     void Load(const std::vector<CurrencyProduct>& products, EntriesReceiver onEntries);
     // What a tap on a product's row does.
     void Buy(const CurrencyProduct& product);

@@ -163,13 +163,14 @@ void GameTextUI::SetBackgroundAlpha(float alpha) {
             c.a = backgroundAlpha_;
             image->SetColor(c);
         }
-    // The name is drawn for its plate: as the plate fades, the name's outline (its colour set with the
-    // screen) comes up, so the name reads over the scene at every opacity.
-    if (platform::ui::Text* speaker = _speaker.get()) {
-        platform::Color outline = speaker->outlineColor();
-        outline.a = 1.0f - backgroundAlpha_;
-        speaker->SetOutline(outline, speaker->outlineDistance());
-    }
+    // The name and the line are drawn for their plate and box: as those fade, the texts' outlines (their
+    // colours set with the screen) come up, so the texts read over the scene at every opacity.
+    for (platform::ui::Text* text : {_speaker.get(), _text.get(), _textJp.get()})
+        if (text) {
+            platform::Color outline = text->outlineColor();
+            outline.a = 1.0f - backgroundAlpha_;
+            text->SetOutline(outline, text->outlineDistance());
+        }
 }
 
 void GameTextUI::SetReadyIcon(bool shown) {

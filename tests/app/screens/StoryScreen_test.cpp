@@ -161,6 +161,55 @@ TEST_F(StoryScreenTest, TheNameReadsOverTheSceneAtEveryOpacity) {
     EXPECT_TRUE(testsupport::MatchesGolden(*platform::Graphics::screen(), "name_plate_opacity_0", {3, 0.005}));
 }
 
+// The line's outline, like the name's, comes up as the box fades: none over the full box, all of it over
+// a clear one, in both text layouts.
+TEST_F(StoryScreenTest, TheLinesOutlineComesUpAsTheBoxFades) {
+    for (float opacity : {1.0f, 0.6f, 0.25f, 0.0f}) {
+        SCOPED_TRACE(opacity);
+        box->SetBackgroundAlpha(opacity);
+        for (platform::ui::Text* text : {box->_text.get(), box->_textJp.get(), box->_speaker.get()}) {
+            EXPECT_NEAR(text->outlineColor().a, 1 - opacity, 1e-6f);
+            EXPECT_GT(text->outlineDistance(), 0.0f);
+        }
+        // Dark round the light line, light round the dark name.
+        EXPECT_LT(box->_text->outlineColor().r, 0.2f);
+        EXPECT_GT(box->_speaker->outlineColor().r, 0.8f);
+    }
+}
+
+// The backlog button carries a mark of its own, so it is not taken for the menu's three bars: drawn at one
+// size, the two marks cover different places. The text box's row of buttons looks as reviewed.
+TEST_F(StoryScreenTest, TheBacklogButtonCarriesAMarkOfItsOwn) {
+    platform::Screen::SetSize(540, 960);
+    MenuUI* menu = app::BuildMenuOverlay();
+    // Where a mark covers, on a grid of 24 x 16 cells laid over its picture.
+    auto coverage = [](platform::Object* button) {
+        std::vector<bool> cells;
+        auto* image = button ? button->Find("Icon")->GetComponent<platform::ui::Image>() : nullptr;
+        auto* texture = image ? dynamic_cast<platform::Texture2D*>(image->sprite()->texture().get()) : nullptr;
+        if (!texture) return cells;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x)
+                cells.push_back(texture->GetPixelBilinear((x + 0.5f) / 24, (y + 0.5f) / 16).a > 0.5f);
+        return cells;
+    };
+    auto backlog = coverage(box->object()->Find("BacklogBtn"));
+    auto bars = coverage(menu->_buttons->Find("MenuBtn"));
+    ASSERT_EQ(backlog.size(), 24u * 16u);
+    ASSERT_EQ(bars.size(), backlog.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < bars.size(); ++i) differ += backlog[i] != bars[i];
+    EXPECT_GT(differ, bars.size() / 5) << "the backlog's mark is the menu's";
+
+    box->SetTextBoxVisible(true);
+    box->SetText("The valley keeps the last of the light.");
+    box->CompleteText();
+    Frames(1);
+    platform::Camera::RenderAll();
+    platform::ui::Canvas::RenderOverlays(platform::Graphics::screen());
+    EXPECT_TRUE(testsupport::MatchesGolden(*platform::Graphics::screen(), "text_box_buttons", {3, 0.005}));
+}
+
 TEST_F(StoryScreenTest, InTextEntryTheLineIsThePlaceholderAndSubmitHandsOnTheTypedText) {
     std::vector<std::string> sent;
     box->SetTextBoxVisible(true);

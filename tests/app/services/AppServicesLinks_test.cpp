@@ -111,6 +111,32 @@ TEST_F(AppServicesLinksTest, AnAppOfTheMakerShowsItsSocialButtonsMoreStoriesAndT
     EXPECT_EQ(clicked, false);
 }
 
+// In a window, a link whose opener fails is not lost in silence: a dialog says it could not be opened and
+// names its address, in the sample's words; the opener's own output went to the log.
+TEST_F(AppServicesLinksTest, ALinkThatCannotBeOpenedSaysSoWithItsAddress) {
+    AppServices::makerPackageSegment = "org.storyplayer.";
+    UseSampleStory();
+    StartMenu("org.storyplayer.app");
+    testsupport::TempDir bin;
+    testsupport::WriteFile(bin.path() / "xdg-open",
+                           "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    std::filesystem::permissions(bin.path() / "xdg-open", std::filesystem::perms::owner_all);
+    platform::UrlOpener::SetWindowInUse(true);
+    platform::UrlOpener::SetCommand({(bin.path() / "xdg-open").string()});
+    platform::LogCapture log;
+
+    view->ShowMainMenu();
+    testsupport::PumpFramesFor(0.2);
+    Tap(MainMenuButton(MainMenuUI::ButtonID::MoreStories)->GetComponent<platform::ui::RectTransform>());
+    ASSERT_TRUE(testsupport::PumpFramesUntil([&] { return !Message().empty(); }));
+    const std::string& userId = *app->progress().state().userId;
+    const std::string url = "https://example.org/storyplayer/stories?from=app&appname=org.storyplayer.app&userid=" +
+                            UrlQueryBuilder::Escape(userId) + "&lang=1";
+    EXPECT_EQ(Message(), "This link could not be opened:\n" + url);
+    EXPECT_TRUE(log.HasLine("xdg-open: xdg-open: no method available for opening '" + url + "'"));
+    EXPECT_TRUE(log.Contains("open URL failed: xdg-open ended with status 3"));
+}
+
 // A required update: the dialog's OK opens the store page of the app on the configured host, through the
 // URL opener, which without a window logs it.
 TEST_F(AppServicesLinksTest, ARequiredUpdateOpensTheConfiguredStorePageThroughTheUrlOpener) {

@@ -611,6 +611,57 @@ TEST_F(AppServicesUITest, TheVideoBonusWithoutAReadyAdvertSaysSoAndLeavesTheStor
 }
 
 
+// With no advert to show, each press of the video button and of the shop's "Earn points" answers in the
+// app's own words: the no-video message, or that there are no points to be had; the shop's menu keeps the
+// story paused through it.
+TEST_F(AppServicesUITest, TheAdvertButtonsAnswerInWordsWhenNoAdvertCanBeShown) {
+    const auto texts = AppServices::BuiltInTexts();
+    I18N::SetI18N(texts);
+    MenuUI* view = app::BuildMenuOverlay();
+    testsupport::PumpFramesFor(0.1);
+    MenuModalUI* modal = view->_modal.get();
+    auto answer = [&] {
+        EXPECT_TRUE(testsupport::PumpFramesUntil([&] { return modal->messageView->shown(); }, 0.02f, 30));
+        std::string text = modal->messageView->shown() ? modal->messageView->_message->text() : "(none)";
+        modal->CloseAllModals();
+        testsupport::PumpFramesFor(0.1);
+        return text;
+    };
+    struct Case {
+        int32_t videoBonusPoints;
+        std::string freeRuby, earnPoints;  // the keys of the answers; none: no video button
+    };
+    const Case cases[] = {{5, "NO_AD_ERROR", "NO_AD_ERROR"}, {0, "", "NO_POINTS_OFFER"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.videoBonusPoints);
+        MakeApp();
+        ASSERT_EQ(app->ads()->FirstReadyKind(), AdKind::None);
+        LoginData login;
+        login.videoBonusPoints = c.videoBonusPoints;
+        app->InitUI(login, PlayerStatus{}, ServerConstants{}, std::make_shared<LocalUserSettings>(), {"English"}, [] {});
+        bool shopDone = false;
+        app->SetupShopOffers([&] { shopDone = true; });
+        ASSERT_TRUE(shopDone);
+        Engine::SetPaused(false);  // the story plays
+        if (!c.freeRuby.empty()) {
+            view->_videoBtn->OnPressed();
+            EXPECT_EQ(answer(), texts.find(c.freeRuby)->second);
+            EXPECT_FALSE(Engine::IsPaused());
+        }
+        view->ShowShop(ShopTab::Exchange);  // the menu opens and holds the story paused
+        testsupport::PumpFramesFor(0.1);
+        ASSERT_TRUE(Engine::IsPaused());
+        ASSERT_TRUE(view->_shop->_earnPoints->object()->activeInHierarchy());
+        view->_shop->_earnPoints->OnClick();
+        EXPECT_EQ(answer(), texts.find(c.earnPoints)->second);
+        EXPECT_TRUE(Engine::IsPaused());
+        EXPECT_FALSE(LoadingUI::busy());
+        view->Hide();
+        testsupport::PumpFramesFor(0.1);
+    }
+}
+
+
 // A minigame standing in for the slot machine: it records what the app tells it.
 class FakeMinigame : public Minigame {
 public:

@@ -1,8 +1,8 @@
 // The shop's store purchases against the story server on loopback, through the menu as the app builds it:
 // a purchase in the stand-in store is confirmed to the store only after the server answered and shows
 // "PURCHASE_COMPLETE" with the new balance; a receipt the server refuses shows "PURCHASE_FAILED" and stays
-// with the store; a receipt handed over again credits nothing; with no store the failure shows at once. The
-// sample's products in their tabs are held against reviewed pictures.
+// with the store; a receipt handed over again credits nothing; only what the store sells is offered, and a
+// tab with nothing says so. The sample's products in their tabs are held against reviewed pictures.
 
 #include <msgpack.hpp>
 
@@ -130,15 +130,38 @@ TEST_F(ShopPurchasesTest, APurchaseHandedOverAgainCreditsNothingMore) {
     EXPECT_EQ(store->confirmed.size(), 1u);
 }
 
-TEST_F(ShopPurchasesTest, WithoutAStoreTheProductsShowTheServersPricesAndABuyFailsAtOnce) {
-    StartMenu(kApp, kTexts);
-    auto rows = Rows(ShopTab::Tickets);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]->_price->text(), "1.99");
-    Tap(rows[0]);
-    EXPECT_FALSE(LoadingUI::busy());  // nothing waits
-    EXPECT_EQ(Message(), "Not bought");
-    EXPECT_EQ(Sent("060006"), 0u);
+// The money tabs offer only what the store sells, at its price: a product of the server that the store
+// does not sell is not listed, and a tab left with nothing says so in words; with no store at all (this
+// host) both do. The exchange tab keeps the server's offers.
+TEST_F(ShopPurchasesTest, TheMoneyTabsOfferOnlyWhatTheStoreSellsAndSayWhenThatIsNothing) {
+    struct Case {
+        std::string name;
+        std::vector<platform::StoreProduct> sold;  // none: no store
+        std::vector<std::string> rubyPrices, ticketPrices;
+    };
+    const Case cases[] = {
+        {"no store", {}, {}, {}},
+        {"rubies only", {kStoreProducts[0]}, {"$4.99"}, {}},
+        {"both", kStoreProducts, {"$4.99"}, {"$1.99"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::StoreSdk::SetCurrent(c.sold.empty() ? nullptr
+                                                      : std::make_shared<platform::FakeStoreSdk>(kStoreKey, c.sold));
+        StartMenu(kApp, kTexts);
+        for (auto [tab, prices] : {std::pair{ShopTab::Rubies, &c.rubyPrices}, std::pair{ShopTab::Tickets, &c.ticketPrices}}) {
+            std::vector<std::string> listed;
+            for (ShopItemUI* row : Rows(tab)) listed.push_back(row->_price->text());
+            EXPECT_EQ(listed, *prices);
+            platform::ui::Text* empty = view->_shop->_empty.get();
+            EXPECT_EQ(empty->object()->activeInHierarchy(), prices->empty());
+            EXPECT_EQ(empty->text(), "Nothing on offer here right now.");
+        }
+        EXPECT_EQ(Rows(ShopTab::Exchange).size(), 2u);
+        EXPECT_FALSE(view->_shop->_empty->object()->activeInHierarchy());
+        view->Hide();
+        testsupport::PumpFramesFor(0.1);
+    }
 }
 
 // The sample's products in their tabs, at the sample store's prices, in the sample's own texts.

@@ -1,7 +1,9 @@
 #include "platform/services/OpenUrl.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include "platform/services/Log.h"
 #include "support/TestSupport.h"
+#include "support/WebPump.h"
 
 namespace {
 
@@ -170,6 +173,109 @@ TEST_F(OpenUrlTest, AMissingOpenerIsAnError) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("open URL failed"), std::string::npos);
     EXPECT_NE(errors[0].find("no-such-opener"), std::string::npos);
+}
+
+
+// What the process writes to its own stdout and stderr while it lives: into a file instead of the terminal.
+class TerminalCapture {
+public:
+    explicit TerminalCapture(fs::path file) : file_(std::move(file)) {
+        int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        for (int target : {STDOUT_FILENO, STDERR_FILENO}) {
+            saved_.push_back(dup(target));
+            dup2(fd, target);
+        }
+        close(fd);
+    }
+    ~TerminalCapture() {
+        for (int target : {STDOUT_FILENO, STDERR_FILENO}) {
+            dup2(saved_[static_cast<size_t>(target - 1)], target);
+            close(saved_[static_cast<size_t>(target - 1)]);
+        }
+    }
+    std::string Text() const { return testsupport::ReadFile(file_); }
+
+private:
+    fs::path file_;
+    std::vector<int> saved_;
+};
+
+// An opener that cannot open the address: what it prints goes to the log, a line each under its name, and
+// none of it to the terminal; once it has ended the failure handler hears the address and why. One that
+// opens it is heard of only in the log.
+TEST_F(OpenUrlTest, AnOpenerThatFailsIsToldWithTheAddressAndItsOutputGoesToTheLog) {
+    struct Case {
+        std::string program, script;
+        int lines;  // what it prints
+        std::optional<std::string> why;
+    };
+    const Case cases[] = {
+        // As xdg-open prints when no browser is there, found on PATH as the default opener is.
+        {"xdg-open",
+         "for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo \"xdg-open: no method available for opening '$1' ($i)\" >&2; done\n"
+         "echo 'Usage: xdg-open { file | URL }'\nexit 4\n",
+         13, "xdg-open ended with status 4"},
+        {"stopped-opener", "echo starting\nkill -9 $$\n", 1, "stopped-opener was ended by signal 9"},
+        {"good-opener", "printf 'opened %s' \"$1\"\n", 1, std::nullopt},
+    };
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        fs::path bin = dir.path() / c.program;
+        fs::create_directories(bin);
+        fs::path script = bin / c.program;
+        testsupport::WriteFile(script, "#!/bin/sh\n" + c.script);
+        fs::permissions(script, fs::perms::owner_all);
+        UrlOpener::Reset();
+        UrlOpener::SetWindowInUse(true);
+        if (c.program == "xdg-open")
+            setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+        else
+            UrlOpener::SetCommand({script.string()});
+        std::vector<std::pair<std::string, std::string>> failures;
+        UrlOpener::SetFailureHandler([&](const std::string& url, const std::string& why) { failures.emplace_back(url, why); });
+        platform::Log::SetQuiet(true);  // the log's own lines stay off the terminal, so what reaches it is the opener's
+        platform::LogCapture log;
+        const std::string url = "https://example.org/stories?from=app";
+        {
+            TerminalCapture terminal(dir.path() / (c.program + ".terminal"));
+            ASSERT_TRUE(UrlOpener::Open(url));
+            auto printed = [&] {
+                size_t n = 0;
+                for (const std::string& line : log.Lines(platform::LogLevel::Info)) n += line.rfind(c.program + ": ", 0) == 0;
+                return n;
+            };
+            ASSERT_TRUE(testsupport::PumpFramesUntil(
+                [&] { return printed() == static_cast<size_t>(c.lines) && (!c.why || !failures.empty()); }));
+            testsupport::PumpFramesFor(0.2);
+            EXPECT_EQ(terminal.Text(), "");
+        }
+        setenv("PATH", oldPath.c_str(), 1);
+        if (c.why) {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].first, url);
+            EXPECT_EQ(failures[0].second, *c.why);
+            auto errors = log.Lines(platform::LogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], "open URL failed: " + *c.why + ": " + url);
+        } else {
+            EXPECT_TRUE(failures.empty());
+            EXPECT_TRUE(log.HasLine("good-opener: opened " + url));
+            EXPECT_TRUE(log.Lines(platform::LogLevel::Error).empty());
+        }
+    }
+}
+
+// An address the opener never gets is a failure too, told at once.
+TEST_F(OpenUrlTest, ARefusedAddressAndAMissingOpenerAreToldAtOnce) {
+    platform::Log::SetQuiet(true);
+    std::vector<std::string> told;
+    UrlOpener::SetFailureHandler([&](const std::string& url, const std::string&) { told.push_back(url); });
+    UrlOpener::SetWindowInUse(true);
+    UrlOpener::SetCommand({(dir.path() / "no-such-opener").string()});
+    EXPECT_FALSE(UrlOpener::Open("ftp://example.org/file"));
+    EXPECT_FALSE(UrlOpener::Open("https://example.org/"));
+    EXPECT_EQ(told, (std::vector<std::string>{"ftp://example.org/file", "https://example.org/"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/screens/MenuOverlay.h"
 #include "app/screens/StoryScreen.h"
 #include "app/screens/UiKit.h"
+#include "app/services/AppServices.h"
 #include "content/BacklogRecorder.h"
 #include "content/ContentModule.h"
 #include "engine/Chapter.h"
@@ -588,6 +589,53 @@ TEST_F(EngineBridgeTest, RestartsAreCheckedConfirmedAndPlayOnFromTheServersSave)
     Settle();
     EXPECT_EQ(saveStore->Get()->chapterId, "e1c4");
     EXPECT_FALSE(bridge->state()->chapterEndVisible);
+    EXPECT_TRUE(errors.empty());
+}
+
+// Every restart of the end dialogs asks in the app's own English words, never in keys; the episode end's
+// "Play the chapter again" looks as reviewed.
+TEST_F(EngineBridgeTest, TheEndDialogsRestartsAskInTheAppsOwnWords) {
+    platform::FrameLoop::SetFrameBufferWanted(true);
+    const auto texts = AppServices::BuiltInTexts();
+    I18N::SetI18N(texts);
+    SetBalance(5, 3);
+    ModalChapterEnd& chapterEnd = *View()._modal->_chapterEnd;
+    ModalGameEnd& gameEnd = *View()._modal->_gameEnd;
+    struct Case {
+        std::string chapter;
+        std::function<void()> press;
+        std::string title, text, golden;
+    };
+    const Case cases[] = {
+        {"e1c3", [&] { chapterEnd.OnRestart(); }, "RESTART_EPISODE", "RESTART_CONFIRM_MESSAGE", ""},
+        {"e1c6", [&] { gameEnd.OnRestartChapter(); }, "RESTART_EPISODE", "RESTART_FINAL_CHAPTER",
+         "episode_end_restart_chapter"},
+        {"e1c6", [&] { gameEnd.OnRestartEpisode(); }, "RESTART_CHAPTER", "RESTART_FROM_FIRST", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PlaceSave("e1", c.chapter, "s4");
+        Play();
+        Settle();
+        TakeBonus();
+        LaterToTheReview();
+        c.press();
+        Frames(0.3);
+        ModalConfirm& confirm = *MenuDialogs()._confirm;
+        ASSERT_TRUE(confirm.shown());
+        ASSERT_TRUE(texts.contains(c.title) && texts.contains(c.text)) << "the confirmation shows its keys";
+        EXPECT_EQ(confirm._caption->text(), texts.find(c.title)->second);
+        EXPECT_EQ(confirm._message->text(), texts.find(c.text)->second);
+        EXPECT_NE(confirm._message->text(), c.text);
+        if (!c.golden.empty()) {
+            auto frame = testsupport::FramePicture();
+            ASSERT_TRUE(frame);
+            EXPECT_TRUE(testsupport::MatchesGolden(*frame, c.golden));
+        }
+        confirm.OnCancel();
+        Frames(0.2);
+        View()._modal->CloseAllModals();
+    }
     EXPECT_TRUE(errors.empty());
 }
 
