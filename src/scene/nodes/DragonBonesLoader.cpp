@@ -52,8 +52,31 @@ void LoadJson(KeyedValueList<std::shared_ptr<const DragonBonesLoader::Json>>& ca
     });
 }
 
+// The atlases a skeleton file carries itself ("textureAtlas"), each with a text "imagePath".
+std::vector<std::shared_ptr<const DragonBonesLoader::Json>> EmbeddedAtlases(const DragonBonesLoader::Json& skeleton) {
+    std::vector<std::shared_ptr<const DragonBonesLoader::Json>> found;
+    auto list = skeleton.find("textureAtlas");
+    if (list == skeleton.end() || !list->is_array()) return found;
+    for (const auto& atlas : *list) {
+        if (!atlas.is_object()) continue;
+        auto image = atlas.find("imagePath");
+        if (image != atlas.end() && image->is_string()) found.push_back(std::make_shared<DragonBonesLoader::Json>(atlas));
+    }
+    return found;
+}
+
 std::shared_ptr<platform::Texture2D> BlankTexture() {
     return platform::Texture2D::Create(2, 2, platform::TextureFormat::RGBA32, false);  // transparent
+}
+
+// The atlas's page; a page that cannot be had is drawn as nothing rather than leaving the load waiting.
+void LoadPage(const std::shared_ptr<PendingLoad>& pending, std::shared_ptr<const DragonBonesLoader::Json> atlas,
+              const std::string& image) {
+    TextureLoader::Load(image, [pending, atlas = std::move(atlas)](TextureLoader::TexturePtr texture) {
+        if (!texture) texture = BlankTexture();
+        pending->data->atlases.emplace_back(atlas, std::move(texture));
+        pending->AtlasDone();
+    });
 }
 
 }  // namespace
@@ -105,14 +128,23 @@ void DragonBonesLoader::Load(const std::vector<std::string>& paths, ResultCallba
     pending->onResult = std::move(onResult);
     auto anything = [](const Json&) { return true; };
     LoadJson(DragonbonesNode::skeletonJsonCache, skeleton, anything,
-             [pending, atlases, absolutePath](std::shared_ptr<const Json> armature) {
+             [pending, skeleton, atlases, absolutePath](std::shared_ptr<const Json> armature) {
                  if (!armature) {
                      auto callback = std::move(pending->onResult);
                      pending->onResult = nullptr;
                      if (callback) callback(nullptr);
                      return;
                  }
+                 // A skeleton exported with its atlases inside has no "_tex.json": its pages lie beside it.
+                 std::vector<std::shared_ptr<const Json>> embedded;
+                 if (!absolutePath) embedded = EmbeddedAtlases(*armature);
                  pending->data->armature = std::move(armature);
+                 if (!embedded.empty()) {
+                     pending->remaining = static_cast<int>(embedded.size());
+                     for (auto& atlas : embedded)
+                         LoadPage(pending, atlas, TextureNameBesideAtlas(skeleton, (*atlas)["imagePath"].get<std::string>()));
+                     return;
+                 }
                  pending->remaining = static_cast<int>(atlases.size());
                  if (atlases.empty()) return pending->AtlasDone();
                  // An "imagePath" that is no text names no texture: the atlas is left out like one without it.
@@ -126,11 +158,7 @@ void DragonBonesLoader::Load(const std::vector<std::string>& paths, ResultCallba
                                   if (!atlas) return pending->AtlasDone();
                                   std::string image = (*atlas)["imagePath"].get<std::string>();
                                   if (!absolutePath) image = TextureNameBesideAtlas(atlasName, image);
-                                  TextureLoader::Load(image, [pending, atlas](TextureLoader::TexturePtr texture) {
-                                      if (!texture) texture = BlankTexture();
-                                      pending->data->atlases.emplace_back(atlas, std::move(texture));
-                                      pending->AtlasDone();
-                                  });
+                                  LoadPage(pending, std::move(atlas), image);
                               });
                  }
              });

@@ -213,6 +213,45 @@ TEST_F(DragonBonesLoading, OnlyJsonObjectsParse) {
     }
 }
 
+TEST_F(DragonBonesLoading, ASkeletonThatCarriesItsAtlasesIsDrawnFromThePagesBesideIt) {
+    // As the editor exports a character with its atlases inside the skeleton: no "_tex.json", the pages in a folder.
+    auto skeleton = nlohmann::json::parse(testsupport::ReadFile(dbFixtures / "hero_ske.json"));
+    auto atlas = nlohmann::json::parse(testsupport::ReadFile(dbFixtures / "hero_tex.json"));
+    atlas["imagePath"] = "hero.1024/page_00.png";
+    skeleton["textureAtlas"] = nlohmann::json::array({atlas, 7, {{"imagePath", 3}}});  // the others name no page
+    Write("packed/hero_ske.json", skeleton.dump());
+    MakePicture("packed/hero.1024/page_00.png", {"-size", "64x64", "xc:red"});
+
+    auto data = LoadNow({"packed/hero_ske.json"});
+    ASSERT_NE(data, nullptr);
+    std::vector<std::string> read;
+    for (const auto& [path, n] : counting->loads) read.push_back(path);
+    EXPECT_EQ(read, (std::vector<std::string>{"packed/hero.1024/page_00.png", "packed/hero_ske.json"}));
+    ASSERT_EQ(data->atlases.size(), 1u);
+    EXPECT_EQ(data->atlases[0].second->width(), 64);
+
+    // An atlas named beside the skeleton still wins over the ones inside it.
+    Write("other/hero_tex.json", R"({"imagePath": "other/page.png"})");
+    MakePicture("other/page.png", {"-size", "8x8", "xc:blue"});
+    data = LoadNow({"packed/hero_ske.json", "other/hero_tex.json"});
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->atlases.size(), 1u);
+    EXPECT_EQ(data->atlases[0].second->width(), 8);
+
+    // The node draws its slots with the page.
+    auto d = Hero("packed");
+    d->path = "packed/hero_ske.json";
+    Build(d);
+    auto node = Find("packed");
+    ASSERT_NE(node, nullptr);
+    auto* body = node->armatureComponent->armature()->GetSlot("body");
+    ASSERT_NE(body->currentDisplay(), nullptr);
+    ASSERT_NE(body->currentDisplay()->atlas, nullptr);
+    auto page = body->currentDisplay()->atlas->texture->mainTexture();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width(), 64);
+}
+
 TEST_F(DragonBonesLoading, TheResourceSetsLoaderReleasesTheTexturesItLoaded) {
     auto loader = std::make_shared<DragonBonesLoader>();
     bool done = false;
